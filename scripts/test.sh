@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Zindle and runs every test: the unit and
+# end-to-end suite, the same suite under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and a bounded run of each fuzzer.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc)
+
+stage() { printf '\n==== %s ====\n' "$*"; }
+
+"$root/scripts/setup.sh"
+
+stage "build and test"
+cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$root/build" -j "$jobs"
+ctest --test-dir "$root/build" -j "$jobs" --output-on-failure
+
+stage "build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S "$root" -B "$root/build-sanitize" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DZINDLE_SANITIZE=ON -DZINDLE_BUILD_BENCH=OFF >/dev/null
+cmake --build "$root/build-sanitize" -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir "$root/build-sanitize" -j "$jobs" --output-on-failure
+
+if [[ -x "$root/scripts/fuzz.sh" ]]; then
+  stage "fuzzing"
+  "$root/scripts/fuzz.sh" "${ZINDLE_FUZZ_SECONDS:-60}"
+fi
+
+stage "all tests passed"

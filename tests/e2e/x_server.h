@@ -1,0 +1,45 @@
+#pragma once
+
+#include <X11/Xlib.h>
+#include <sys/types.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// A private Xvfb server for one test, and a client connection to it.
+class XServer {
+public:
+    XServer();  // starts Xvfb on a free display; throws when it cannot
+    ~XServer();
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+
+    const std::string& displayName() const { return displayName_; }
+    ::Display* connection() const { return connection_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string displayName_;
+    ::Display* connection_ = nullptr;
+};
+
+struct Rgb {
+    std::uint8_t r = 0, g = 0, b = 0;
+    bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
+};
+
+// A copy of a window's pixels.
+struct Screenshot {
+    int width = 0;
+    int height = 0;
+    std::vector<Rgb> pixels;  // row by row
+    Rgb at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+
+// The top-level window whose name (caption) is `name`, if one exists now.
+std::optional<Window> findWindowByName(::Display* display, const std::string& name);
+Screenshot takeScreenshot(::Display* display, Window window);
+// What a window manager sends when the user clicks the close button.
+void sendDeleteWindow(::Display* display, Window window);
