@@ -10,7 +10,7 @@ namespace neat {
 // configuration. what() is one line naming the file (and line, section and key
 // where they apply) and what was expected.
 class ConfigError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -21,9 +21,9 @@ enum class InitialConnection { Full, Partial, None };
 // Initial distribution, bounds and mutation of one floating-point gene attribute
 // (a connection's weight, a node's bias or response).
 struct FloatAttributeConfig {
-    double initMean = 0.0;     // mean of the Gaussian drawn at creation and replacement
-    double initStdev = 1.0;    // its standard deviation (>= 0)
-    double minValue = -30.0;   // values are clamped to [minValue, maxValue]
+    double initMean = 0.0;    // mean of the Gaussian drawn at creation and replacement
+    double initStdev = 1.0;   // its standard deviation (>= 0)
+    double minValue = -30.0;  // values are clamped to [minValue, maxValue]
     double maxValue = 30.0;
     double mutatePower = 0.5;  // stdev of the Gaussian perturbation
     double mutateRate = 0.8;   // probability, per gene, of a perturbation
@@ -56,8 +56,8 @@ struct GenomeConfig {
     FloatAttributeConfig weight;
     FloatAttributeConfig bias;
     FloatAttributeConfig response;
-    ChoiceAttributeConfig activation;
-    ChoiceAttributeConfig aggregation;
+    ChoiceAttributeConfig activation{"sigmoid", {"sigmoid"}, 0.0};
+    ChoiceAttributeConfig aggregation{"sum", {"sum"}, 0.0};
 
     bool enabledDefault = true;
     double enabledMutateRate = 0.01;  // probability, per connection, of toggling
@@ -87,7 +87,7 @@ struct ReproductionConfig {
     int elitism = 0;                 // best genomes of each species copied unchanged
     double survivalThreshold = 0.2;  // fraction of each species allowed to parent
     int minSpeciesSize = 2;
-    double crossoverRate = 0.75;     // probability an offspring has two parents
+    double crossoverRate = 0.75;  // probability an offspring has two parents
 };
 
 // The whole configuration of one engine: the run and the engine's four standard

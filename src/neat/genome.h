@@ -1,0 +1,155 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "neat/activation.h"
+#include "neat/aggregation.h"
+#include "neat/config.h"
+
+class RandomSource;
+
+namespace neat {
+
+class InnovationTracker;
+
+// Input nodes have keys -1 ... -numInputs and are not genes; output nodes have
+// keys 0 ... numOutputs-1; hidden nodes have keys >= numOutputs handed out by an
+// InnovationTracker.
+using NodeKey = int;
+using GenomeKey = int;
+
+// A connection is identified by the nodes it joins. Two genomes that hold the
+// same (input, output) pair hold the same gene: the pair is the innovation.
+struct ConnectionKey {
+    NodeKey input = 0;
+    NodeKey output = 0;
+};
+
+inline bool operator<(const ConnectionKey& a, const ConnectionKey& b) {
+    return a.input != b.input ? a.input < b.input : a.output < b.output;
+}
+inline bool operator==(const ConnectionKey& a, const ConnectionKey& b) {
+    return a.input == b.input && a.output == b.output;
+}
+inline bool operator!=(const ConnectionKey& a, const ConnectionKey& b) {
+    return !(a == b);
+}
+
+struct NodeGene {
+    NodeKey key = 0;
+    double bias = 0.0;
+    double response = 1.0;
+    Activation activation = Activation::Sigmoid;
+    Aggregation aggregation = Aggregation::Sum;
+};
+
+bool operator==(const NodeGene& a, const NodeGene& b);
+inline bool operator!=(const NodeGene& a, const NodeGene& b) {
+    return !(a == b);
+}
+
+struct ConnectionGene {
+    ConnectionKey key;
+    double weight = 0.0;
+    bool enabled = true;
+};
+
+bool operator==(const ConnectionGene& a, const ConnectionGene& b);
+inline bool operator!=(const ConnectionGene& a, const ConnectionGene& b) {
+    return !(a == b);
+}
+
+// A genome that breaks one of the invariants listed at Genome::validate.
+class GenomeInvariantError : public std::logic_error {
+  public:
+    using std::logic_error::logic_error;
+};
+
+// The encoding of one network: node genes and connection genes, both kept in
+// key order. Structural invariants (checked by validate()):
+// - every output node 0 ... numOutputs-1 is present; no node has a negative key;
+// - every connection starts at an input (-1 ... -numInputs) or at a node gene
+//   and ends at a node gene (so never at an input); each map entry's key equals
+//   its gene's key, so no connection exists twice;
+// - in feed-forward mode the graph of ALL connections, enabled or not, is
+//   acyclic, so re-enabling a connection can never close a cycle.
+class Genome {
+  public:
+    GenomeKey key = 0;
+    std::optional<double> fitness;  // empty until evaluated
+    int numOutputs = 0;             // output nodes are 0 ... numOutputs-1
+
+    std::map<NodeKey, NodeGene> nodes;
+    std::map<ConnectionKey, ConnectionGene> connections;
+
+    // A genome of the initial population: the output nodes, config.numHidden
+    // hidden nodes (whose keys the tracker hands out once and then repeats for
+    // every genome it creates, so that initial genomes align) and the initial
+    // connectivity. Attributes are drawn from their initial distributions;
+    // activation and aggregation take their defaults.
+    static Genome createNew(GenomeKey key, const GenomeConfig& config, InnovationTracker& tracker,
+                            RandomSource& random);
+
+    // The child of two evaluated parents. Genes are matched by key. Matching genes
+    // take each attribute from either parent at random; disjoint and excess genes
+    // come from the fitter parent (ties: parent1), so the child has exactly the
+    // fitter parent's structure. An inherited connection that is disabled in
+    // either parent stays disabled with probability 0.75 and is enabled
+    // otherwise. The child has no fitness. Throws std::invalid_argument when a
+    // parent has no fitness.
+    static Genome crossover(const Genome& parent1, const Genome& parent2, GenomeKey childKey,
+                            const GenomeConfig& config, RandomSource& random);
+
+    // One round of mutation: each structural mutation is tried once with its
+    // configured probability (add node, delete node, add connection, delete
+    // connection, in this order), then every gene's attributes are mutated at
+    // their configured rates (mutateAttributes).
+    void mutate(const GenomeConfig& config, InnovationTracker& tracker, RandomSource& random);
+
+    // The single mutations. Each structural one returns false, and changes
+    // nothing, when it is impossible (no enabled connection to split, no hidden
+    // node to delete, no new connection possible, no connection to delete).
+
+    // Splits a random enabled connection in -> out: it is disabled, a new node
+    // (bias 0, response 1, default activation and aggregation, each clamped to
+    // its range) gets in -> new with weight 1 and new -> out with the old weight.
+    bool mutateAddNode(const GenomeConfig& config, InnovationTracker& tracker,
+                       RandomSource& random);
+    // Adds a connection, chosen uniformly among all that are possible, with an
+    // initial weight and enabled = enabledDefault. Never a duplicate of an
+    // existing (even disabled) connection, never into an input, and in
+    // feed-forward mode never closing a cycle (self-loops included).
+    bool mutateAddConnection(const GenomeConfig& config, RandomSource& random);
+    // Removes a random hidden node together with every connection touching it.
+    bool mutateDeleteNode(RandomSource& random);
+    // Removes a random connection, enabled or not.
+    bool mutateDeleteConnection(RandomSource& random);
+    // Weight, bias and response: perturbed, replaced or kept (see docs/config.md),
+    // then clamped; enabled flags toggled; activation and aggregation re-chosen.
+    void mutateAttributes(const GenomeConfig& config, RandomSource& random);
+
+    // The compatibility distance (formula in docs/config.md). Symmetric, 0 for
+    // identical genomes.
+    double distance(const Genome& other, const SpeciationConfig& config) const;
+
+    int nodeCount() const;        // hidden + output nodes (inputs are not genes)
+    int hiddenNodeCount() const;  // nodes with a key >= numOutputs
+    int connectionCount() const;  // enabled and disabled
+    int enabledConnectionCount() const;
+
+    // Throws GenomeInvariantError naming the first broken invariant (see the class
+    // comment), including attributes outside their configured ranges and
+    // activation/aggregation names not among the configured options.
+    void validate(const GenomeConfig& config) const;
+};
+
+// Equal keys, fitness and genes (doubles compared exactly).
+bool operator==(const Genome& a, const Genome& b);
+inline bool operator!=(const Genome& a, const Genome& b) {
+    return !(a == b);
+}
+
+}  // namespace neat
