@@ -15,7 +15,7 @@ namespace neat {
 // stagnation and extinction notices, and how long the generation took next to
 // the running average.
 class ConsoleReporter : public Reporter {
-public:
+  public:
     explicit ConsoleReporter(bool showSpeciesDetail, std::ostream& out = std::cout);
 
     void startGeneration(int generation) override;
@@ -27,7 +27,7 @@ public:
     void endGeneration(const Config& config, const GenomeMap& population,
                        const SpeciesSet& species) override;
 
-private:
+  private:
     void writeTiming();
 
     bool showSpeciesDetail_;

@@ -28,7 +28,7 @@ using FitnessFunction = std::function<void(const GenomeList&, const Config&)>;
 // A population evolving under one configuration. It owns the genomes, the
 // species, the innovation record and the random source of the run.
 class Population {
-public:
+  public:
     // Seeded unpredictably: every run differs.
     explicit Population(const Config& config);
     // The same seed with the same evaluation gives the same run.
@@ -57,7 +57,7 @@ public:
     // The fittest genome seen so far; empty before the first evaluation.
     const std::optional<Genome>& best() const { return best_; }
 
-private:
+  private:
     Population(const Config& config, RandomSource random);
 
     void startFresh();

@@ -15,7 +15,7 @@ namespace neat {
 // speciesStagnant (any number), postReproduction, completeExtinction (rare),
 // endGeneration.
 class Reporter {
-public:
+  public:
     virtual ~Reporter() = default;
 
     virtual void startGeneration(int /*generation*/) {}
@@ -44,13 +44,13 @@ public:
 // The reporters of one population, in the order they were added; every event
 // goes to each of them in that order.
 class ReporterSet {
-public:
+  public:
     void add(std::shared_ptr<Reporter> reporter);
     void remove(const std::shared_ptr<Reporter>& reporter);
 
     void startGeneration(int generation) const;
-    void postEvaluate(const Config& config, const GenomeMap& population,
-                      const SpeciesSet& species, const Genome& best) const;
+    void postEvaluate(const Config& config, const GenomeMap& population, const SpeciesSet& species,
+                      const Genome& best) const;
     void speciesStagnant(int speciesKey, const Species& species, int generation) const;
     void postReproduction(const Config& config, const GenomeMap& offspring) const;
     void completeExtinction(bool willReset) const;
@@ -58,7 +58,7 @@ public:
     void endGeneration(const Config& config, const GenomeMap& population,
                        const SpeciesSet& species) const;
 
-private:
+  private:
     std::vector<std::shared_ptr<Reporter>> reporters_;
 };
 

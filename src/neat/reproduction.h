@@ -11,7 +11,7 @@ namespace neat {
 // Makes new genomes: the first population and every following generation.
 // Genome keys are handed out here, so every genome of a run has its own key.
 class Reproduction {
-public:
+  public:
     explicit Reproduction(const Config& config);
 
     GenomeMap createNew(int count, InnovationTracker& tracker, RandomSource& random);
@@ -28,7 +28,7 @@ public:
                         InnovationTracker& tracker, RandomSource& random,
                         const ReporterSet& reporters);
 
-private:
+  private:
     Config config_;
     GenomeKey nextGenomeKey_ = 1;
 };

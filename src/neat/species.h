@@ -15,8 +15,8 @@ using GenomeMap = std::map<GenomeKey, Genome>;
 // A group of similar genomes that compete mainly among themselves.
 struct Species {
     int key = 0;
-    int created = 0;       // generation in which the species appeared
-    int lastImproved = 0;  // generation in which its fitness last rose above its best
+    int created = 0;                 // generation in which the species appeared
+    int lastImproved = 0;            // generation in which its fitness last rose above its best
     Genome representative;           // speciation compares newcomers with this genome
     std::vector<GenomeKey> members;  // ascending
     // Set when the species' members have been evaluated and judged for

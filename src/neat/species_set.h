@@ -23,7 +23,7 @@ namespace neat {
 // each speciation towards that number (more species than wanted: wider),
 // never below the configured minimum.
 class SpeciesSet {
-public:
+  public:
     explicit SpeciesSet(const SpeciationConfig& config);
 
     void speciate(const GenomeMap& population, int generation);
@@ -43,7 +43,7 @@ public:
 
     double threshold() const { return threshold_; }
 
-private:
+  private:
     SpeciationConfig config_;
     double threshold_;
     int nextKey_ = 1;

@@ -1,0 +1,140 @@
+#include "neat/population.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+#include "neat/evolution_error.h"
+
+namespace neat {
+
+Population::Population(const Config& config) : Population(config, RandomSource()) {}
+
+Population::Population(const Config& config, std::uint64_t seed)
+    : Population(config, RandomSource(seed)) {}
+
+Population::Population(const Config& config, RandomSource random)
+    : config_(config),
+      random_(std::move(random)),
+      tracker_(InnovationTracker::forConfig(config.genome)),
+      reproduction_(config),
+      species_(config.speciation) {
+    if (config_.run.populationSize < 1) {
+        throw std::invalid_argument("population size must be at least 1");
+    }
+    startFresh();
+}
+
+void Population::addReporter(std::shared_ptr<Reporter> reporter) {
+    reporters_.add(std::move(reporter));
+}
+
+void Population::removeReporter(const std::shared_ptr<Reporter>& reporter) {
+    reporters_.remove(reporter);
+}
+
+void Population::startFresh() {
+    species_.clear();
+    population_ = reproduction_.createNew(config_.run.populationSize, tracker_, random_);
+    species_.speciate(population_, generation_);
+}
+
+const Genome& Population::checkFitnessAndFindBest() const {
+    const Genome* best = nullptr;
+    for (const auto& [key, genome] : population_) {
+        if (!genome.fitness) {
+            throw EvolutionError("generation " + std::to_string(generation_) + ": genome " +
+                                 std::to_string(key) + " was left without a fitness");
+        }
+        if (!std::isfinite(*genome.fitness)) {
+            throw EvolutionError("generation " + std::to_string(generation_) + ": genome " +
+                                 std::to_string(key) + " has a fitness that is not a number");
+        }
+        if (best == nullptr || *genome.fitness > *best->fitness) {
+            best = &genome;
+        }
+    }
+    return *best;
+}
+
+bool Population::criterionReached() const {
+    double value = 0.0;
+    bool first = true;
+    for (const auto& entry : population_) {
+        const double fitness = *entry.second.fitness;
+        switch (config_.run.fitnessCriterion) {
+            case FitnessCriterion::Max:
+                value = first ? fitness : std::max(value, fitness);
+                break;
+            case FitnessCriterion::Min:
+                value = first ? fitness : std::min(value, fitness);
+                break;
+            case FitnessCriterion::Mean:
+                value += fitness;
+                break;
+        }
+        first = false;
+    }
+    if (config_.run.fitnessCriterion == FitnessCriterion::Mean) {
+        value /= static_cast<double>(population_.size());
+    }
+    return value >= config_.run.fitnessThreshold;
+}
+
+Genome Population::run(const FitnessFunction& evaluate, int maxGenerations) {
+    if (maxGenerations < 1) {
+        throw std::invalid_argument("run needs at least one generation, got " +
+                                    std::to_string(maxGenerations));
+    }
+    if (!evaluate) {
+        throw std::invalid_argument("run needs a fitness function");
+    }
+    for (int done = 0; done < maxGenerations; ++done) {
+        reporters_.startGeneration(generation_);
+
+        GenomeList list;
+        list.reserve(population_.size());
+        for (auto& [key, genome] : population_) {
+            genome.fitness.reset();
+            list.emplace_back(key, &genome);
+        }
+        evaluate(list, config_);
+
+        const Genome& generationBest = checkFitnessAndFindBest();
+        if (!best_ || *generationBest.fitness > *best_->fitness) {
+            best_ = generationBest;
+        }
+        reporters_.postEvaluate(config_, population_, species_, generationBest);
+
+        if (!config_.run.noFitnessTermination && criterionReached()) {
+            reporters_.foundSolution(config_, generation_, generationBest);
+            break;
+        }
+
+        GenomeMap offspring = reproduction_.reproduce(species_, population_, generation_, tracker_,
+                                                      random_, reporters_);
+        if (offspring.empty()) {
+            reporters_.completeExtinction(config_.run.resetOnExtinction);
+            if (!config_.run.resetOnExtinction) {
+                throw EvolutionError("generation " + std::to_string(generation_) +
+                                     ": every species was removed as stagnant (complete "
+                                     "extinction) and resetting is switched off");
+            }
+            ++generation_;
+            startFresh();
+        } else {
+            reporters_.postReproduction(config_, offspring);
+            population_ = std::move(offspring);
+            ++generation_;
+            species_.speciate(population_, generation_);
+        }
+        reporters_.endGeneration(config_, population_, species_);
+    }
+    if (!best_) {
+        throw EvolutionError("the run ended without an evaluated genome");
+    }
+    return *best_;
+}
+
+}  // namespace neat
