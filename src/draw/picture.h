@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include "draw/surface.h"
+
+namespace draw {
+
+// Reads a picture file in any format SDL_image knows and scales it to exactly
+// width × height pixels, whatever its own size: each result pixel takes the
+// colour of the one source pixel that covers its top-left corner (no
+// smoothing, proportions not kept). The result is 32-bit RGB; an alpha
+// channel is dropped, so transparent pixels are later copied as their colour,
+// without blending. Throws DrawError naming `path` when the file is missing
+// or not a picture.
+Picture loadPicture(const std::string& path, int width, int height);
+
+// Copies `picture` onto `target` with its top-left corner at (x, y), clipped
+// to the target. Pixels that the picture marks as not painted (the background
+// of rendered text) leave the target unchanged.
+void blit(Surface& target, const Picture& picture, int x, int y);
+
+// Writes `surface` as a PNG file; throws DrawError naming `path` on failure.
+// For fixtures and screenshots.
+void savePng(const Surface& surface, const std::string& path);
+
+}  // namespace draw

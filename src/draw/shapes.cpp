@@ -1,0 +1,95 @@
+#include "draw/shapes.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace draw {
+
+namespace {
+
+Uint32 mapped(const Surface& target, Color color) {
+    return SDL_MapRGB(target.raw()->format, color.r, color.g, color.b);
+}
+
+// Holds the surface's pixels locked (where SDL needs it) while spans are
+// written straight into memory.
+class PixelAccess {
+  public:
+    explicit PixelAccess(SDL_Surface* surface)
+        : surface_(surface), locked_(SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) == 0) {}
+    ~PixelAccess() {
+        if (locked_) {
+            SDL_UnlockSurface(surface_);
+        }
+    }
+    PixelAccess(const PixelAccess&) = delete;
+    PixelAccess& operator=(const PixelAccess&) = delete;
+
+  private:
+    SDL_Surface* surface_;
+    bool locked_;
+};
+
+// Columns first .. last of one row, already clipped to the surface. Writes
+// 32-bit pixels directly, which is what every ball costs per row; other
+// depths go through SDL.
+void fillSpan(SDL_Surface* surface, int first, int last, int row, Uint32 value) {
+    if (surface->format->BytesPerPixel == 4) {
+        auto* line =
+            reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + row * surface->pitch);
+        std::fill(line + first, line + last + 1, value);
+    } else {
+        SDL_Rect span{first, row, last - first + 1, 1};
+        SDL_FillRect(surface, &span, value);
+    }
+}
+
+int nearestPixel(double coordinate) {
+    return static_cast<int>(std::floor(coordinate + 0.5));
+}
+
+}  // namespace
+
+void fill(Surface& target, Color color) {
+    SDL_FillRect(target.raw(), nullptr, mapped(target, color));
+}
+
+void filledRect(Surface& target, int left, int top, int width, int height, Color color) {
+    if (width <= 0 || height <= 0) {
+        return;
+    }
+    // SDL_FillRect clips against the surface's clip rectangle.
+    SDL_Rect rect{left, top, width, height};
+    SDL_FillRect(target.raw(), &rect, mapped(target, color));
+}
+
+void filledCircle(Surface& target, double centreX, double centreY, int radius, Color color) {
+    if (radius < 0) {
+        return;
+    }
+    SDL_Surface* surface = target.raw();
+    const int cx = nearestPixel(centreX);
+    const int cy = nearestPixel(centreY);
+    const int firstRow = std::max(cy - radius, 0);
+    const int lastRow = std::min(cy + radius, surface->h - 1);
+    if (firstRow > lastRow || cx + radius < 0 || cx - radius >= surface->w) {
+        return;
+    }
+    const Uint32 value = mapped(target, color);
+    PixelAccess access(surface);
+    for (int row = firstRow; row <= lastRow; ++row) {
+        const int dy = row - cy;
+        // Exact for these small whole numbers: sqrt is correctly rounded.
+        const int half =
+            static_cast<int>(std::sqrt(static_cast<double>(radius * radius - dy * dy)));
+        const int first = std::max(cx - half, 0);
+        const int last = std::min(cx + half, surface->w - 1);
+        if (first <= last) {
+            fillSpan(surface, first, last, row, value);
+        }
+    }
+}
+
+}  // namespace draw

@@ -1,0 +1,81 @@
+#include "draw/window.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include "draw/draw_error.h"
+#include "draw/sdl_error.h"
+
+namespace draw {
+
+Window::Window(const std::string& caption, int width, int height) {
+    const std::string subject =
+        "window \"" + caption + "\" " + std::to_string(width) + "x" + std::to_string(height);
+    // The results of the initialisations are not examined here: a facility
+    // that did not come up fails the first step that needs it. Only SDL's
+    // own reason would be lost to the next call, so it is kept for the report.
+    std::string initFailure;
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        initFailure = SDL_GetError();
+    }
+    IMG_Init(IMG_INIT_PNG);
+    TTF_Init();
+    platformUp_ = true;
+
+    window_ =
+        SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height, 0);
+    if (window_ == nullptr) {
+        const std::string message = initFailure.empty() ? sdlFailure(subject, "cannot open")
+                                                        : subject + ": cannot open: " + initFailure;
+        shutDown();
+        throw DrawError(message);
+    }
+    SDL_SetWindowTitle(window_, caption.c_str());
+
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr) {
+        const std::string message = sdlFailure(subject, "cannot get the drawing surface");
+        shutDown();
+        throw DrawError(message);
+    }
+    surface_ = Surface::view(surface);
+}
+
+Window::~Window() {
+    shutDown();
+}
+
+void Window::present() {
+    if (SDL_UpdateWindowSurface(window_) != 0) {
+        throw DrawError(sdlFailure("window", "cannot present the frame"));
+    }
+}
+
+bool Window::closeRequested() {
+    bool requested = false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        if (event.type == SDL_QUIT ||
+            (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
+            requested = true;
+        }
+    }
+    return requested;
+}
+
+void Window::shutDown() {
+    surface_ = Surface();
+    if (window_ != nullptr) {
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+    }
+    if (platformUp_) {
+        TTF_Quit();
+        IMG_Quit();
+        SDL_Quit();
+        platformUp_ = false;
+    }
+}
+
+}  // namespace draw

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+
+#include "draw/surface.h"
+
+struct SDL_Window;
+
+namespace draw {
+
+// The program's one window and the graphics platform behind it. Creating it
+// brings up SDL (video and events), SDL_image (PNG) and SDL_ttf; destroying it
+// or calling shutDown() takes them down again. Not copyable or movable: the
+// surface view points into it.
+class Window {
+  public:
+    // Opens a window of width × height pixels with no special mode and then
+    // sets its caption. Throws DrawError with SDL's reason when the window or
+    // its surface cannot be had.
+    Window(const std::string& caption, int width, int height);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // The window's drawing surface; valid until shutDown().
+    Surface& surface() { return surface_; }
+
+    // Shows what has been painted on surface() since the last present().
+    void present();
+
+    // Takes every pending event and reports whether one of them asked the
+    // program to quit or the window to close. All other events are dropped.
+    bool closeRequested();
+
+    // Closes the window and shuts the platform down; later calls do nothing.
+    void shutDown();
+
+  private:
+    SDL_Window* window_ = nullptr;
+    Surface surface_;
+    bool platformUp_ = false;
+};
+
+}  // namespace draw
