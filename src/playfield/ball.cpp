@@ -1,0 +1,41 @@
+#include "playfield/ball.h"
+
+#include "draw/shapes.h"
+#include "playfield/constants.h"
+
+Ball::Ball()
+    : xpos(400), ypos(GAME_HEIGHT / 2.0), radius(10), color(draw::RED), yvel(0.0), gravity(0.3) {}
+
+void Ball::draw(draw::Surface& window) const {
+    draw::filledCircle(window, xpos, ypos, radius, color);
+}
+
+void Ball::update() {
+    const double bottomLimit = GAME_HEIGHT - radius - FLOOR_BAND_HEIGHT;
+    yvel += gravity;
+    ypos += yvel;
+    if (ypos < 0) {
+        ypos = 0;
+    }
+    if (ypos >= bottomLimit) {
+        ypos = bottomLimit;
+    }
+}
+
+bool Ball::collide(const Obstacle& obstacle) const {
+    // Every comparison includes equality: edges that merely touch collide.
+    const bool col_x =
+        xpos + radius >= obstacle.xpos && obstacle.xpos + obstacle.width >= xpos - radius;
+    const bool col_y =
+        ypos + radius >= obstacle.ypos && obstacle.ypos + obstacle.height >= ypos - radius;
+    const bool col_y2 = ypos + radius >= 0 && obstacle.ypos - obstacle.hole >= ypos - radius;
+    return col_x && (col_y || col_y2);
+}
+
+bool Ball::out_of_screen() const {
+    return ypos <= 0 || ypos >= GAME_HEIGHT - radius - FLOOR_BAND_HEIGHT;
+}
+
+void Ball::jump() {
+    yvel = -7;
+}

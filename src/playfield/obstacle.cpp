@@ -1,0 +1,25 @@
+#include "playfield/obstacle.h"
+
+#include "draw/shapes.h"
+#include "playfield/constants.h"
+
+// The initialiser list runs in declaration order, so `height` is drawn before
+// `hole` and `ypos` sees the drawn height.
+Obstacle::Obstacle(RandomSource& random)
+    : width(25),
+      height(random.uniformInt(GAME_HEIGHT / 10, GAME_HEIGHT / 2)),
+      hole(random.uniformInt(GAME_HEIGHT / 6, GAME_HEIGHT / 3)),
+      xpos(WINDOW_WIDTH),
+      ypos(GAME_HEIGHT - height - FLOOR_BAND_HEIGHT),
+      velocity(2),
+      color(draw::WHITE) {}
+
+void Obstacle::updatePosition() {
+    xpos -= velocity;
+}
+
+void Obstacle::drawObstacle(draw::Surface& window) const {
+    draw::filledRect(window, xpos, ypos, width, height, color);
+    draw::filledRect(window, xpos, 0, width, GAME_HEIGHT - height - hole - FLOOR_BAND_HEIGHT,
+                     color);
+}

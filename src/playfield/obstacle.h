@@ -1,0 +1,27 @@
+#pragma once
+
+#include "draw/color.h"
+#include "draw/surface.h"
+#include "random/random_source.h"
+
+// A pair of pipes scrolling leftwards: the lower pipe stands on the floor
+// band, the upper pipe hangs from row 0, and the hole lies between them.
+class Obstacle {
+  public:
+    // Draws `height`, then `hole`, from `random`.
+    explicit Obstacle(RandomSource& random);
+
+    // One frame's move to the left.
+    void updatePosition();
+    // Both pipes as filled rectangles, lower pipe first; clipped to `window`.
+    void drawObstacle(draw::Surface& window) const;
+
+    // Fields in the order the constructor sets them.
+    int width;          // px, both pipes
+    int height;         // px, lower pipe, 50 .. 250
+    int hole;           // px, gap between the pipes, 83 .. 166
+    int xpos;           // px, left edge of both pipes
+    int ypos;           // px, top row of the lower pipe = first row below the hole
+    int velocity;       // px/frame, leftwards
+    draw::Color color;  // both pipes
+};
