@@ -1,0 +1,22 @@
+#include "display/display.h"
+
+#include <utility>
+
+#include "playfield/constants.h"
+
+namespace {
+
+constexpr const char* CAPTION = "Zindle";
+constexpr const char* FONT_FAMILY = "Comic Sans MS";
+constexpr int FONT_SIZE = 30;
+
+}  // namespace
+
+Display::Display()
+    : window_(CAPTION, WINDOW_WIDTH, WINDOW_HEIGHT),
+      font_(draw::Font::openFamily(FONT_FAMILY, FONT_SIZE)) {}
+
+void Display::shutDown() {
+    { draw::Font closing = std::move(font_); }
+    window_.shutDown();
+}

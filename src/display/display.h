@@ -1,0 +1,30 @@
+#pragma once
+
+#include "draw/font.h"
+#include "draw/surface.h"
+#include "draw/window.h"
+
+// What start-up leaves for the whole process: the window, captioned "Zindle"
+// and sized WINDOW_WIDTH × WINDOW_HEIGHT, and the font of the status lines.
+class Display {
+  public:
+    // Brings up the platform and opens the window, then looks up the font.
+    // Throws draw::DrawError naming the window or the font family.
+    Display();
+
+    draw::Surface& window() { return window_.surface(); }
+    const draw::Font& font() const { return font_; }
+
+    // Shows the composed frame.
+    void present() { window_.present(); }
+    // Takes all pending events; true when the window was asked to close.
+    bool closeRequested() { return window_.closeRequested(); }
+    // Closes the font and the window and shuts the platform down, for a
+    // program that is about to end without unwinding to this object.
+    void shutDown();
+
+  private:
+    // Declared before the font so that the font closes first.
+    draw::Window window_;
+    draw::Font font_;
+};

@@ -1,0 +1,19 @@
+#include "display/fitness_text.h"
+
+#include <cmath>
+
+std::string fitnessText(double fitness) {
+    if (fitness == 0) {
+        return "0";
+    }
+    const long long hundredths = std::llround(std::fabs(fitness) * 100);
+    const long long whole = hundredths / 100;
+    const int tenthsAndHundredths = static_cast<int>(hundredths % 100);
+
+    std::string text = fitness < 0 ? "-" : "";
+    text += std::to_string(whole) + '.' + char('0' + tenthsAndHundredths / 10);
+    if (tenthsAndHundredths % 10 != 0) {
+        text += char('0' + tenthsAndHundredths % 10);
+    }
+    return text;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <vector>
+
+#include "display/display.h"
+#include "draw/font.h"
+#include "draw/surface.h"
+#include "playfield/ball.h"
+#include "playfield/floor.h"
+#include "playfield/obstacle.h"
+
+// Paints one whole frame onto `window` from scratch, without presenting it:
+// black, the obstacles, the balls, the floor (each over what came before),
+// then the lines "Generacija: <generation>" at (0, 500) and
+// "Fitness: <fitness>" at (0, 550) in white.
+void composeFrame(draw::Surface& window, const draw::Font& font,
+                  const std::vector<Obstacle>& obstacles, const std::vector<Ball>& balls,
+                  const Floor& floor, int generation, double fitness);
+
+// Composes the frame on the display's window and presents it: the one place
+// where a frame is shown.
+void drawFrame(Display& display, const std::vector<Obstacle>& obstacles,
+               const std::vector<Ball>& balls, const Floor& floor, int generation, double fitness);
