@@ -1,0 +1,142 @@
+#include "draw/picture.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+
+#include "draw/draw_error.h"
+#include "draw/shapes.h"
+#include "scratch_dir.h"
+
+namespace {
+
+// Pixel (x, y) coloured (x, y, 99): every source pixel is told apart by colour.
+draw::Surface coordinatePicture(int width, int height) {
+    draw::Surface picture(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            draw::filledRect(picture, x, y, 1, 1,
+                             draw::Color{std::uint8_t(x), std::uint8_t(y), 99});
+        }
+    }
+    return picture;
+}
+
+struct ScaleCase {
+    int sourceWidth, sourceHeight, width, height;
+};
+
+class LoadPictureScaling : public ::testing::TestWithParam<ScaleCase> {};
+
+// Nearest-neighbour scaling: every result pixel is a copy of one source pixel
+// (never a blend), source columns and rows keep their order and, when the
+// picture grows, each appears. Result pixels along a row share the source row.
+TEST_P(LoadPictureScaling, CopiesSourcePixelsInOrderWithoutSmoothing) {
+    const ScaleCase c = GetParam();
+    ScratchDir dir;
+    const std::string path = dir.file("source.png");
+    draw::savePng(coordinatePicture(c.sourceWidth, c.sourceHeight), path);
+
+    const draw::Picture scaled = draw::loadPicture(path, c.width, c.height);
+    ASSERT_EQ(scaled.width(), c.width);
+    ASSERT_EQ(scaled.height(), c.height);
+
+    std::set<int> columns, rows;
+    for (int y = 0; y < c.height; ++y) {
+        int previousColumn = -1;
+        const int row = scaled.pixel(0, y).g;
+        for (int x = 0; x < c.width; ++x) {
+            const draw::Color p = scaled.pixel(x, y);
+            ASSERT_EQ(p.b, 99) << "blended pixel at " << x << "," << y;
+            ASSERT_LT(p.r, c.sourceWidth);
+            ASSERT_LT(p.g, c.sourceHeight);
+            ASSERT_EQ(p.g, row) << "row changed along result row " << y;
+            ASSERT_GE(p.r, previousColumn) << "columns out of order at " << x << "," << y;
+            previousColumn = p.r;
+            columns.insert(p.r);
+        }
+        if (y > 0) {
+            ASSERT_GE(row, scaled.pixel(0, y - 1).g) << "rows out of order at " << y;
+        }
+        rows.insert(row);
+    }
+    if (c.width >= c.sourceWidth) {
+        EXPECT_EQ(columns.size(), std::size_t(c.sourceWidth));
+    }
+    if (c.height >= c.sourceHeight) {
+        EXPECT_EQ(rows.size(), std::size_t(c.sourceHeight));
+    }
+    EXPECT_EQ(*columns.begin(), 0);
+    EXPECT_EQ(*rows.begin(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, LoadPictureScaling,
+                         ::testing::Values(ScaleCase{64, 64, 1000, 20},   // wider, squeezed
+                                           ScaleCase{250, 10, 1000, 20},  // both stretched
+                                           ScaleCase{200, 40, 100, 20},   // both halved
+                                           ScaleCase{13, 7, 13, 7}));     // unchanged
+
+TEST(LoadPicture, SameSizeIsAnExactCopy) {
+    ScratchDir dir;
+    const std::string path = dir.file("same.png");
+    draw::savePng(coordinatePicture(17, 9), path);
+    const draw::Picture copy = draw::loadPicture(path, 17, 9);
+    for (int y = 0; y < 9; ++y) {
+        for (int x = 0; x < 17; ++x) {
+            ASSERT_EQ(copy.pixel(x, y), (draw::Color{std::uint8_t(x), std::uint8_t(y), 99}));
+        }
+    }
+}
+
+TEST(LoadPicture, MissingOrBrokenFilesNameTheFile) {
+    ScratchDir dir;
+    const std::string missing = dir.file("nowhere.png");
+    const std::string broken = dir.file("broken.png");
+    std::ofstream(broken) << "this is not a picture\n";
+    const std::string truncated = dir.file("truncated.png");
+    {
+        draw::savePng(coordinatePicture(40, 40), truncated);
+        std::ifstream in(truncated, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::ofstream(truncated, std::ios::binary | std::ios::trunc) << bytes.substr(0, 60);
+    }
+
+    for (const std::string& path : {missing, broken, truncated}) {
+        try {
+            draw::loadPicture(path, 1000, 20);
+            ADD_FAILURE() << "no error for " << path;
+        } catch (const draw::DrawError& error) {
+            const std::string message = error.what();
+            EXPECT_EQ(message.rfind(path + ": cannot load picture: ", 0), 0u) << message;
+            EXPECT_GT(message.size(), path.size() + 24) << "no reason given: " << message;
+            EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+        }
+    }
+}
+
+TEST(Blit, CopiesAtPositionClippedToTarget) {
+    const draw::Surface picture = coordinatePicture(4, 3);
+    constexpr draw::Color GROUND{1, 2, 3};
+    struct Case {
+        int x, y;
+    };
+    for (const Case at : {Case{2, 1}, Case{-2, -1}, Case{8, 5}, Case{10, 0}, Case{-4, 0}}) {
+        draw::Surface target(10, 6);
+        draw::fill(target, GROUND);
+        draw::blit(target, picture, at.x, at.y);
+        for (int y = 0; y < 6; ++y) {
+            for (int x = 0; x < 10; ++x) {
+                const int px = x - at.x;
+                const int py = y - at.y;
+                const bool covered = px >= 0 && px < 4 && py >= 0 && py < 3;
+                const draw::Color expected =
+                    covered ? draw::Color{std::uint8_t(px), std::uint8_t(py), 99} : GROUND;
+                ASSERT_EQ(target.pixel(x, y), expected)
+                    << "pixel " << x << "," << y << " for position " << at.x << "," << at.y;
+            }
+        }
+    }
+}
+
+}  // namespace

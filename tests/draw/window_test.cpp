@@ -1,0 +1,80 @@
+#include "draw/window.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "draw/shapes.h"
+
+#include <vector>
+
+namespace {
+
+// Runs under SDL's dummy video driver (set for every registered test).
+
+TEST(Window, SurfaceHasTheRequestedSizeAndCanBePresented) {
+    draw::Window window("Zindle", 1000, 600);
+    EXPECT_EQ(window.surface().width(), 1000);
+    EXPECT_EQ(window.surface().height(), 600);
+    draw::filledRect(window.surface(), 10, 10, 5, 5, draw::RED);
+    EXPECT_EQ(window.surface().pixel(12, 12), draw::RED);
+    EXPECT_NO_THROW(window.present());
+}
+
+SDL_Event quitEvent() {
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    return event;
+}
+
+SDL_Event windowEvent(Uint8 what) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = what;
+    return event;
+}
+
+SDL_Event keyEvent() {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.sym = SDLK_ESCAPE;
+    return event;
+}
+
+TEST(Window, CloseRequestIsFoundAmongAllPendingEventsWhichAreThenGone) {
+    struct Case {
+        const char* name;
+        std::vector<SDL_Event> events;
+        bool close;
+    };
+    const std::vector<Case> cases = {
+        {"nothing pending", {}, false},
+        {"quit", {quitEvent()}, true},
+        {"window close", {windowEvent(SDL_WINDOWEVENT_CLOSE)}, true},
+        {"quit behind other events",
+         {keyEvent(), windowEvent(SDL_WINDOWEVENT_MOVED), quitEvent()},
+         true},
+        {"quit before other events", {quitEvent(), keyEvent(), keyEvent()}, true},
+        {"keys and window changes only", {keyEvent(), windowEvent(SDL_WINDOWEVENT_MOVED)}, false},
+    };
+    draw::Window window("Zindle", 1000, 600);
+    for (const Case& c : cases) {
+        window.closeRequested();  // start from an empty queue
+        for (SDL_Event event : c.events) {
+            ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+        }
+        EXPECT_EQ(window.closeRequested(), c.close) << c.name;
+        EXPECT_FALSE(window.closeRequested()) << c.name << ": events left in the queue";
+    }
+}
+
+TEST(Window, CanBeOpenedAgainAfterShutDown) {
+    {
+        draw::Window first("Zindle", 200, 100);
+        first.shutDown();
+        first.shutDown();
+    }
+    draw::Window second("Zindle", 1000, 600);
+    EXPECT_EQ(second.surface().width(), 1000);
+}
+
+}  // namespace
