@@ -1,0 +1,24 @@
+#pragma once
+
+#include <map>
+#include <set>
+
+#include "neat/genome.h"
+
+// Reachability questions over a genome's connections, used to keep feed-forward
+// genomes acyclic and to prune networks.
+namespace neat {
+
+// Every node reachable from `start` along connections (all of them when
+// enabledOnly is false), `start` included.
+std::set<NodeKey> reachableFrom(const std::map<ConnectionKey, ConnectionGene>& connections,
+                                NodeKey start, bool enabledOnly);
+
+// True when adding `candidate` would close a cycle (a self-loop included).
+bool wouldCreateCycle(const std::map<ConnectionKey, ConnectionGene>& connections,
+                      const ConnectionKey& candidate);
+
+// True when the connections (all of them when enabledOnly is false) hold a cycle.
+bool hasCycle(const std::map<ConnectionKey, ConnectionGene>& connections, bool enabledOnly);
+
+}  // namespace neat
