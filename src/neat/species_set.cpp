@@ -17,20 +17,24 @@ void SpeciesSet::speciate(const GenomeMap& population, int generation) {
         double closestDistance = std::numeric_limits<double>::infinity();
     };
     std::map<int, Gathering> gatherings;
+    std::vector<Species*> previous;
+    for (auto& entry : species_) {
+        previous.push_back(&entry.second);
+    }
     std::vector<int> founded;
 
     for (const auto& [genomeKey, genome] : population) {
         int home = 0;
-        for (auto& [speciesKey, species] : species_) {
-            const double distance = genome.distance(species.representative, config_);
+        for (Species* species : previous) {
+            const double distance = genome.distance(species->representative, config_);
             if (distance < threshold_) {
-                Gathering& gathering = gatherings[speciesKey];
+                Gathering& gathering = gatherings[species->key];
                 gathering.members.push_back(genomeKey);
                 if (distance < gathering.closestDistance) {
                     gathering.closestDistance = distance;
                     gathering.closest = genomeKey;
                 }
-                home = speciesKey;
+                home = species->key;
                 break;
             }
         }
