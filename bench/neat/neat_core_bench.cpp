@@ -1,0 +1,115 @@
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "neat/feed_forward_network.h"
+#include "neat/genome.h"
+#include "neat/innovation_tracker.h"
+#include "random/random_source.h"
+
+namespace {
+
+neat::GenomeConfig benchConfig(int inputs, int outputs, int hidden) {
+    neat::GenomeConfig config;
+    config.numInputs = inputs;
+    config.numOutputs = outputs;
+    config.numHidden = hidden;
+    config.initialConnection = neat::InitialConnection::Full;
+    config.activation = {"sigmoid", {"sigmoid", "tanh", "relu"}, 0.1};
+    config.aggregation = {"sum", {"sum"}, 0.0};
+    return config;
+}
+
+// A layered network with about `connections` enabled connections, every one of
+// them on a path to an output: inputs -> hidden -> outputs, fully connected.
+struct Sized {
+    int inputs, outputs, hidden;
+};
+
+Sized sizeFor(int connections) {
+    switch (connections) {
+        case 10:
+            return {4, 1, 2};  // 4*2 + 2*1 = 10
+        case 100:
+            return {4, 2, 16};  // 64 + 32 = 96
+        default:
+            return {20, 5, 40};  // 800 + 200 = 1000
+    }
+}
+
+void networkActivation(benchmark::State& state) {
+    Sized size = sizeFor(static_cast<int>(state.range(0)));
+    neat::GenomeConfig config = benchConfig(size.inputs, size.outputs, size.hidden);
+    neat::InnovationTracker tracker = neat::InnovationTracker::forConfig(config);
+    RandomSource random(1);
+    neat::Genome genome = neat::Genome::createNew(1, config, tracker, random);
+    neat::FeedForwardNetwork network = neat::FeedForwardNetwork::create(genome, config);
+    std::vector<double> inputs(static_cast<std::size_t>(size.inputs), 0.3);
+    for (auto _ : state) {
+        inputs[0] += 1e-9;
+        benchmark::DoNotOptimize(network.activate(inputs).data());
+    }
+    const double connections = static_cast<double>(network.evaluatedConnectionCount());
+    state.counters["connections"] = connections;
+    state.counters["activations/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["connections/s"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * connections, benchmark::Counter::kIsRate);
+}
+BENCHMARK(networkActivation)->Arg(10)->Arg(100)->Arg(1000);
+
+// Mutation and crossover of game-sized genomes (4 inputs, 1 output) grown by a
+// few dozen mutations, with the rates of a typical configuration.
+neat::GenomeConfig typicalConfig() {
+    neat::GenomeConfig config = benchConfig(4, 1, 0);
+    config.nodeAddProbability = 0.2;
+    config.nodeDeleteProbability = 0.2;
+    config.connectionAddProbability = 0.5;
+    config.connectionDeleteProbability = 0.5;
+    return config;
+}
+
+neat::Genome grownGenome(int key, const neat::GenomeConfig& config,
+                         neat::InnovationTracker& tracker, RandomSource& random) {
+    neat::Genome genome = neat::Genome::createNew(key, config, tracker, random);
+    for (int i = 0; i < 40; ++i) {
+        genome.mutate(config, tracker, random);
+    }
+    genome.fitness = random.uniformReal();
+    return genome;
+}
+
+void genomeMutation(benchmark::State& state) {
+    neat::GenomeConfig config = typicalConfig();
+    neat::InnovationTracker tracker = neat::InnovationTracker::forConfig(config);
+    RandomSource random(2);
+    const neat::Genome parent = grownGenome(1, config, tracker, random);
+    for (auto _ : state) {
+        neat::Genome child = parent;
+        child.mutate(config, tracker, random);
+        benchmark::DoNotOptimize(child.connections.size());
+    }
+    state.counters["mutations/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["genes"] = static_cast<double>(parent.nodeCount() + parent.connectionCount());
+}
+BENCHMARK(genomeMutation);
+
+void genomeCrossover(benchmark::State& state) {
+    neat::GenomeConfig config = typicalConfig();
+    neat::InnovationTracker tracker = neat::InnovationTracker::forConfig(config);
+    RandomSource random(3);
+    const neat::Genome first = grownGenome(1, config, tracker, random);
+    const neat::Genome second = grownGenome(2, config, tracker, random);
+    for (auto _ : state) {
+        neat::Genome child = neat::Genome::crossover(first, second, 3, config, random);
+        benchmark::DoNotOptimize(child.connections.size());
+    }
+    state.counters["crossovers/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(genomeCrossover);
+
+}  // namespace
+
+BENCHMARK_MAIN();
