@@ -19,9 +19,16 @@ struct DestroyPattern {
 };
 using Pattern = std::unique_ptr<FcPattern, DestroyPattern>;
 
+struct DestroyConfig {
+    void operator()(FcConfig* config) const { FcConfigDestroy(config); }
+};
+// A configuration of our own rather than fontconfig's process-wide default:
+// the lookup runs once, and afterwards nothing of fontconfig stays allocated.
+using Config = std::unique_ptr<FcConfig, DestroyConfig>;
+
 // The file of the installed font that fontconfig judges closest to `family`,
 // or "" when fontconfig finds none at all.
-std::string matchFile(const std::string& family) {
+std::string matchFile(FcConfig* config, const std::string& family) {
     Pattern pattern(FcPatternCreate());
     if (!pattern) {
         return "";
@@ -31,11 +38,11 @@ std::string matchFile(const std::string& family) {
     FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     // SDL_ttf scales outlines; a bitmap-only font would not honour the size.
     FcPatternAddBool(pattern.get(), FC_OUTLINE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+    FcConfigSubstitute(config, pattern.get(), FcMatchPattern);
     FcDefaultSubstitute(pattern.get());
 
     FcResult result = FcResultNoMatch;
-    Pattern match(FcFontMatch(nullptr, pattern.get(), &result));
+    Pattern match(FcFontMatch(config, pattern.get(), &result));
     if (!match || result != FcResultMatch) {
         return "";
     }
@@ -53,14 +60,15 @@ Font Font::openFamily(const std::string& family, int size) {
     if (TTF_Init() != 0) {
         throw DrawError(sdlFailure(subject, "cannot start the text renderer"));
     }
-    if (!FcInit()) {
+    const Config config(FcInitLoadConfigAndFonts());
+    if (!config) {
         TTF_Quit();
         throw DrawError(subject + ": cannot read the font configuration");
     }
 
     std::string reason = "no installed font matches";
     for (const std::string& wanted : {family, std::string("sans-serif")}) {
-        const std::string file = matchFile(wanted);
+        const std::string file = matchFile(config.get(), wanted);
         if (file.empty()) {
             continue;
         }
