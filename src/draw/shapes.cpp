@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <vector>
 
 namespace draw {
 
@@ -46,6 +48,23 @@ void fillSpan(SDL_Surface* surface, int first, int last, int row, Uint32 value) 
     }
 }
 
+// Half the width of each row of a disc, by distance from the centre row.
+// Every ball has the same radius, so the square roots are taken once.
+const std::vector<int>& halfWidths(int radius) {
+    thread_local std::vector<int> halves;
+    thread_local int forRadius = -1;
+    if (radius != forRadius) {
+        halves.resize(radius + 1);
+        for (int dy = 0; dy <= radius; ++dy) {
+            // Exact for these small whole numbers: sqrt is correctly rounded.
+            halves[dy] =
+                static_cast<int>(std::sqrt(static_cast<double>(radius * radius - dy * dy)));
+        }
+        forRadius = radius;
+    }
+    return halves;
+}
+
 int nearestPixel(double coordinate) {
     return static_cast<int>(std::floor(coordinate + 0.5));
 }
@@ -79,11 +98,9 @@ void filledCircle(Surface& target, double centreX, double centreY, int radius, C
     }
     const Uint32 value = mapped(target, color);
     PixelAccess access(surface);
+    const std::vector<int>& halves = halfWidths(radius);
     for (int row = firstRow; row <= lastRow; ++row) {
-        const int dy = row - cy;
-        // Exact for these small whole numbers: sqrt is correctly rounded.
-        const int half =
-            static_cast<int>(std::sqrt(static_cast<double>(radius * radius - dy * dy)));
+        const int half = halves[std::abs(row - cy)];
         const int first = std::max(cx - half, 0);
         const int last = std::min(cx + half, surface->w - 1);
         if (first <= last) {
