@@ -1,0 +1,66 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+#include "neat/config.h"
+#include "neat/feed_forward_network.h"
+#include "neat/genome.h"
+#include "neat/population.h"
+#include "playfield/ball.h"
+#include "playfield/obstacle.h"
+#include "random/random_source.h"
+
+// One generation's course and balls, advanced one frame at a time: spawning,
+// moving and dropping obstacles, crediting, testing, steering and moving the
+// balls. It knows nothing of the window, the clock or the floor picture, so
+// tests and benchmarks play whole generations headless and unpaced.
+//
+// Entry k of networks, balls and genomes belongs to one genome; removals take
+// the same entry out of all three and keep the order of the rest.
+class GenerationWorld {
+  public:
+    // One network and one ball per pair, in the order of the pairs, each
+    // genome's fitness set to 0, and the first obstacle drawn from `random`
+    // (which must outlive the world). An empty list gives a world without
+    // balls: there is no first ball to take the column from, so the column
+    // is that of a freshly made Ball, which is the same for every ball.
+    GenerationWorld(const neat::GenomeList& genomes, const neat::Config& config,
+                    RandomSource& random);
+
+    // Plays one frame (spawn, obstacle walk, ball walk) and returns the
+    // score to show for it: 0 in the first frame, afterwards the first
+    // remaining genome's fitness from before this frame's credit, rounded to
+    // hundredths. The course also goes on with no ball left; the score is
+    // then 0.
+    double step();
+
+    const std::vector<Obstacle>& obstacles() const { return obstacles_; }
+    const std::vector<Ball>& balls() const { return balls_; }
+    // The genomes of the balls still in play, in ball order.
+    const std::vector<neat::Genome*>& genomes() const { return gen_; }
+    std::size_t ballsLeft() const { return balls_.size(); }
+    // Frames played so far.
+    long frameCount() const { return frames_; }
+    // The obstacle the balls were tested against in the last frame; null
+    // before the first frame.
+    const Obstacle* closestObstacle() const;
+
+  private:
+    void spawnObstacle();
+    void walkObstacles();
+    void walkBalls();
+
+    std::vector<neat::FeedForwardNetwork> nns_;
+    std::vector<Ball> balls_;
+    std::vector<neat::Genome*> gen_;
+    std::vector<Obstacle> obstacles_;
+    RandomSource& random_;
+    int ball_xpos_ = 0;
+    int ball_radius_ = 0;
+    long frames_ = 0;
+    std::size_t closest_ = 0;
+    bool hasClosest_ = false;
+    std::array<double, 4> inputs_{};
+};

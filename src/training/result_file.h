@@ -1,0 +1,9 @@
+#pragma once
+
+#include <string>
+
+// Replaces the file `path` with `content` as a whole: the text goes to a new
+// temporary file in the same directory, which is then renamed over `path`.
+// A failure on the way leaves an existing file as it was and no half-written
+// one; it throws std::runtime_error naming `path` and the reason.
+void replaceFileWhole(const std::string& path, const std::string& content);

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+#include "training/session.h"
+
+// The whole training run: reads the NEAT configuration from `config_file`,
+// checks that it fits the game, evolves a fresh population for at most 30
+// generations with eval_genoms playing each in the window, then saves the
+// statistics tables (genome fitness, species sizes, species fitness; comma
+// separated), replaces "genom.txt" in the working directory with the text of
+// the winner followed by that of the statistics' best genome, and prints both
+// as "Best genome:" blocks on standard output.
+// Throws, with a one-line message naming the file, when the configuration is
+// missing, invalid or unfit, when "floor.png" cannot be loaded, or when a
+// result cannot be written; nothing after the failing step happens.
+void run(const std::string& config_file, Session& session);
