@@ -1,10 +1,12 @@
 // Evolves XOR from minimal networks on 100 seeds and summarises how fast and
-// how compactly the engine solves it. Usage: xor_bench [config-file]
-// (default: xor-config.txt beside the program).
+// how compactly the engine solves it. Usage: xor_bench [config-file [first-seed]]
+// (default: xor-config.txt beside the program, seeds 1 to 100; another first
+// seed checks that a configuration was not tuned to these 100 runs).
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <string>
@@ -65,6 +67,7 @@ int main(int argc, char** argv) {
     try {
         const std::string path = argc > 1 ? argv[1] : configBesideProgram(argv[0]);
         const neat::Config config = neat::Config::load(path);
+        const int firstSeed = argc > 2 ? std::atoi(argv[2]) : 1;
         std::printf("config %s, population %d, threshold %g, at most %d generations\n",
                     path.c_str(), config.run.populationSize, config.run.fitnessThreshold,
                     kMaxGenerations);
@@ -75,7 +78,7 @@ int main(int argc, char** argv) {
         long connections = 0;
         int worstGenerations = 0;
         std::vector<int> generations;
-        for (int seed = 1; seed <= kSeeds; ++seed) {
+        for (int seed = firstSeed; seed < firstSeed + kSeeds; ++seed) {
             const Run run = evolve(config, static_cast<std::uint64_t>(seed));
             evaluations += run.evaluations;
             generations.push_back(run.generations);
