@@ -1,0 +1,106 @@
+// Does the shipped configuration learn the game, and how fast? Trains
+// headless (no window, no frame cap) on fixed seeds. A generation in which a
+// ball survives SOLVED_FRAMES frames is stopped there and its run counts as
+// solved; a run that gets no such ball within MAX_GENERATIONS is not solved.
+//
+//   learn_bench [config-file] [runs]
+//
+// One line per run, then the summary as the last line. Medians are taken over
+// all runs, an unsolved run counting as MAX_GENERATIONS + 1 generations.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "neat/config.h"
+#include "neat/population.h"
+#include "random/random_source.h"
+#include "training/config_fit.h"
+#include "training/generation_world.h"
+
+namespace {
+
+constexpr long SOLVED_FRAMES = 20000;
+constexpr int MAX_GENERATIONS = 30;
+constexpr int DEFAULT_RUNS = 20;
+
+struct Solved {};
+
+struct RunResult {
+    bool solved = false;
+    int generations = 0;  // played, the solving one included
+    double seconds = 0.0;
+    long longestFrames = 0;
+};
+
+RunResult trainOnce(const neat::Config& config, std::uint64_t seed) {
+    RunResult result;
+    neat::Population population(config, seed);
+    // Its own stream of courses, apart from the engine's draws.
+    RandomSource obstacleRandom(seed * 7919 + 104729);
+
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        population.run(
+            [&](const neat::GenomeList& genomes, const neat::Config& generationConfig) {
+                ++result.generations;
+                GenerationWorld world(genomes, generationConfig, obstacleRandom);
+                while (world.ballsLeft() > 0 && world.frameCount() < SOLVED_FRAMES) {
+                    world.step();
+                }
+                result.longestFrames = std::max(result.longestFrames, world.frameCount());
+                if (world.ballsLeft() > 0) {
+                    throw Solved{};
+                }
+            },
+            MAX_GENERATIONS);
+    } catch (const Solved&) {
+        result.solved = true;
+    }
+    result.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return result;
+}
+
+template <typename T>
+double median(std::vector<T> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? static_cast<double>(values[n / 2])
+                      : (static_cast<double>(values[n / 2 - 1]) + values[n / 2]) / 2.0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string configFile = argc > 1 ? argv[1] : ZINDLE_CONFIG;
+    const int runs = argc > 2 ? std::stoi(argv[2]) : DEFAULT_RUNS;
+    try {
+        const neat::Config config = neat::Config::load(configFile);
+        checkConfigFitsGame(config, configFile);
+
+        int solved = 0;
+        std::vector<int> generations;
+        std::vector<double> seconds;
+        for (int seed = 1; seed <= runs; ++seed) {
+            const RunResult result = trainOnce(config, static_cast<std::uint64_t>(seed));
+            solved += result.solved ? 1 : 0;
+            generations.push_back(result.solved ? result.generations : MAX_GENERATIONS + 1);
+            seconds.push_back(result.seconds);
+            std::printf("seed %2d: %s after %2d generations, longest %5ld frames, %.2f s\n", seed,
+                        result.solved ? "solved" : "NOT solved", result.generations,
+                        result.longestFrames, result.seconds);
+            std::fflush(stdout);
+        }
+        std::printf("LEARN: %d/%d solved, median generations %g, median wall seconds %.2f\n",
+                    solved, runs, median(generations), median(seconds));
+        return 0;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "learn_bench: %s\n", error.what());
+        return 1;
+    }
+}
