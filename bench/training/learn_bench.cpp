@@ -35,6 +35,7 @@ struct RunResult {
     int generations = 0;  // played, the solving one included
     double seconds = 0.0;
     long longestFrames = 0;
+    int longestIn = 0;  // the generation (from 1) that played it
 };
 
 RunResult trainOnce(const neat::Config& config, std::uint64_t seed) {
@@ -52,7 +53,10 @@ RunResult trainOnce(const neat::Config& config, std::uint64_t seed) {
                 while (world.ballsLeft() > 0 && world.frameCount() < SOLVED_FRAMES) {
                     world.step();
                 }
-                result.longestFrames = std::max(result.longestFrames, world.frameCount());
+                if (world.frameCount() > result.longestFrames) {
+                    result.longestFrames = world.frameCount();
+                    result.longestIn = result.generations;
+                }
                 if (world.ballsLeft() > 0) {
                     throw Solved{};
                 }
@@ -91,9 +95,11 @@ int main(int argc, char** argv) {
             solved += result.solved ? 1 : 0;
             generations.push_back(result.solved ? result.generations : MAX_GENERATIONS + 1);
             seconds.push_back(result.seconds);
-            std::printf("seed %2d: %s after %2d generations, longest %5ld frames, %.2f s\n", seed,
-                        result.solved ? "solved" : "NOT solved", result.generations,
-                        result.longestFrames, result.seconds);
+            std::printf(
+                "seed %2d: %s after %2d generations, longest %5ld frames in generation %2d, "
+                "%.2f s\n",
+                seed, result.solved ? "solved" : "NOT solved", result.generations,
+                result.longestFrames, result.longestIn, result.seconds);
             std::fflush(stdout);
         }
         std::printf("LEARN: %d/%d solved, median generations %g, median wall seconds %.2f\n",
