@@ -1,8 +1,10 @@
 // One generation's reproduction step (speciation of the offspring included)
-// at several population sizes, with evolved-looking networks: four inputs,
-// one output and genomes grown by a few dozen rounds of structural mutation.
+// at several population sizes, with the population of a run in progress:
+// four inputs, one output, 30 generations evolved under a made-up fitness.
 
 #include <benchmark/benchmark.h>
+
+#include <cmath>
 
 #include "neat/config.h"
 #include "neat/innovation_tracker.h"
@@ -23,16 +25,19 @@ neat::Config benchConfig(int populationSize) {
     genome.activation.mutateRate = 0.05;
     genome.aggregation.defaultValue = "sum";
     genome.aggregation.options = {"sum"};
-    genome.nodeAddProbability = 0.2;
-    genome.nodeDeleteProbability = 0.1;
-    genome.connectionAddProbability = 0.5;
-    genome.connectionDeleteProbability = 0.2;
+    genome.nodeAddProbability = 0.1;
+    genome.nodeDeleteProbability = 0.05;
+    genome.connectionAddProbability = 0.3;
+    genome.connectionDeleteProbability = 0.1;
     config.speciation.compatibilityThreshold = 3.0;
     config.speciation.targetSpecies = 15;
+    config.speciation.thresholdAdjustStep = 0.3;
     config.reproduction.elitism = 2;
     config.reproduction.survivalThreshold = 0.2;
     return config;
 }
+
+constexpr int kWarmUpGenerations = 30;
 
 struct Generation {
     neat::Config config;
@@ -42,27 +47,34 @@ struct Generation {
     neat::Reproduction reproduction;
     RandomSource random;
 
+    void giveFitness() {
+        for (auto& entry : population) {
+            double sum = 0.0;
+            for (const auto& connection : entry.second.connections) {
+                sum += connection.second.enabled ? std::tanh(connection.second.weight) : 0.0;
+            }
+            entry.second.fitness =
+                sum / (1.0 + entry.second.connections.size()) + random.uniformReal();
+        }
+    }
+
     explicit Generation(int size)
         : config(benchConfig(size)),
           species(config.speciation),
           tracker(neat::InnovationTracker::forConfig(config.genome)),
           reproduction(config),
           random(99) {
+        // Evolve for a while with a made-up fitness, so that the genomes,
+        // their kinship and the species look like those of a real run.
         population = reproduction.createNew(size, tracker, random);
-        // Grow the genomes the way a run would, a little differently each.
-        for (int round = 0; round < 40; ++round) {
-            tracker.startGeneration();
-            for (auto& entry : population) {
-                entry.second.mutate(config.genome, tracker, random);
-            }
+        species.speciate(population, 0);
+        for (int generation = 0; generation < kWarmUpGenerations; ++generation) {
+            giveFitness();
+            population =
+                reproduction.reproduce(species, population, generation, tracker, random, {});
+            species.speciate(population, generation + 1);
         }
-        for (auto& entry : population) {
-            entry.second.fitness = random.uniformReal() * 10.0;
-        }
-        // A few rounds let the threshold settle near the target species count.
-        for (int generation = 0; generation < 5; ++generation) {
-            species.speciate(population, generation);
-        }
+        giveFitness();
     }
 };
 
@@ -80,9 +92,9 @@ void BM_ReproductionStep(benchmark::State& state) {
         neat::InnovationTracker tracker = base.tracker;
         state.ResumeTiming();
 
-        neat::GenomeMap next =
-            base.reproduction.reproduce(species, base.population, 5, tracker, base.random, {});
-        species.speciate(next, 6);
+        neat::GenomeMap next = base.reproduction.reproduce(
+            species, base.population, kWarmUpGenerations, tracker, base.random, {});
+        species.speciate(next, kWarmUpGenerations + 1);
         benchmark::DoNotOptimize(next);
 
         state.PauseTiming();

@@ -1,5 +1,7 @@
 #include "neat/species_set.h"
 
+#include "neat/compact_genome.h"
+
 #include <algorithm>
 #include <limits>
 #include <stdexcept>
@@ -18,15 +20,21 @@ void SpeciesSet::speciate(const GenomeMap& population, int generation) {
     };
     std::map<int, Gathering> gatherings;
     std::vector<Species*> previous;
+    std::vector<CompactGenome> previousRepresentatives;
     for (auto& entry : species_) {
         previous.push_back(&entry.second);
+        previousRepresentatives.emplace_back(entry.second.representative);
     }
     std::vector<int> founded;
+    std::vector<CompactGenome> founders;
 
     for (const auto& [genomeKey, genome] : population) {
+        const CompactGenome compact(genome);
         int home = 0;
-        for (Species* species : previous) {
-            const double distance = genome.distance(species->representative, config_);
+        for (std::size_t s = 0; s < previous.size(); ++s) {
+            Species* species = previous[s];
+            const double distance =
+                compatibilityDistance(compact, previousRepresentatives[s], config_);
             if (distance < threshold_) {
                 Gathering& gathering = gatherings[species->key];
                 gathering.members.push_back(genomeKey);
@@ -41,11 +49,10 @@ void SpeciesSet::speciate(const GenomeMap& population, int generation) {
         if (home != 0) {
             continue;
         }
-        for (int speciesKey : founded) {
-            Species& species = species_.at(speciesKey);
-            if (genome.distance(species.representative, config_) < threshold_) {
-                species.members.push_back(genomeKey);
-                home = speciesKey;
+        for (std::size_t f = 0; f < founded.size(); ++f) {
+            if (compatibilityDistance(compact, founders[f], config_) < threshold_) {
+                species_.at(founded[f]).members.push_back(genomeKey);
+                home = founded[f];
                 break;
             }
         }
@@ -59,6 +66,7 @@ void SpeciesSet::speciate(const GenomeMap& population, int generation) {
         species.representative = genome;
         species.members.push_back(genomeKey);
         founded.push_back(species.key);
+        founders.push_back(compact);
         species_.emplace(species.key, std::move(species));
     }
 

@@ -5,6 +5,9 @@
 #include <algorithm>
 
 #include "evolution_test_support.h"
+#include "neat/compact_genome.h"
+#include "neat/innovation_tracker.h"
+#include "random/random_source.h"
 
 namespace {
 
@@ -141,6 +144,48 @@ TEST_F(SpeciesSetTest, TargetCountSteersTheThreshold) {
     neat::SpeciesSet fixed(config);
     fixed.speciate(threeFamilies, 0);
     EXPECT_DOUBLE_EQ(fixed.threshold(), 1.0);
+}
+
+}  // namespace
+
+namespace {
+
+// Speciation measures distance on a compact copy of the genes; it must give
+// exactly what the genome itself reports, or species would depend on which
+// of the two was asked.
+TEST(CompactGenome, DistanceEqualsTheGenomesOwn) {
+    neat::Config config = evolution_test::smallConfig(3, 2, 1);
+    config.genome.activation.options = {"sigmoid", "tanh", "relu"};
+    config.genome.activation.mutateRate = 0.2;
+    config.genome.aggregation.options = {"sum", "max"};
+    config.genome.aggregation.mutateRate = 0.2;
+    config.genome.response.initStdev = 0.5;
+    config.genome.response.mutateRate = 0.5;
+    config.genome.enabledMutateRate = 0.1;
+    config.speciation.compatibilityDisjointCoefficient = 1.3;
+    config.speciation.compatibilityWeightCoefficient = 0.7;
+
+    RandomSource random(77);
+    neat::InnovationTracker tracker = neat::InnovationTracker::forConfig(config.genome);
+    std::vector<neat::Genome> genomes;
+    for (int key = 0; key < 24; ++key) {
+        neat::Genome genome = neat::Genome::createNew(key, config.genome, tracker, random);
+        for (int round = 0; round < key; ++round) {
+            genome.mutate(config.genome, tracker, random);
+        }
+        genomes.push_back(genome);
+    }
+    genomes.push_back(neat::Genome());  // no genes at all
+    genomes.back().numOutputs = 2;
+
+    for (const neat::Genome& a : genomes) {
+        for (const neat::Genome& b : genomes) {
+            EXPECT_EQ(neat::compatibilityDistance(neat::CompactGenome(a), neat::CompactGenome(b),
+                                                  config.speciation),
+                      a.distance(b, config.speciation))
+                << "genomes " << a.key << " and " << b.key;
+        }
+    }
 }
 
 }  // namespace
