@@ -118,8 +118,8 @@ class Genome {
     // its range) gets in -> new with weight 1 and new -> out with the old weight.
     bool mutateAddNode(const GenomeConfig& config, InnovationTracker& tracker,
                        RandomSource& random);
-    // Adds a connection, chosen uniformly among all that are possible, with an
-    // initial weight and enabled = enabledDefault. Never a duplicate of an
+    // Adds a connection (a random node that can take one more, fed from a random
+    // possible source) with an initial weight and enabled = enabledDefault. Never a duplicate of an
     // existing (even disabled) connection, never into an input, and in
     // feed-forward mode never closing a cycle (self-loops included).
     bool mutateAddConnection(const GenomeConfig& config, RandomSource& random);
