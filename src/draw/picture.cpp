@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <memory>
 
@@ -23,6 +26,38 @@ const Uint32* rowOf(const SDL_Surface* surface, int y) {
                                            y * surface->pitch);
 }
 
+// The PNG decoder under SDL_image prints its own diagnostics to standard error
+// before SDL reports the failure; the caller's one-line error says it all, so
+// those lines are held back while a picture is read.
+class QuietStandardError {
+  public:
+    QuietStandardError() : saved_(dup(STDERR_FILENO)) {
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) {
+            dup2(null, STDERR_FILENO);
+        }
+        if (null >= 0) {
+            close(null);
+        }
+    }
+    ~QuietStandardError() {
+        if (saved_ >= 0) {
+            dup2(saved_, STDERR_FILENO);
+            close(saved_);
+        }
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+  private:
+    int saved_;
+};
+
+OwnedSurface readPicture(const std::string& path) {
+    QuietStandardError quiet;
+    return OwnedSurface(IMG_Load(path.c_str()));
+}
+
 }  // namespace
 
 Picture loadPicture(const std::string& path, int width, int height) {
@@ -30,7 +65,7 @@ Picture loadPicture(const std::string& path, int width, int height) {
         throw DrawError(path + ": cannot scale picture to " + std::to_string(width) + "x" +
                         std::to_string(height));
     }
-    OwnedSurface loaded(IMG_Load(path.c_str()));
+    OwnedSurface loaded = readPicture(path);
     if (!loaded) {
         throw DrawError(sdlFailure(path, "cannot load picture"));
     }

@@ -113,8 +113,8 @@ pid_t ProgramSandbox::start(const std::map<std::string, std::string>& environmen
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
     std::vector<char*> argv{const_cast<char*>(program.c_str()), nullptr};
-    const int failed = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(),
-                                   envp.data());
+    const int failed =
+        posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (failed != 0) {
         pid_ = -1;

@@ -12,7 +12,7 @@
 // working folder (where it finds floor.png and leaves its results). Everything
 // lives under one temporary folder that is removed afterwards.
 class ProgramSandbox {
-public:
+  public:
     struct Result {
         bool exited = false;  // false: killed by a signal or by the time-out
         int exitStatus = -1;
@@ -46,7 +46,7 @@ public:
 
     pid_t pid() const { return pid_; }
 
-private:
+  private:
     std::filesystem::path root_;
     std::filesystem::path programDir_;
     std::filesystem::path workDir_;

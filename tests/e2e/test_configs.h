@@ -9,7 +9,9 @@
 inline std::string fixedOutputConfig(int populationSize, double outputBias) {
     const std::string bias = std::to_string(outputBias);
     return "[run]\n"
-           "population_size = " + std::to_string(populationSize) + "\n"
+           "population_size = " +
+           std::to_string(populationSize) +
+           "\n"
            "fitness_criterion = max\n"
            "fitness_threshold = 1000\n"
            "no_fitness_termination = true\n"
@@ -22,12 +24,17 @@ inline std::string fixedOutputConfig(int populationSize, double outputBias) {
            "feed_forward = true\n"
            "weight_init_mean = 0\nweight_init_stdev = 1\nweight_min = -30\nweight_max = 30\n"
            "weight_mutate_power = 0.5\nweight_mutate_rate = 0.8\nweight_replace_rate = 0.1\n"
-           "bias_init_mean = " + bias + "\nbias_init_stdev = 0\n"
-           "bias_min = " + bias + "\nbias_max = " + bias + "\n"
+           "bias_init_mean = " +
+           bias +
+           "\nbias_init_stdev = 0\n"
+           "bias_min = " +
+           bias + "\nbias_max = " + bias +
+           "\n"
            "bias_mutate_power = 0\nbias_mutate_rate = 0\nbias_replace_rate = 0\n"
            "response_init_mean = 1\nresponse_init_stdev = 0\nresponse_min = 1\nresponse_max = 1\n"
            "response_mutate_power = 0\nresponse_mutate_rate = 0\nresponse_replace_rate = 0\n"
-           "activation_default = sigmoid\nactivation_options = sigmoid\nactivation_mutate_rate = 0\n"
+           "activation_default = sigmoid\nactivation_options = sigmoid\nactivation_mutate_rate = "
+           "0\n"
            "aggregation_default = sum\naggregation_options = sum\naggregation_mutate_rate = 0\n"
            "enabled_default = true\nenabled_mutate_rate = 0\n"
            "node_add_prob = 0\nnode_delete_prob = 0\nconn_add_prob = 0\nconn_delete_prob = 0\n"

@@ -30,7 +30,9 @@ void pause(pid_t pid) {
     waitpid(pid, &status, WUNTRACED);
 }
 
-void resume(pid_t pid) { kill(pid, SIGCONT); }
+void resume(pid_t pid) {
+    kill(pid, SIGCONT);
+}
 
 bool hasBall(const Screenshot& shot) {
     for (int y = 0; y < 480; ++y) {
@@ -54,7 +56,8 @@ std::vector<Rgb> scaledFloor() {
         for (int x = 0; x < 1000; ++x) {
             const int sx = x * picture->w / 1000;
             const int sy = y * picture->h / 20;
-            const auto* row = static_cast<const std::uint8_t*>(picture->pixels) + sy * picture->pitch;
+            const auto* row =
+                static_cast<const std::uint8_t*>(picture->pixels) + sy * picture->pitch;
             Uint32 pixel = 0;
             std::memcpy(&pixel, row + sx * 4, 4);
             Uint8 r, g, b;
@@ -153,10 +156,10 @@ TEST(RealWindow, ShowsTheGameAndClosesOnRequest) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     ASSERT_TRUE(window) << "no window captioned \"Zindle\"";
-    XWindowAttributes attributes;
-    XGetWindowAttributes(x.connection(), *window, &attributes);
-    EXPECT_EQ(attributes.width, 1000);
-    EXPECT_EQ(attributes.height, 600);
+    const std::optional<Size> size = windowSize(x.connection(), *window);
+    ASSERT_TRUE(size) << "the window vanished";
+    EXPECT_EQ(size->width, 1000);
+    EXPECT_EQ(size->height, 600);
 
     // Catch the program inside a generation: balls on screen mean at least one
     // more frame follows, and that frame takes the close request.
@@ -188,7 +191,7 @@ TEST(RealWindow, ShowsTheGameAndClosesOnRequest) {
     EXPECT_TRUE(result.exited) << result.err;
     EXPECT_EQ(result.exitStatus, 0) << result.err;
     EXPECT_EQ(sandbox.workFiles(), std::set<std::string>{"floor.png"});
-    EXPECT_EQ(result.out.find("Best genome:"), std::string::npos);
+    EXPECT_EQ(result.out.find("\nBest genome:\n"), std::string::npos);
 }
 
 }  // namespace

@@ -2,13 +2,24 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <stdexcept>
 
 namespace {
+
+// Xlib's default handler ends the process on any protocol error, which would
+// leave Xvfb behind; a window that vanishes between two requests is normal
+// here (the program may end at any moment), so errors are only counted.
+int xErrors = 0;
+int countError(::Display*, XErrorEvent*) {
+    ++xErrors;
+    return 0;
+}
 
 // Xvfb picks a free display itself and writes its number to the given descriptor.
 std::string readDisplayNumber(int fd) {
@@ -25,7 +36,9 @@ std::optional<Window> searchTree(::Display* display, Window window, const std::s
     if (XFetchName(display, window, &windowName) != 0 && windowName != nullptr) {
         const bool match = name == windowName;
         XFree(windowName);
-        if (match) {
+        XWindowAttributes attributes;
+        if (match && XGetWindowAttributes(display, window, &attributes) != 0 &&
+            attributes.map_state == IsViewable) {
             return window;
         }
     }
@@ -55,6 +68,12 @@ XServer::XServer() {
     pid_ = fork();
     if (pid_ == 0) {
         close(pipeFds[0]);
+        // The server must not outlive the test, nor hold the test's output open.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, STDIN_FILENO);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
         const std::string fd = std::to_string(pipeFds[1]);
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
                "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
@@ -67,6 +86,7 @@ XServer::XServer() {
         throw std::runtime_error("Xvfb did not start (is the xvfb package installed?)");
     }
     displayName_ = ":" + number;
+    XSetErrorHandler(countError);
     connection_ = XOpenDisplay(displayName_.c_str());
     if (connection_ == nullptr) {
         throw std::runtime_error("cannot connect to Xvfb on " + displayName_);
@@ -87,11 +107,21 @@ std::optional<Window> findWindowByName(::Display* display, const std::string& na
     return searchTree(display, DefaultRootWindow(display), name);
 }
 
+std::optional<Size> windowSize(::Display* display, Window window) {
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, window, &attributes) == 0) {
+        return std::nullopt;
+    }
+    return Size{attributes.width, attributes.height};
+}
+
 Screenshot takeScreenshot(::Display* display, Window window) {
     XWindowAttributes attributes;
-    XGetWindowAttributes(display, window, &attributes);
-    XImage* image = XGetImage(display, window, 0, 0, attributes.width, attributes.height,
-                              AllPlanes, ZPixmap);
+    if (XGetWindowAttributes(display, window, &attributes) == 0) {
+        throw std::runtime_error("the window is gone");
+    }
+    XImage* image =
+        XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
     if (image == nullptr) {
         throw std::runtime_error("XGetImage failed");
     }

@@ -10,7 +10,7 @@
 
 // A private Xvfb server for one test, and a client connection to it.
 class XServer {
-public:
+  public:
     XServer();  // starts Xvfb on a free display; throws when it cannot
     ~XServer();
     XServer(const XServer&) = delete;
@@ -19,7 +19,7 @@ public:
     const std::string& displayName() const { return displayName_; }
     ::Display* connection() const { return connection_; }
 
-private:
+  private:
     pid_t pid_ = -1;
     std::string displayName_;
     ::Display* connection_ = nullptr;
@@ -38,8 +38,15 @@ struct Screenshot {
     Rgb at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
 };
 
-// The top-level window whose name (caption) is `name`, if one exists now.
+struct Size {
+    int width = 0;
+    int height = 0;
+};
+
+// The top-level window, shown on the screen, whose name (caption) is `name`, if one exists now.
 std::optional<Window> findWindowByName(::Display* display, const std::string& name);
+std::optional<Size> windowSize(::Display* display, Window window);
+// Throws when the window no longer exists.
 Screenshot takeScreenshot(::Display* display, Window window);
 // What a window manager sends when the user clicks the close button.
 void sendDeleteWindow(::Display* display, Window window);
