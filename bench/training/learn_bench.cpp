@@ -4,19 +4,30 @@
 // solved; a run that gets no such ball within MAX_GENERATIONS is not solved.
 //
 //   learn_bench [config-file] [runs]
+//   learn_bench --play genome-file [courses] [config-file]
 //
 // One line per run, then the summary as the last line. Medians are taken over
 // all runs, an unsolved run counting as MAX_GENERATIONS + 1 generations.
+//
+// --play checks the game side of training without evolution: every genome of
+// the file (texts back to back) plays alone on courses 1 ... courses, the
+// obstacles drawn from RandomSource(course), and the frames it survived are
+// printed (at most SOLVED_FRAMES). A hand-made controller whose frame counts
+// match an independent model of the game shows that the sensor values reach
+// the network as intended.
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "neat/config.h"
+#include "neat/genome_text.h"
 #include "neat/population.h"
 #include "random/random_source.h"
 #include "training/config_fit.h"
@@ -70,6 +81,47 @@ RunResult trainOnce(const neat::Config& config, std::uint64_t seed) {
     return result;
 }
 
+long playAlone(neat::Genome genome, const neat::Config& config, std::uint64_t course) {
+    RandomSource obstacleRandom(course);
+    neat::GenomeList list{{genome.key, &genome}};
+    GenerationWorld world(list, config, obstacleRandom);
+    while (world.ballsLeft() > 0 && world.frameCount() < SOLVED_FRAMES) {
+        world.step();
+    }
+    return world.frameCount();
+}
+
+int playGenomes(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "learn_bench: --play needs a genome file\n");
+        return 1;
+    }
+    const std::string genomeFile = argv[2];
+    const int courses = argc > 3 ? std::stoi(argv[3]) : DEFAULT_RUNS;
+    const std::string configFile = argc > 4 ? argv[4] : ZINDLE_CONFIG;
+    const neat::Config config = neat::Config::load(configFile);
+    checkConfigFitsGame(config, configFile);
+    std::ifstream in(genomeFile);
+    if (!in) {
+        std::fprintf(stderr, "learn_bench: %s: cannot read the genome file\n", genomeFile.c_str());
+        return 1;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    for (const neat::Genome& genome : neat::parseGenomes(text.str())) {
+        std::vector<long> frames;
+        int survived = 0;
+        for (int course = 1; course <= courses; ++course) {
+            frames.push_back(playAlone(genome, config, static_cast<std::uint64_t>(course)));
+            survived += frames.back() >= SOLVED_FRAMES ? 1 : 0;
+            std::printf("genome %d course %2d: %5ld frames\n", genome.key, course, frames.back());
+        }
+        std::printf("PLAY genome %d: %d/%d courses survived %ld frames\n", genome.key, survived,
+                    courses, SOLVED_FRAMES);
+    }
+    return 0;
+}
+
 template <typename T>
 double median(std::vector<T> values) {
     std::sort(values.begin(), values.end());
@@ -81,6 +133,14 @@ double median(std::vector<T> values) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "--play") {
+        try {
+            return playGenomes(argc, argv);
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "learn_bench: %s\n", error.what());
+            return 1;
+        }
+    }
     const std::string configFile = argc > 1 ? argv[1] : ZINDLE_CONFIG;
     const int runs = argc > 2 ? std::stoi(argv[2]) : DEFAULT_RUNS;
     try {
