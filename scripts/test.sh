@@ -15,6 +15,8 @@ cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/d
 cmake --build "$root/build" -j "$jobs"
 ctest --test-dir "$root/build" -j "$jobs" --output-on-failure
 
+# LeakSanitizer is part of this stage: the end-to-end tests run the real
+# program to its normal end, and a leak there fails them.
 stage "build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S "$root" -B "$root/build-sanitize" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DZINDLE_SANITIZE=ON -DZINDLE_BUILD_BENCH=OFF >/dev/null

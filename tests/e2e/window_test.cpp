@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -147,7 +148,13 @@ TEST(RealWindow, ShowsTheGameAndClosesOnRequest) {
     ProgramSandbox sandbox;
     sandbox.installFloor();
     sandbox.writeConfig(neverJumpConfig(20));
-    const pid_t pid = sandbox.start({{"DISPLAY", x.displayName()}, {"SDL_VIDEODRIVER", "x11"}});
+    // SDL's X11 driver opens a D-Bus connection that libdbus keeps until the
+    // process ends, which LeakSanitizer would report as a leak of ours. The
+    // program's own leak check runs under the dummy driver (program_run_test).
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string asanOptions = std::string(asan != nullptr ? asan : "") + ":detect_leaks=0";
+    const pid_t pid = sandbox.start(
+        {{"DISPLAY", x.displayName()}, {"SDL_VIDEODRIVER", "x11"}, {"ASAN_OPTIONS", asanOptions}});
 
     std::optional<Window> window;
     for (auto deadline = Clock::now() + std::chrono::seconds(60);
@@ -175,7 +182,11 @@ TEST(RealWindow, ShowsTheGameAndClosesOnRequest) {
         resume(pid);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    ASSERT_TRUE(shot) << "never saw a ball in play";
+    if (!shot) {
+        resume(pid);
+        ADD_FAILURE() << "never saw a ball in play; the program said: " << sandbox.wait(5).err;
+        return;
+    }
 
     sendDeleteWindow(x.connection(), *window);
     resume(pid);
