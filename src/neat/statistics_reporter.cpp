@@ -1,5 +1,7 @@
 #include "neat/statistics_reporter.h"
 
+#include <functional>
+
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -101,7 +103,9 @@ void StatisticsReporter::saveGenomeFitness(const std::string& delimiter) const {
     writeTable(kGenomeFitnessFile, table);
 }
 
-void StatisticsReporter::saveSpeciesCount(const std::string& delimiter) const {
+std::string StatisticsReporter::speciesTable(
+    const std::string& delimiter,
+    const std::function<std::string(const SpeciesRecord*)>& cell) const {
     const std::vector<int> keys = speciesEverSeen();
     std::string table = "generation";
     for (int key : keys) {
@@ -113,33 +117,24 @@ void StatisticsReporter::saveSpeciesCount(const std::string& delimiter) const {
         for (int key : keys) {
             const auto found = speciesByGeneration_[i].find(key);
             table +=
-                delimiter +
-                std::to_string(found == speciesByGeneration_[i].end() ? 0 : found->second.size);
+                delimiter + cell(found == speciesByGeneration_[i].end() ? nullptr : &found->second);
         }
         table += "\n";
     }
-    writeTable(kSpeciesSizesFile, table);
+    return table;
+}
+
+void StatisticsReporter::saveSpeciesCount(const std::string& delimiter) const {
+    writeTable(kSpeciesSizesFile, speciesTable(delimiter, [](const SpeciesRecord* record) {
+                   return std::to_string(record == nullptr ? 0 : record->size);
+               }));
 }
 
 void StatisticsReporter::saveSpeciesFitness(const std::string& delimiter) const {
-    const std::vector<int> keys = speciesEverSeen();
-    std::string table = "generation";
-    for (int key : keys) {
-        table += delimiter + "species_" + std::to_string(key);
-    }
-    table += "\n";
-    for (std::size_t i = 0; i < speciesByGeneration_.size(); ++i) {
-        table += std::to_string(generations_[i]);
-        for (int key : keys) {
-            const auto found = speciesByGeneration_[i].find(key);
-            table += delimiter;
-            if (found != speciesByGeneration_[i].end()) {
-                table += number(found->second.meanFitness);
-            }
-        }
-        table += "\n";
-    }
-    writeTable(kSpeciesFitnessFile, table);
+    // A species absent in a generation leaves its cell empty.
+    writeTable(kSpeciesFitnessFile, speciesTable(delimiter, [](const SpeciesRecord* record) {
+                   return record == nullptr ? std::string() : number(record->meanFitness);
+               }));
 }
 
 }  // namespace neat

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -50,6 +51,9 @@ class StatisticsReporter : public Reporter {
     };
 
     std::vector<int> speciesEverSeen() const;
+    // One row per generation, one column per species ever seen.
+    std::string speciesTable(const std::string& delimiter,
+                             const std::function<std::string(const SpeciesRecord*)>& cell) const;
 
     int currentGeneration_ = 0;
     std::vector<int> generations_;

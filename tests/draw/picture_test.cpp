@@ -7,7 +7,7 @@
 
 #include "draw/draw_error.h"
 #include "draw/shapes.h"
-#include "scratch_dir.h"
+#include "support/scratch_dir.h"
 
 namespace {
 

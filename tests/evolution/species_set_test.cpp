@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "evolution_test_support.h"
 #include "neat/compact_genome.h"
@@ -153,7 +154,67 @@ namespace {
 // Speciation measures distance on a compact copy of the genes; it must give
 // exactly what the genome itself reports, or species would depend on which
 // of the two was asked.
-TEST(CompactGenome, DistanceEqualsTheGenomesOwn) {
+namespace reference {
+
+// The distance formula written straight over the genomes' sorted maps: slow,
+// plainly correct, and the yardstick for the flat form.
+
+double attributeDifference(const neat::NodeGene& a, const neat::NodeGene& b) {
+    return std::fabs(a.bias - b.bias) + std::fabs(a.response - b.response) +
+           (a.activation != b.activation ? 1.0 : 0.0) +
+           (a.aggregation != b.aggregation ? 1.0 : 0.0);
+}
+
+double attributeDifference(const neat::ConnectionGene& a, const neat::ConnectionGene& b) {
+    return std::fabs(a.weight - b.weight);
+}
+
+// One gene kind's share of the distance:
+//   c_disjoint * unmatched / max(|A|, |B|) + c_weight * mean difference of matched genes,
+// each part 0 when its denominator is 0.
+template <typename Map>
+double geneDistance(const Map& a, const Map& b, const neat::SpeciationConfig& config) {
+    std::size_t unmatched = 0;
+    std::size_t matched = 0;
+    double differenceSum = 0.0;
+    auto left = a.begin();
+    auto right = b.begin();
+    while (left != a.end() || right != b.end()) {
+        if (right == b.end() || (left != a.end() && left->first < right->first)) {
+            ++unmatched;
+            ++left;
+        } else if (left == a.end() || right->first < left->first) {
+            ++unmatched;
+            ++right;
+        } else {
+            ++matched;
+            differenceSum += attributeDifference(left->second, right->second);
+            ++left;
+            ++right;
+        }
+    }
+    double distance = 0.0;
+    std::size_t larger = std::max(a.size(), b.size());
+    if (larger > 0) {
+        distance += config.compatibilityDisjointCoefficient * static_cast<double>(unmatched) /
+                    static_cast<double>(larger);
+    }
+    if (matched > 0) {
+        distance +=
+            config.compatibilityWeightCoefficient * differenceSum / static_cast<double>(matched);
+    }
+    return distance;
+}
+
+double distance(const neat::Genome& a, const neat::Genome& b,
+                const neat::SpeciationConfig& config) {
+    return geneDistance(a.nodes, b.nodes, config) +
+           geneDistance(a.connections, b.connections, config);
+}
+
+}  // namespace reference
+
+TEST(CompactGenome, DistanceEqualsTheReferenceFormula) {
     neat::Config config = evolution_test::smallConfig(3, 2, 1);
     config.genome.activation.options = {"sigmoid", "tanh", "relu"};
     config.genome.activation.mutateRate = 0.2;
@@ -182,7 +243,7 @@ TEST(CompactGenome, DistanceEqualsTheGenomesOwn) {
         for (const neat::Genome& b : genomes) {
             EXPECT_EQ(neat::compatibilityDistance(neat::CompactGenome(a), neat::CompactGenome(b),
                                                   config.speciation),
-                      a.distance(b, config.speciation))
+                      reference::distance(a, b, config.speciation))
                 << "genomes " << a.key << " and " << b.key;
         }
     }
