@@ -11,7 +11,9 @@ packages=(
   # the status-line font and a sans fallback
   fonts-comic-neue fonts-dejavu-core fontconfig
   # tests and benchmarks
-  libgtest-dev libbenchmark-dev xvfb libx11-dev valgrind clang libclang-rt-14-dev
+  libgtest-dev libbenchmark-dev xvfb libx11-dev
+  # fuzzing
+  clang libclang-rt-14-dev
 )
 
 missing=()
