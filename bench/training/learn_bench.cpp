@@ -3,11 +3,14 @@
 // ball survives SOLVED_FRAMES frames is stopped there and its run counts as
 // solved; a run that gets no such ball within MAX_GENERATIONS is not solved.
 //
-//   learn_bench [config-file] [runs]
+//   learn_bench [config-file] [runs] [--report]
 //   learn_bench --play genome-file [courses] [config-file]
 //
 // One line per run, then the summary as the last line. Medians are taken over
 // all runs, an unsolved run counting as MAX_GENERATIONS + 1 generations.
+//
+// --report writes the engine's console report with its species table to
+// standard error, to see speciation, offspring and stagnation at work.
 //
 // --play checks the game side of training without evolution: every genome of
 // the file (texts back to back) plays alone on courses 1 ... courses, the
@@ -22,11 +25,14 @@
 #include <cstdio>
 #include <exception>
 #include <fstream>
+#include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "neat/config.h"
+#include "neat/console_reporter.h"
 #include "neat/genome_text.h"
 #include "neat/population.h"
 #include "random/random_source.h"
@@ -49,9 +55,12 @@ struct RunResult {
     int longestIn = 0;  // the generation (from 1) that played it
 };
 
-RunResult trainOnce(const neat::Config& config, std::uint64_t seed) {
+RunResult trainOnce(const neat::Config& config, std::uint64_t seed, bool report) {
     RunResult result;
     neat::Population population(config, seed);
+    if (report) {
+        population.addReporter(std::make_shared<neat::ConsoleReporter>(true, std::cerr));
+    }
     // Its own stream of courses, apart from the engine's draws.
     RandomSource obstacleRandom(seed * 7919 + 104729);
 
@@ -143,6 +152,7 @@ int main(int argc, char** argv) {
     }
     const std::string configFile = argc > 1 ? argv[1] : ZINDLE_CONFIG;
     const int runs = argc > 2 ? std::stoi(argv[2]) : DEFAULT_RUNS;
+    const bool report = argc > 3 && std::string(argv[3]) == "--report";
     try {
         const neat::Config config = neat::Config::load(configFile);
         checkConfigFitsGame(config, configFile);
@@ -151,7 +161,7 @@ int main(int argc, char** argv) {
         std::vector<int> generations;
         std::vector<double> seconds;
         for (int seed = 1; seed <= runs; ++seed) {
-            const RunResult result = trainOnce(config, static_cast<std::uint64_t>(seed));
+            const RunResult result = trainOnce(config, static_cast<std::uint64_t>(seed), report);
             solved += result.solved ? 1 : 0;
             generations.push_back(result.solved ? result.generations : MAX_GENERATIONS + 1);
             seconds.push_back(result.seconds);
