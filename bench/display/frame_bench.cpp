@@ -20,6 +20,7 @@
 #include "playfield/floor.h"
 #include "playfield/obstacle.h"
 #include "random/random_source.h"
+#include "support/headless_main.h"
 
 namespace {
 
@@ -54,12 +55,5 @@ BENCHMARK(composeOneFrame)->Arg(0)->Arg(150)->Arg(1000)->Arg(10000)->Unit(benchm
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarksHeadless(argc, argv);
 }

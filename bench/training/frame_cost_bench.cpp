@@ -23,6 +23,7 @@
 #include "playfield/constants.h"
 #include "playfield/floor.h"
 #include "random/random_source.h"
+#include "support/headless_main.h"
 #include "training/generation_world.h"
 
 namespace {
@@ -107,12 +108,5 @@ BENCHMARK(worldLogicAndDrawing)
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarksHeadless(argc, argv);
 }

@@ -8,21 +8,12 @@
 #include "draw/picture.h"
 #include "draw/shapes.h"
 #include "random/random_source.h"
+#include "support/obstacle_at.h"
 
 namespace {
 
 // The floor picture the program ships with.
 const std::string FLOOR_PNG = ZINDLE_FLOOR_PNG;
-
-Obstacle obstacleWith(int xpos, int ypos, int hole) {
-    RandomSource random(11);
-    Obstacle obstacle(random);
-    obstacle.xpos = xpos;
-    obstacle.ypos = ypos;
-    obstacle.height = 480 - ypos;
-    obstacle.hole = hole;
-    return obstacle;
-}
 
 Ball ballAt(double ypos) {
     Ball ball;
@@ -54,7 +45,7 @@ class StatusLines : public FrameTest, public ::testing::WithParamInterface<Statu
 // (0, 550) and nothing else, even with balls on the floor limit and pipes.
 TEST_P(StatusLines, AreTheOnlyThingsOnTheBlackStatusArea) {
     const StatusCase c = GetParam();
-    const std::vector<Obstacle> obstacles = {obstacleWith(380, 230, 83), obstacleWith(0, 430, 166)};
+    const std::vector<Obstacle> obstacles = {obstacleAt(380, 230, 83), obstacleAt(0, 430, 166)};
     const std::vector<Ball> balls = {ballAt(470.0), ballAt(469.6), ballAt(0.0)};
     draw::fill(window, draw::Color{9, 9, 9});
     composeFrame(window, font, obstacles, balls, floor, c.generation, c.fitness);
@@ -90,8 +81,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, StatusLines,
 
 TEST_F(FrameTest, LaterObjectsPaintOverEarlierOnes) {
     // A lower pipe reaching into the floor band and a ball on the bottom limit.
-    Obstacle tallPipe = obstacleWith(380, 400, 100);  // columns 380 .. 404
-    tallPipe.height = 90;                             // rows 400 .. 489
+    Obstacle tallPipe = obstacleAt(380, 400, 100);  // columns 380 .. 404
+    tallPipe.height = 90;                           // rows 400 .. 489
     const std::vector<Obstacle> obstacles = {tallPipe};
     const std::vector<Ball> balls = {ballAt(430.0), ballAt(470.0)};
     composeFrame(window, font, obstacles, balls, floor, 1, 0.5);
@@ -109,7 +100,7 @@ TEST_F(FrameTest, LaterObjectsPaintOverEarlierOnes) {
 }
 
 TEST_F(FrameTest, LastFrameWithoutBallsShowsPipesAndFloorOnly) {
-    const std::vector<Obstacle> obstacles = {obstacleWith(390, 400, 100)};
+    const std::vector<Obstacle> obstacles = {obstacleAt(390, 400, 100)};
     draw::fill(window, draw::RED);
     composeFrame(window, font, obstacles, {}, floor, 4, 3.21);
     for (int y = 0; y < 500; ++y) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "random/random_source.h"
+#include "support/obstacle_at.h"
 
 namespace {
 
@@ -106,17 +107,6 @@ TEST(Ball, OutOfScreenExactlyAtTheLimits) {
         ball.ypos = c.ypos;
         EXPECT_EQ(ball.out_of_screen(), c.out) << "ypos " << c.ypos;
     }
-}
-
-// An obstacle with the given geometry; the lower pipe always ends on row 479.
-Obstacle obstacleAt(int xpos, int ypos, int hole) {
-    RandomSource random(1);
-    Obstacle obstacle(random);
-    obstacle.xpos = xpos;
-    obstacle.ypos = ypos;
-    obstacle.height = 480 - ypos;
-    obstacle.hole = hole;
-    return obstacle;
 }
 
 TEST(Ball, CollideUsesTheBoundingSquareWithTouchingEdges) {

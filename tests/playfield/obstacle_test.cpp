@@ -6,6 +6,7 @@
 
 #include "draw/shapes.h"
 #include "random/random_source.h"
+#include "support/obstacle_at.h"
 
 namespace {
 
@@ -67,16 +68,6 @@ TEST(Obstacle, MovesTwoColumnsLeftPerUpdate) {
     EXPECT_EQ(obstacle.xpos, -26);
 }
 
-Obstacle obstacleWith(int height, int hole, int xpos) {
-    RandomSource random(1);
-    Obstacle obstacle(random);
-    obstacle.height = height;
-    obstacle.hole = hole;
-    obstacle.ypos = 480 - height;
-    obstacle.xpos = xpos;
-    return obstacle;
-}
-
 constexpr draw::Color GROUND{1, 2, 3};
 
 // Paints the obstacle on a fresh window-sized surface and compares every
@@ -107,7 +98,7 @@ TEST(Obstacle, PaintsUpperPipeHoleAndLowerPipeRowByRow) {
                          Case{250, 83, 146, 230},  // the smallest hole, high
                          Case{50, 166, 263, 430},  // the largest hole, low
                          Case{137, 100, 242, 343}}) {
-        expectPipes(obstacleWith(c.height, c.hole, 500), 500, 524, c.upperLast, c.lowerFirst);
+        expectPipes(obstacleAt(500, 480 - c.height, c.hole), 500, 524, c.upperLast, c.lowerFirst);
     }
 }
 
@@ -120,7 +111,7 @@ TEST(Obstacle, IsClippedAtTheWindowEdges) {
                          Case{975, 975, 999},              // the last wholly visible position
                          Case{0, 0, 24}, Case{-24, 0, 0},  // only column 0 is left
                          Case{-26, 1, 0}}) {               // gone
-        expectPipes(obstacleWith(120, 100, c.xpos), c.firstColumn, c.lastColumn, 259, 360);
+        expectPipes(obstacleAt(c.xpos, 360, 100), c.firstColumn, c.lastColumn, 259, 360);
     }
 }
 
