@@ -6,10 +6,10 @@
 
 #include <cmath>
 
-#include "neat/config.h"
-#include "neat/innovation_tracker.h"
-#include "neat/reproduction.h"
-#include "neat/species_set.h"
+#include "neat/config/config.h"
+#include "neat/genome/innovation_tracker.h"
+#include "neat/reproduction/reproduction.h"
+#include "neat/speciation/species_set.h"
 #include "random/random_source.h"
 
 namespace {
@@ -70,8 +70,7 @@ struct Generation {
         species.speciate(population, 0);
         for (int generation = 0; generation < kWarmUpGenerations; ++generation) {
             giveFitness();
-            population =
-                reproduction.reproduce(species, population, generation, tracker, random, {});
+            population = reproduction.reproduce(species, population, tracker, random);
             species.speciate(population, generation + 1);
         }
         giveFitness();
@@ -92,8 +91,8 @@ void BM_ReproductionStep(benchmark::State& state) {
         neat::InnovationTracker tracker = base.tracker;
         state.ResumeTiming();
 
-        neat::GenomeMap next = base.reproduction.reproduce(
-            species, base.population, kWarmUpGenerations, tracker, base.random, {});
+        neat::GenomeMap next =
+            base.reproduction.reproduce(species, base.population, tracker, base.random);
         species.speciate(next, kWarmUpGenerations + 1);
         benchmark::DoNotOptimize(next);
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "neat/config.h"
-#include "neat/population.h"
+#include "neat/config/config.h"
+#include "neat/evolution/population.h"
 #include "xor_task.h"
 
 namespace {

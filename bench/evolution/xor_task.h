@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "neat/config.h"
-#include "neat/feed_forward_network.h"
-#include "neat/genome.h"
-#include "neat/population.h"
+#include "neat/config/config.h"
+#include "neat/evolution/population.h"
+#include "neat/genome/genome.h"
+#include "neat/network/feed_forward_network.h"
 
 // Exclusive or as a fitness task, shared by the XOR test and benchmark.
 namespace xor_task {

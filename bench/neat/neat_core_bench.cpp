@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "neat/feed_forward_network.h"
-#include "neat/genome.h"
-#include "neat/innovation_tracker.h"
+#include "neat/genome/genome.h"
+#include "neat/genome/innovation_tracker.h"
+#include "neat/network/feed_forward_network.h"
 #include "random/random_source.h"
 
 namespace {

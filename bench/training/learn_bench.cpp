@@ -31,10 +31,10 @@
 #include <string>
 #include <vector>
 
-#include "neat/config.h"
-#include "neat/console_reporter.h"
-#include "neat/genome_text.h"
-#include "neat/population.h"
+#include "neat/config/config.h"
+#include "neat/evolution/population.h"
+#include "neat/genome/genome_text.h"
+#include "neat/report/console_reporter.h"
 #include "random/random_source.h"
 #include "training/config_fit.h"
 #include "training/generation_world.h"

@@ -13,8 +13,6 @@ RandomSource::RandomSource() : engine_(unpredictableSeed()) {}
 
 RandomSource::RandomSource(std::uint64_t seed) : engine_(seed) {}
 
-void RandomSource::reseed(std::uint64_t seed) { engine_.seed(seed); }
-
 int RandomSource::uniformInt(int low, int high) {
     return std::uniform_int_distribution<int>(low, high)(engine_);
 }
@@ -39,5 +37,3 @@ bool RandomSource::chance(double probability) {
     }
     return uniformReal() < probability;
 }
-
-std::uint64_t RandomSource::nextSeed() { return engine_(); }

@@ -7,12 +7,10 @@
 // instance of this class, so a test or benchmark fixes a run by giving a seed,
 // while the program seeds it unpredictably.
 class RandomSource {
-public:
+  public:
     // Seeded from the operating system's entropy source: runs do not repeat.
     RandomSource();
     explicit RandomSource(std::uint64_t seed);
-
-    void reseed(std::uint64_t seed);
 
     // A whole number drawn uniformly from [low, high], both included.
     int uniformInt(int low, int high);
@@ -22,11 +20,9 @@ public:
     double gaussian(double mean, double stdev);
     // True with probability `probability` (values outside [0, 1] saturate).
     bool chance(double probability);
-    // A fresh 64-bit seed, for deriving independent sources from this one.
-    std::uint64_t nextSeed();
 
     std::mt19937_64& engine() { return engine_; }
 
-private:
+  private:
     std::mt19937_64 engine_;
 };

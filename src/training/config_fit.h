@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "neat/config.h"
+#include "neat/config/config.h"
 
 // Checks that a configuration describes networks the game can drive: four
 // inputs (the sensor values), at least one output (the first decides the

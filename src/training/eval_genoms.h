@@ -1,7 +1,7 @@
 #pragma once
 
-#include "neat/config.h"
-#include "neat/population.h"
+#include "neat/config/config.h"
+#include "neat/evolution/population.h"
 #include "training/session.h"
 
 // Plays one generation in the window: every genome steers one ball over the

@@ -4,10 +4,10 @@
 #include <cstddef>
 #include <vector>
 
-#include "neat/config.h"
-#include "neat/feed_forward_network.h"
-#include "neat/genome.h"
-#include "neat/population.h"
+#include "neat/config/config.h"
+#include "neat/evolution/population.h"
+#include "neat/genome/genome.h"
+#include "neat/network/feed_forward_network.h"
 #include "playfield/ball.h"
 #include "playfield/obstacle.h"
 #include "random/random_source.h"

@@ -3,10 +3,10 @@
 #include <iostream>
 #include <memory>
 
-#include "neat/console_reporter.h"
-#include "neat/genome_text.h"
-#include "neat/population.h"
-#include "neat/statistics_reporter.h"
+#include "neat/evolution/population.h"
+#include "neat/genome/genome_text.h"
+#include "neat/report/console_reporter.h"
+#include "neat/report/statistics_reporter.h"
 #include "training/config_fit.h"
 #include "training/eval_genoms.h"
 #include "training/result_file.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "neat/genome_text.h"
-#include "neat/statistics_reporter.h"
+#include "neat/genome/genome_text.h"
+#include "neat/report/statistics_reporter.h"
 #include "program_sandbox.h"
 #include "test_configs.h"
 

@@ -8,7 +8,7 @@
 
 #include "draw/draw_error.h"
 #include "known_genomes.h"
-#include "neat/config.h"
+#include "neat/config/config.h"
 #include "training/training_run.h"
 #include "work_dir.h"
 

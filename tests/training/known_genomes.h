@@ -1,7 +1,7 @@
 #pragma once
 
-#include "neat/config.h"
-#include "neat/genome.h"
+#include "neat/config/config.h"
+#include "neat/genome/genome.h"
 
 // Genomes whose networks give known outputs, and the configuration the game
 // builds them with: four inputs, one output node with an identity activation

@@ -1,0 +1,150 @@
+#include "neat/evolution/population.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+#include "neat/evolution/evolution_error.h"
+#include "neat/evolution/stagnation.h"
+
+namespace neat {
+
+Population::Population(const Config& config) : Population(config, RandomSource()) {}
+
+Population::Population(const Config& config, std::uint64_t seed)
+    : Population(config, RandomSource(seed)) {}
+
+Population::Population(const Config& config, RandomSource random)
+    : config_(config),
+      random_(std::move(random)),
+      tracker_(InnovationTracker::forConfig(config.genome)),
+      reproduction_(config),
+      species_(config.speciation) {
+    if (config_.run.populationSize < 1) {
+        throw std::invalid_argument("population size must be at least 1");
+    }
+    startFresh();
+}
+
+void Population::addReporter(std::shared_ptr<Reporter> reporter) {
+    reporters_.add(std::move(reporter));
+}
+
+void Population::startFresh() {
+    species_.clear();
+    population_ = reproduction_.createNew(config_.run.populationSize, tracker_, random_);
+    species_.speciate(population_, generation_);
+}
+
+const Genome& Population::checkFitnessAndFindBest() const {
+    const Genome* best = nullptr;
+    for (const auto& [key, genome] : population_) {
+        if (!genome.fitness) {
+            throw EvolutionError("generation " + std::to_string(generation_) + ": genome " +
+                                 std::to_string(key) + " was left without a fitness");
+        }
+        if (!std::isfinite(*genome.fitness)) {
+            throw EvolutionError("generation " + std::to_string(generation_) + ": genome " +
+                                 std::to_string(key) + " has a fitness that is not a number");
+        }
+        if (best == nullptr || *genome.fitness > *best->fitness) {
+            best = &genome;
+        }
+    }
+    return *best;
+}
+
+const Genome& Population::evaluateGeneration(const FitnessFunction& evaluate) {
+    GenomeList list;
+    list.reserve(population_.size());
+    for (auto& [key, genome] : population_) {
+        genome.fitness.reset();
+        list.emplace_back(key, &genome);
+    }
+    evaluated_ = false;
+    evaluate(list, config_);
+
+    const Genome& generationBest = checkFitnessAndFindBest();
+    if (!best_ || *generationBest.fitness > *best_->fitness) {
+        best_ = generationBest;
+    }
+    evaluated_ = true;
+    return generationBest;
+}
+
+void Population::breedNextGeneration() {
+    GenomeMap offspring = reproduction_.reproduce(species_, population_, tracker_, random_);
+    ++generation_;
+    evaluated_ = false;
+    if (offspring.empty()) {
+        reporters_.completeExtinction(config_.run.resetOnExtinction);
+        if (!config_.run.resetOnExtinction) {
+            throw EvolutionError("generation " + std::to_string(generation_ - 1) +
+                                 ": every species was removed as stagnant (complete "
+                                 "extinction) and resetting is switched off");
+        }
+        startFresh();
+        return;
+    }
+    reporters_.postReproduction(config_, offspring);
+    population_ = std::move(offspring);
+    species_.speciate(population_, generation_);
+}
+
+bool Population::criterionReached() const {
+    double value = 0.0;
+    bool first = true;
+    for (const auto& entry : population_) {
+        const double fitness = *entry.second.fitness;
+        switch (config_.run.fitnessCriterion) {
+            case FitnessCriterion::Max:
+                value = first ? fitness : std::max(value, fitness);
+                break;
+            case FitnessCriterion::Min:
+                value = first ? fitness : std::min(value, fitness);
+                break;
+            case FitnessCriterion::Mean:
+                value += fitness;
+                break;
+        }
+        first = false;
+    }
+    if (config_.run.fitnessCriterion == FitnessCriterion::Mean) {
+        value /= static_cast<double>(population_.size());
+    }
+    return value >= config_.run.fitnessThreshold;
+}
+
+Genome Population::run(const FitnessFunction& evaluate, int maxGenerations) {
+    if (maxGenerations < 1) {
+        throw std::invalid_argument("run needs at least one generation, got " +
+                                    std::to_string(maxGenerations));
+    }
+    if (!evaluate) {
+        throw std::invalid_argument("run needs a fitness function");
+    }
+    for (int done = 0; done < maxGenerations; ++done) {
+        // The generation in hand was played (by an earlier call): breed only
+        // now, so that no generation is made that nothing would play.
+        if (evaluated_) {
+            removeStagnantSpecies(species_, population_, generation_, config_.stagnation,
+                                  reporters_);
+            breedNextGeneration();
+            reporters_.endGeneration(config_, population_, species_);
+        }
+        reporters_.startGeneration(generation_);
+        const Genome& generationBest = evaluateGeneration(evaluate);
+        reporters_.postEvaluate(config_, population_, species_, generationBest);
+        if (!config_.run.noFitnessTermination && criterionReached()) {
+            reporters_.foundSolution(config_, generation_, generationBest);
+            break;
+        }
+    }
+    if (!best_) {
+        throw EvolutionError("the run ended without an evaluated genome");
+    }
+    return *best_;
+}
+
+}  // namespace neat

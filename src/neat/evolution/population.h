@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "neat/config/config.h"
+#include "neat/genome/genome.h"
+#include "neat/genome/innovation_tracker.h"
+#include "neat/report/reporter.h"
+#include "neat/reproduction/reproduction.h"
+#include "neat/speciation/species_set.h"
+#include "random/random_source.h"
+
+namespace neat {
+
+// The genomes of one generation as handed to the fitness evaluation, in
+// ascending key order.
+using GenomeList = std::vector<std::pair<GenomeKey, Genome*>>;
+
+// Gives every genome of the list a fitness. Called on the caller's thread,
+// once per generation; it may change nothing but the genomes' fitness.
+using FitnessFunction = std::function<void(const GenomeList&, const Config&)>;
+
+// A population evolving under one configuration. It owns the genomes, the
+// species, the innovation record and the random source of the run.
+class Population {
+  public:
+    // Seeded unpredictably: every run differs.
+    explicit Population(const Config& config);
+    // The same seed with the same evaluation gives the same run.
+    Population(const Config& config, std::uint64_t seed);
+
+    Population(const Population&) = delete;
+    Population& operator=(const Population&) = delete;
+
+    void addReporter(std::shared_ptr<Reporter> reporter);
+
+    // Evolves for at most `maxGenerations` (>= 1) generations: each is
+    // evaluated, checked and tested against the fitness criterion (unless
+    // fitness termination is off); the next is bred from it only when it is
+    // to be played, so a further call continues where this one stopped. Returns a copy
+    // of the fittest genome seen in the whole run, in this call or an earlier
+    // one. Throws EvolutionError for a genome left without a finite fitness
+    // and for complete extinction when resetting is off; std::invalid_argument
+    // for `maxGenerations` < 1. An exception thrown by `evaluate` passes through.
+    Genome run(const FitnessFunction& evaluate, int maxGenerations);
+
+    const Config& config() const { return config_; }
+    const GenomeMap& genomes() const { return population_; }
+    const SpeciesSet& species() const { return species_; }
+    // The number of the generation in hand: the one the next evaluation will
+    // see, or, once run has returned, the one it played last.
+    int generation() const { return generation_; }
+    // The fittest genome seen so far; empty before the first evaluation.
+    const std::optional<Genome>& best() const { return best_; }
+
+  private:
+    Population(const Config& config, RandomSource random);
+
+    void startFresh();
+    // Fitness for every genome of the generation; returns its best and keeps
+    // the run's best.
+    const Genome& evaluateGeneration(const FitnessFunction& evaluate);
+    // Offspring of the surviving species, divided into species; a fresh
+    // population after complete extinction.
+    void breedNextGeneration();
+    const Genome& checkFitnessAndFindBest() const;
+    bool criterionReached() const;
+
+    Config config_;
+    RandomSource random_;
+    InnovationTracker tracker_;
+    Reproduction reproduction_;
+    SpeciesSet species_;
+    GenomeMap population_;
+    ReporterSet reporters_;
+    int generation_ = 0;
+    bool evaluated_ = false;  // the generation in hand has its fitness
+    std::optional<Genome> best_;
+};
+
+}  // namespace neat

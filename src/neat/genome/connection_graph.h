@@ -1,0 +1,20 @@
+#pragma once
+
+#include <map>
+#include <set>
+
+#include "neat/genome/genes.h"
+
+// Reachability questions over a genome's connections, used to keep feed-forward
+// genomes acyclic and to prune networks.
+namespace neat {
+
+// Every node reachable from `start` along connections (all of them when
+// enabledOnly is false), `start` included.
+std::set<NodeKey> reachableFrom(const std::map<ConnectionKey, ConnectionGene>& connections,
+                                NodeKey start, bool enabledOnly);
+
+// True when the connections (all of them when enabledOnly is false) hold a cycle.
+bool hasCycle(const std::map<ConnectionKey, ConnectionGene>& connections, bool enabledOnly);
+
+}  // namespace neat

@@ -1,0 +1,213 @@
+#include "neat/network/feed_forward_network.h"
+
+#include <map>
+#include <set>
+#include <stdexcept>
+#include <string>
+
+namespace neat {
+
+namespace {
+
+std::string describe(const ConnectionKey& key) {
+    return std::to_string(key.input) + " -> " + std::to_string(key.output);
+}
+
+// The nodes from which an output can be reached over enabled connections.
+std::set<NodeKey> nodesFeedingOutputs(const Genome& genome, int numOutputs) {
+    std::map<NodeKey, std::vector<NodeKey>> predecessors;
+    for (const auto& [key, gene] : genome.connections) {
+        if (gene.enabled) {
+            predecessors[key.output].push_back(key.input);
+        }
+    }
+    std::set<NodeKey> required;
+    std::vector<NodeKey> pending;
+    for (NodeKey output = 0; output < numOutputs; ++output) {
+        required.insert(output);
+        pending.push_back(output);
+    }
+    while (!pending.empty()) {
+        NodeKey node = pending.back();
+        pending.pop_back();
+        for (NodeKey source : predecessors[node]) {
+            if (source >= 0 && required.insert(source).second) {
+                pending.push_back(source);
+            }
+        }
+    }
+    return required;
+}
+
+}  // namespace
+
+FeedForwardNetwork FeedForwardNetwork::create(const Genome& genome, const Config& config) {
+    return create(genome, config.genome);
+}
+
+FeedForwardNetwork FeedForwardNetwork::create(const Genome& genome, const GenomeConfig& config) {
+    const int numInputs = config.numInputs;
+    const int numOutputs = config.numOutputs;
+    if (numInputs < 0 || numOutputs < 1) {
+        throw std::invalid_argument("network: the configuration needs at least one output and " +
+                                    std::string("no negative number of inputs"));
+    }
+    for (NodeKey output = 0; output < numOutputs; ++output) {
+        if (genome.nodes.count(output) == 0) {
+            throw std::invalid_argument("network: genome " + std::to_string(genome.key) +
+                                        " lacks output node " + std::to_string(output));
+        }
+    }
+    const std::set<NodeKey> required = nodesFeedingOutputs(genome, numOutputs);
+
+    // Incoming enabled connections of every required node, checked.
+    std::map<NodeKey, std::vector<const ConnectionGene*>> incoming;
+    for (NodeKey node : required) {
+        if (genome.nodes.count(node) == 0) {
+            throw std::invalid_argument("network: genome " + std::to_string(genome.key) +
+                                        " has a connection from unknown node " +
+                                        std::to_string(node));
+        }
+        incoming[node];
+    }
+    for (const auto& [key, gene] : genome.connections) {
+        if (!gene.enabled || required.count(key.output) == 0) {
+            continue;
+        }
+        if (key.input < -numInputs) {
+            throw std::invalid_argument("network: genome " + std::to_string(genome.key) +
+                                        ": connection " + describe(key) + " starts at input " +
+                                        std::to_string(key.input) + ", but there are only " +
+                                        std::to_string(numInputs) + " inputs");
+        }
+        incoming[key.output].push_back(&gene);
+    }
+
+    // Kahn's algorithm: a node is ready once all its required sources are placed.
+    std::map<NodeKey, int> missing;
+    std::map<NodeKey, std::vector<NodeKey>> successors;
+    for (const auto& [node, links] : incoming) {
+        missing[node] = 0;
+        for (const ConnectionGene* link : links) {
+            if (link->key.input >= 0) {
+                ++missing[node];
+                successors[link->key.input].push_back(node);
+            }
+        }
+    }
+    std::vector<NodeKey> order;
+    for (const auto& [node, count] : missing) {
+        if (count == 0) {
+            order.push_back(node);
+        }
+    }
+    for (std::size_t next = 0; next < order.size(); ++next) {
+        for (NodeKey successor : successors[order[next]]) {
+            if (--missing[successor] == 0) {
+                order.push_back(successor);
+            }
+        }
+    }
+    if (order.size() != required.size()) {
+        throw std::invalid_argument("network: genome " + std::to_string(genome.key) +
+                                    " has a cycle among its enabled connections");
+    }
+
+    FeedForwardNetwork network;
+    network.numInputs_ = static_cast<std::size_t>(numInputs);
+    std::map<NodeKey, std::size_t> slot;
+    for (int i = 0; i < numInputs; ++i) {
+        slot[-1 - i] = static_cast<std::size_t>(i);
+    }
+    for (NodeKey node : order) {
+        std::size_t index = slot.size();
+        slot[node] = index;
+    }
+    network.values_.assign(slot.size(), 0.0);
+    for (NodeKey node : order) {
+        const NodeGene& gene = genome.nodes.at(node);
+        Node entry{slot.at(node),   network.links_.size(), 0, gene.bias, gene.response,
+                   gene.activation, gene.aggregation};
+        for (const ConnectionGene* link : incoming[node]) {
+            network.links_.push_back(Link{slot.at(link->key.input), link->weight});
+        }
+        entry.endLink = network.links_.size();
+        network.nodes_.push_back(entry);
+    }
+    for (NodeKey output = 0; output < numOutputs; ++output) {
+        network.outputIndices_.push_back(slot.at(output));
+    }
+    network.outputs_.assign(static_cast<std::size_t>(numOutputs), 0.0);
+    return network;
+}
+
+namespace {
+
+// The aggregation over one node's links, with the weights applied on the fly.
+template <typename Link>
+double aggregateLinks(Aggregation aggregation, const Link* first, const Link* end,
+                      const double* values) {
+    if (first == end) {
+        return 0.0;
+    }
+    double result = values[first->source] * first->weight;
+    switch (aggregation) {
+        case Aggregation::Sum:
+        case Aggregation::Mean:
+            for (const Link* link = first + 1; link != end; ++link) {
+                result += values[link->source] * link->weight;
+            }
+            return aggregation == Aggregation::Mean ? result / static_cast<double>(end - first)
+                                                    : result;
+        case Aggregation::Product:
+            for (const Link* link = first + 1; link != end; ++link) {
+                result *= values[link->source] * link->weight;
+            }
+            return result;
+        case Aggregation::Max:
+            for (const Link* link = first + 1; link != end; ++link) {
+                double value = values[link->source] * link->weight;
+                result = value > result ? value : result;
+            }
+            return result;
+        case Aggregation::Min:
+            for (const Link* link = first + 1; link != end; ++link) {
+                double value = values[link->source] * link->weight;
+                result = value < result ? value : result;
+            }
+            return result;
+        case Aggregation::MaxAbs:
+            for (const Link* link = first + 1; link != end; ++link) {
+                double value = values[link->source] * link->weight;
+                result = std::fabs(value) > std::fabs(result) ? value : result;
+            }
+            return result;
+    }
+    return result;
+}
+
+}  // namespace
+
+const std::vector<double>& FeedForwardNetwork::activate(const double* inputs, std::size_t count) {
+    if (count != numInputs_) {
+        throw std::invalid_argument("network: expected " + std::to_string(numInputs_) +
+                                    " input values, got " + std::to_string(count));
+    }
+    double* values = values_.data();
+    for (std::size_t i = 0; i < count; ++i) {
+        values[i] = inputs[i];
+    }
+    const Link* links = links_.data();
+    for (const Node& node : nodes_) {
+        double aggregated =
+            aggregateLinks(node.aggregation, links + node.firstLink, links + node.endLink, values);
+        values[node.target] =
+            applyActivation(node.activation, node.bias + node.response * aggregated);
+    }
+    for (std::size_t i = 0; i < outputIndices_.size(); ++i) {
+        outputs_[i] = values[outputIndices_[i]];
+    }
+    return outputs_;
+}
+
+}  // namespace neat

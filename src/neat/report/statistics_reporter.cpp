@@ -1,0 +1,140 @@
+#include "neat/report/statistics_reporter.h"
+
+#include <functional>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <stdexcept>
+
+namespace neat {
+namespace {
+
+// Shortest text that reads back as the same double.
+std::string number(double value) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+void writeTable(const std::string& fileName, const std::string& content) {
+    const std::string temporary = fileName + ".partial";
+    std::FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (file == nullptr) {
+        throw std::runtime_error("cannot write " + fileName + ": " + std::strerror(errno));
+    }
+    const bool written = std::fwrite(content.data(), 1, content.size(), file) == content.size();
+    const int writeError = errno;
+    const bool closed = std::fclose(file) == 0;
+    const int closeError = errno;
+    if (!written || !closed) {
+        std::remove(temporary.c_str());
+        throw std::runtime_error("cannot write " + fileName + ": " +
+                                 std::strerror(!written ? writeError : closeError));
+    }
+    if (std::rename(temporary.c_str(), fileName.c_str()) != 0) {
+        const int renameError = errno;
+        std::remove(temporary.c_str());
+        throw std::runtime_error("cannot write " + fileName + ": " + std::strerror(renameError));
+    }
+}
+
+}  // namespace
+
+void StatisticsReporter::postEvaluate(const Config& /*config*/, const GenomeMap& population,
+                                      const SpeciesSet& species, const Genome& best) {
+    generations_.push_back(currentGeneration_);
+    mostFitGenomes_.push_back(best);
+
+    double sum = 0.0;
+    for (const auto& entry : population) {
+        sum += entry.second.fitness.value_or(0.0);
+    }
+    meanFitness_.push_back(population.empty() ? 0.0 : sum / static_cast<double>(population.size()));
+
+    std::map<int, SpeciesRecord> records;
+    for (const auto& [key, entry] : species.species()) {
+        const std::vector<double> fitnesses = entry.memberFitnesses(population);
+        SpeciesRecord record;
+        record.size = static_cast<int>(entry.members.size());
+        double speciesSum = 0.0;
+        for (double fitness : fitnesses) {
+            speciesSum += fitness;
+        }
+        record.meanFitness =
+            fitnesses.empty() ? 0.0 : speciesSum / static_cast<double>(fitnesses.size());
+        records.emplace(key, record);
+    }
+    speciesByGeneration_.push_back(std::move(records));
+}
+
+const Genome& StatisticsReporter::bestGenome() const {
+    if (mostFitGenomes_.empty()) {
+        throw std::logic_error("no generation has been evaluated yet, so there is no best genome");
+    }
+    const Genome* best = &mostFitGenomes_.front();
+    for (const Genome& genome : mostFitGenomes_) {
+        if (genome.fitness.value_or(0.0) > best->fitness.value_or(0.0)) {
+            best = &genome;
+        }
+    }
+    return *best;
+}
+
+std::vector<int> StatisticsReporter::speciesEverSeen() const {
+    std::set<int> keys;
+    for (const auto& records : speciesByGeneration_) {
+        for (const auto& entry : records) {
+            keys.insert(entry.first);
+        }
+    }
+    return {keys.begin(), keys.end()};
+}
+
+void StatisticsReporter::saveGenomeFitness(const std::string& delimiter) const {
+    std::string table = "generation" + delimiter + "best_fitness" + delimiter + "mean_fitness\n";
+    for (std::size_t i = 0; i < mostFitGenomes_.size(); ++i) {
+        table += std::to_string(generations_[i]) + delimiter +
+                 number(mostFitGenomes_[i].fitness.value_or(0.0)) + delimiter +
+                 number(meanFitness_[i]) + "\n";
+    }
+    writeTable(kGenomeFitnessFile, table);
+}
+
+std::string StatisticsReporter::speciesTable(
+    const std::string& delimiter,
+    const std::function<std::string(const SpeciesRecord*)>& cell) const {
+    const std::vector<int> keys = speciesEverSeen();
+    std::string table = "generation";
+    for (int key : keys) {
+        table += delimiter + "species_" + std::to_string(key);
+    }
+    table += "\n";
+    for (std::size_t i = 0; i < speciesByGeneration_.size(); ++i) {
+        table += std::to_string(generations_[i]);
+        for (int key : keys) {
+            const auto found = speciesByGeneration_[i].find(key);
+            table +=
+                delimiter + cell(found == speciesByGeneration_[i].end() ? nullptr : &found->second);
+        }
+        table += "\n";
+    }
+    return table;
+}
+
+void StatisticsReporter::saveSpeciesCount(const std::string& delimiter) const {
+    writeTable(kSpeciesSizesFile, speciesTable(delimiter, [](const SpeciesRecord* record) {
+                   return std::to_string(record == nullptr ? 0 : record->size);
+               }));
+}
+
+void StatisticsReporter::saveSpeciesFitness(const std::string& delimiter) const {
+    // A species absent in a generation leaves its cell empty.
+    writeTable(kSpeciesFitnessFile, speciesTable(delimiter, [](const SpeciesRecord* record) {
+                   return record == nullptr ? std::string() : number(record->meanFitness);
+               }));
+}
+
+}  // namespace neat

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "neat/report/reporter.h"
+
+namespace neat {
+
+// Collects the history of a run and saves it as three delimited tables in the
+// working directory, each with a header row and one row per evaluated
+// generation:
+//   genome_fitness.csv   generation, best_fitness, mean_fitness
+//   species_sizes.csv    generation, then species_<id> for every species ever
+//                        seen (ascending id): its number of genomes, 0 when it
+//                        did not exist in that generation
+//   species_fitness.csv  generation, then species_<id>: the mean fitness of its
+//                        genomes, an empty cell when it did not exist
+// A table is written to a temporary file beside it and then renamed over it,
+// so a failed save never leaves a half-written table behind; it throws
+// std::runtime_error naming the file and the reason.
+class StatisticsReporter : public Reporter {
+  public:
+    static constexpr const char* kGenomeFitnessFile = "genome_fitness.csv";
+    static constexpr const char* kSpeciesSizesFile = "species_sizes.csv";
+    static constexpr const char* kSpeciesFitnessFile = "species_fitness.csv";
+
+    StatisticsReporter() = default;
+
+    void startGeneration(int generation) override { currentGeneration_ = generation; }
+    void postEvaluate(const Config& config, const GenomeMap& population, const SpeciesSet& species,
+                      const Genome& best) override;
+
+    // The fittest genome of the run (ties: the earliest); throws
+    // std::logic_error before any generation has been evaluated.
+    const Genome& bestGenome() const;
+    // The most fit genome of each evaluated generation, oldest first.
+    const std::vector<Genome>& mostFitGenomes() const { return mostFitGenomes_; }
+    const std::vector<double>& meanFitness() const { return meanFitness_; }
+
+    void saveGenomeFitness(const std::string& delimiter) const;
+    void saveSpeciesCount(const std::string& delimiter) const;
+    void saveSpeciesFitness(const std::string& delimiter) const;
+
+  private:
+    struct SpeciesRecord {
+        int size = 0;
+        double meanFitness = 0.0;
+    };
+
+    std::vector<int> speciesEverSeen() const;
+    // One row per generation, one column per species ever seen.
+    std::string speciesTable(const std::string& delimiter,
+                             const std::function<std::string(const SpeciesRecord*)>& cell) const;
+
+    int currentGeneration_ = 0;
+    std::vector<int> generations_;
+    std::vector<Genome> mostFitGenomes_;
+    std::vector<double> meanFitness_;
+    std::vector<std::map<int, SpeciesRecord>> speciesByGeneration_;
+};
+
+}  // namespace neat

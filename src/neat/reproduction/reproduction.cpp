@@ -1,0 +1,105 @@
+#include "neat/reproduction/reproduction.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "neat/reproduction/fitness_sharing.h"
+
+namespace neat {
+
+Reproduction::Reproduction(const Config& config) : config_(config) {}
+
+GenomeMap Reproduction::createNew(int count, InnovationTracker& tracker, RandomSource& random) {
+    GenomeMap genomes;
+    for (int i = 0; i < count; ++i) {
+        const GenomeKey key = nextGenomeKey_++;
+        genomes.emplace(key, Genome::createNew(key, config_.genome, tracker, random));
+    }
+    return genomes;
+}
+
+std::vector<const Genome*> rankByFitness(const Species& species, const GenomeMap& population) {
+    std::vector<const Genome*> ranked;
+    ranked.reserve(species.members.size());
+    for (GenomeKey member : species.members) {
+        ranked.push_back(&population.at(member));
+    }
+    std::sort(ranked.begin(), ranked.end(), [](const Genome* a, const Genome* b) {
+        const double fa = a->fitness.value_or(-HUGE_VAL);
+        const double fb = b->fitness.value_or(-HUGE_VAL);
+        if (fa != fb) {
+            return fa > fb;
+        }
+        return a->key < b->key;
+    });
+    return ranked;
+}
+
+int parentCount(int memberCount, double survivalThreshold) {
+    const int survivors = static_cast<int>(std::ceil(survivalThreshold * memberCount - 1e-9));
+    return std::min(memberCount, std::max(survivors, 2));
+}
+
+GenomeMap Reproduction::reproduce(SpeciesSet& speciesSet, const GenomeMap& population,
+                                  InnovationTracker& tracker, RandomSource& random) {
+    if (speciesSet.empty()) {
+        return {};
+    }
+
+    std::vector<Species*> remaining;
+    std::vector<std::vector<double>> memberFitnesses;
+    for (auto& entry : speciesSet.species()) {
+        remaining.push_back(&entry.second);
+        memberFitnesses.push_back(entry.second.memberFitnesses(population));
+    }
+    const std::vector<double> adjusted = adjustedFitnesses(memberFitnesses);
+    for (std::size_t i = 0; i < remaining.size(); ++i) {
+        remaining[i]->adjustedFitness = adjusted[i];
+    }
+    const std::vector<int> spawn =
+        allotOffspring(adjusted, config_.run.populationSize, config_.reproduction.minSpeciesSize);
+
+    tracker.startGeneration();
+    GenomeMap offspring;
+    for (std::size_t i = 0; i < remaining.size(); ++i) {
+        int toMake = spawn[i];
+        if (toMake <= 0) {
+            continue;
+        }
+        const std::vector<const Genome*> ranked = rankByFitness(*remaining[i], population);
+
+        const int elites =
+            std::min({config_.reproduction.elitism, toMake, static_cast<int>(ranked.size())});
+        for (int e = 0; e < elites; ++e) {
+            Genome elite = *ranked[e];
+            elite.fitness.reset();
+            offspring.emplace(elite.key, std::move(elite));
+        }
+        toMake -= elites;
+
+        const int parents =
+            parentCount(static_cast<int>(ranked.size()), config_.reproduction.survivalThreshold);
+        for (; toMake > 0; --toMake) {
+            const GenomeKey childKey = nextGenomeKey_++;
+            const Genome& first = *ranked[random.uniformInt(0, parents - 1)];
+            Genome child;
+            if (parents > 1 && random.chance(config_.reproduction.crossoverRate)) {
+                int other = random.uniformInt(0, parents - 2);
+                const Genome* second = ranked[other];
+                if (second == &first) {
+                    second = ranked[parents - 1];
+                }
+                child = Genome::crossover(first, *second, childKey, config_.genome, random);
+            } else {
+                child = first;
+                child.key = childKey;
+            }
+            child.fitness.reset();
+            child.mutate(config_.genome, tracker, random);
+            offspring.emplace(childKey, std::move(child));
+        }
+    }
+    return offspring;
+}
+
+}  // namespace neat

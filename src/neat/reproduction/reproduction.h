@@ -1,0 +1,42 @@
+#pragma once
+
+#include "neat/config/config.h"
+#include "neat/genome/innovation_tracker.h"
+#include "neat/speciation/species_set.h"
+#include "random/random_source.h"
+
+namespace neat {
+
+// Makes new genomes: the first population and every following generation.
+// Genome keys are handed out here, so every genome of a run has its own key.
+class Reproduction {
+  public:
+    explicit Reproduction(const Config& config);
+
+    GenomeMap createNew(int count, InnovationTracker& tracker, RandomSource& random);
+
+    // The next generation from an evaluated population and its species
+    // (stagnant ones already removed): the species share the population size
+    // by fitness sharing; within a species the best
+    // `elitism` genomes pass unchanged (same key, fitness cleared) and the
+    // others are children of the top `survivalThreshold` fraction, by
+    // crossover at `crossoverRate` or as a copy of one parent, always mutated.
+    // Returns an empty population when no species is left (complete
+    // extinction); the caller decides what follows.
+    GenomeMap reproduce(SpeciesSet& speciesSet, const GenomeMap& population,
+                        InnovationTracker& tracker, RandomSource& random);
+
+  private:
+    Config config_;
+    GenomeKey nextGenomeKey_ = 1;
+};
+
+// Members of a species ranked for breeding: by fitness, highest first, ties
+// by ascending key so that the ranking does not depend on anything else.
+std::vector<const Genome*> rankByFitness(const Species& species, const GenomeMap& population);
+
+// How many of `memberCount` ranked members may parent offspring: the top
+// `survivalThreshold` fraction rounded up, at least two when there are two.
+int parentCount(int memberCount, double survivalThreshold);
+
+}  // namespace neat

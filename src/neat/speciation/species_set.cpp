@@ -1,0 +1,131 @@
+#include "neat/speciation/species_set.h"
+
+#include "neat/genome/compact_genome.h"
+
+#include <algorithm>
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+namespace neat {
+
+SpeciesSet::SpeciesSet(const SpeciationConfig& config)
+    : config_(config), threshold_(config.compatibilityThreshold) {}
+
+void SpeciesSet::speciate(const GenomeMap& population, int generation) {
+    struct Gathering {
+        std::vector<GenomeKey> members;
+        GenomeKey closest = 0;
+        double closestDistance = std::numeric_limits<double>::infinity();
+    };
+    std::map<int, Gathering> gatherings;
+    std::vector<Species*> previous;
+    std::vector<CompactGenome> previousRepresentatives;
+    for (auto& entry : species_) {
+        previous.push_back(&entry.second);
+        previousRepresentatives.emplace_back(entry.second.representative);
+    }
+    std::vector<int> founded;
+    std::vector<CompactGenome> founders;
+
+    for (const auto& [genomeKey, genome] : population) {
+        const CompactGenome compact(genome);
+        int home = 0;
+        for (std::size_t s = 0; s < previous.size(); ++s) {
+            Species* species = previous[s];
+            const double distance =
+                compatibilityDistance(compact, previousRepresentatives[s], config_);
+            if (distance < threshold_) {
+                Gathering& gathering = gatherings[species->key];
+                gathering.members.push_back(genomeKey);
+                if (distance < gathering.closestDistance) {
+                    gathering.closestDistance = distance;
+                    gathering.closest = genomeKey;
+                }
+                home = species->key;
+                break;
+            }
+        }
+        if (home != 0) {
+            continue;
+        }
+        for (std::size_t f = 0; f < founded.size(); ++f) {
+            if (compatibilityDistance(compact, founders[f], config_) < threshold_) {
+                species_.at(founded[f]).members.push_back(genomeKey);
+                home = founded[f];
+                break;
+            }
+        }
+        if (home != 0) {
+            continue;
+        }
+        Species species;
+        species.key = nextKey_++;
+        species.created = generation;
+        species.lastImproved = generation;
+        species.representative = genome;
+        species.members.push_back(genomeKey);
+        founded.push_back(species.key);
+        founders.push_back(compact);
+        species_.emplace(species.key, std::move(species));
+    }
+
+    for (auto it = species_.begin(); it != species_.end();) {
+        Species& species = it->second;
+        if (std::find(founded.begin(), founded.end(), species.key) != founded.end()) {
+            ++it;
+            continue;
+        }
+        const auto gathering = gatherings.find(species.key);
+        if (gathering == gatherings.end()) {
+            it = species_.erase(it);
+            continue;
+        }
+        species.members = std::move(gathering->second.members);
+        species.representative = population.at(gathering->second.closest);
+        ++it;
+    }
+
+    speciesOfGenome_.clear();
+    for (const auto& [speciesKey, species] : species_) {
+        for (GenomeKey member : species.members) {
+            speciesOfGenome_[member] = speciesKey;
+        }
+    }
+
+    if (config_.targetSpecies > 0) {
+        const int count = static_cast<int>(species_.size());
+        if (count < config_.targetSpecies) {
+            threshold_ -= config_.thresholdAdjustStep;
+        } else if (count > config_.targetSpecies) {
+            threshold_ += config_.thresholdAdjustStep;
+        }
+        threshold_ = std::max(threshold_, config_.thresholdMinimum);
+    }
+}
+
+int SpeciesSet::speciesOf(GenomeKey genome) const {
+    const auto found = speciesOfGenome_.find(genome);
+    if (found == speciesOfGenome_.end()) {
+        throw std::out_of_range("genome " + std::to_string(genome) + " belongs to no species");
+    }
+    return found->second;
+}
+
+void SpeciesSet::remove(int speciesKey) {
+    const auto found = species_.find(speciesKey);
+    if (found == species_.end()) {
+        return;
+    }
+    for (GenomeKey member : found->second.members) {
+        speciesOfGenome_.erase(member);
+    }
+    species_.erase(found);
+}
+
+void SpeciesSet::clear() {
+    species_.clear();
+    speciesOfGenome_.clear();
+}
+
+}  // namespace neat

@@ -1,0 +1,304 @@
+#include "neat/evolution/population.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "evolution_test_support.h"
+#include "neat/evolution/evolution_error.h"
+#include "neat/genome/genome_text.h"
+
+namespace {
+
+using evolution_test::smallConfig;
+
+void constantFitness(const neat::GenomeList& genomes, const neat::Config&) {
+    for (const auto& entry : genomes) {
+        entry.second->fitness = 1.0;
+    }
+}
+
+// A fitness that depends on the genome's structure and weights, so that
+// selection has something to act on.
+void structuralFitness(const neat::GenomeList& genomes, const neat::Config&) {
+    for (const auto& [key, genome] : genomes) {
+        double sum = 0.0;
+        for (const auto& entry : genome->connections) {
+            if (entry.second.enabled) {
+                sum += std::tanh(entry.second.weight);
+            }
+        }
+        genome->fitness = sum + 0.1 * genome->nodeCount();
+    }
+}
+
+// Records every event in the order the population sends them.
+struct EventLog : neat::Reporter {
+    void startGeneration(int generation) override { add("start " + std::to_string(generation)); }
+    void postEvaluate(const neat::Config&, const neat::GenomeMap&, const neat::SpeciesSet&,
+                      const neat::Genome&) override {
+        add("evaluated");
+    }
+    void speciesStagnant(int, const neat::Species&, int) override { add("stagnant"); }
+    void postReproduction(const neat::Config&, const neat::GenomeMap&) override {
+        add("reproduced");
+    }
+    void completeExtinction(bool willReset) override {
+        add(willReset ? "extinct, reset" : "extinct, end");
+    }
+    void foundSolution(const neat::Config&, int generation, const neat::Genome&) override {
+        add("solved " + std::to_string(generation));
+    }
+    void endGeneration(const neat::Config&, const neat::GenomeMap&,
+                       const neat::SpeciesSet&) override {
+        add("end");
+    }
+    void add(const std::string& event) {
+        if (event == "stagnant" && !events.empty() && events.back() == event) {
+            return;  // several species may stagnate at once; once is enough here
+        }
+        events.push_back(event);
+    }
+    std::vector<std::string> events;
+};
+
+TEST(PopulationRun, EvaluatesEveryGenomeOncePerGenerationInKeyOrder) {
+    neat::Config config = smallConfig(2, 1, 25);
+    config.run.noFitnessTermination = true;
+    config.run.fitnessThreshold = 0.0;  // would end the run at once if termination were on
+    neat::Population population(config, 7);
+
+    int calls = 0;
+    population.run(
+        [&](const neat::GenomeList& genomes, const neat::Config& given) {
+            ++calls;
+            EXPECT_EQ(&given, &population.config());
+            ASSERT_EQ(genomes.size(), 25u);
+            for (std::size_t i = 0; i < genomes.size(); ++i) {
+                EXPECT_EQ(genomes[i].first, genomes[i].second->key);
+                EXPECT_FALSE(genomes[i].second->fitness.has_value())
+                    << "the evaluation must not see last generation's fitness";
+                if (i > 0) {
+                    EXPECT_LT(genomes[i - 1].first, genomes[i].first);
+                }
+            }
+            structuralFitness(genomes, given);
+        },
+        6);
+    EXPECT_EQ(calls, 6);
+    EXPECT_EQ(population.generation(), 5) << "no generation is bred after the last one played";
+    EXPECT_EQ(population.genomes().size(), 25u);
+}
+
+TEST(PopulationRun, GenomeLeftWithoutFitnessIsNamed) {
+    neat::Population population(smallConfig(), 3);
+    neat::GenomeKey skipped = 0;
+    const auto forgetOne = [&](const neat::GenomeList& genomes, const neat::Config&) {
+        for (std::size_t i = 0; i < genomes.size(); ++i) {
+            if (i == 4) {
+                skipped = genomes[i].first;
+                continue;
+            }
+            genomes[i].second->fitness = 1.0;
+        }
+    };
+    try {
+        population.run(forgetOne, 3);
+        FAIL() << "a missing fitness went unnoticed";
+    } catch (const neat::EvolutionError& error) {
+        EXPECT_NE(std::string(error.what()).find("genome " + std::to_string(skipped) + " "),
+                  std::string::npos)
+            << error.what();
+    }
+}
+
+TEST(PopulationRun, NotANumberFitnessIsRejected) {
+    neat::Population population(smallConfig(), 3);
+    const auto poison = [](const neat::GenomeList& genomes, const neat::Config& config) {
+        constantFitness(genomes, config);
+        genomes.back().second->fitness = std::numeric_limits<double>::quiet_NaN();
+    };
+    EXPECT_THROW(population.run(poison, 2), neat::EvolutionError);
+}
+
+TEST(PopulationRun, RejectsAnEmptyGenerationLimit) {
+    neat::Population population(smallConfig(), 3);
+    EXPECT_THROW(population.run(constantFitness, 0), std::invalid_argument);
+}
+
+struct TerminationCase {
+    const char* name;
+    neat::FitnessCriterion criterion;
+    double threshold;
+    bool noFitnessTermination;
+    int expectedGenerations;
+};
+
+class Termination : public ::testing::TestWithParam<TerminationCase> {};
+
+// Every generation: the first genome of the list scores 10, the rest 1
+// (population 10: max 10, mean 1.9, min 1).
+TEST_P(Termination, CriterionDecidesWhenTheRunEnds) {
+    const TerminationCase& c = GetParam();
+    neat::Config config = smallConfig(2, 1, 10);
+    config.run.fitnessCriterion = c.criterion;
+    config.run.fitnessThreshold = c.threshold;
+    config.run.noFitnessTermination = c.noFitnessTermination;
+    neat::Population population(config, 11);
+    auto log = std::make_shared<EventLog>();
+    population.addReporter(log);
+    int calls = 0;
+    population.run(
+        [&](const neat::GenomeList& genomes, const neat::Config&) {
+            ++calls;
+            for (const auto& entry : genomes) {
+                entry.second->fitness = 1.0;
+            }
+            genomes.front().second->fitness = 10.0;
+        },
+        4);
+    EXPECT_EQ(calls, c.expectedGenerations);
+    const bool solved = calls < 4;
+    EXPECT_EQ(log->events.back(),
+              solved ? "solved " + std::to_string(calls - 1) : std::string("evaluated"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Termination,
+    ::testing::Values(
+        TerminationCase{"max_reached", neat::FitnessCriterion::Max, 10.0, false, 1},
+        TerminationCase{"max_not_reached", neat::FitnessCriterion::Max, 10.5, false, 4},
+        TerminationCase{"mean_reached", neat::FitnessCriterion::Mean, 1.9, false, 1},
+        TerminationCase{"mean_not_reached", neat::FitnessCriterion::Mean, 2.0, false, 4},
+        TerminationCase{"min_reached", neat::FitnessCriterion::Min, 1.0, false, 1},
+        TerminationCase{"min_not_reached", neat::FitnessCriterion::Min, 1.5, false, 4},
+        TerminationCase{"termination_off", neat::FitnessCriterion::Max, 0.0, true, 4}),
+    [](const ::testing::TestParamInfo<TerminationCase>& info) { return info.param.name; });
+
+TEST(PopulationRun, ReturnsTheBestGenomeOfTheWholeRun) {
+    neat::Config config = smallConfig(2, 1, 20);
+    config.run.noFitnessTermination = true;
+    neat::Population population(config, 5);
+    // Fitness falls with every generation, so the best genome is one of the
+    // first generation, long replaced by the end.
+    int generation = 0;
+    neat::Genome expected;
+    population.run(
+        [&](const neat::GenomeList& genomes, const neat::Config&) {
+            for (const auto& [key, genome] : genomes) {
+                genome->fitness = 100.0 - 10.0 * generation + (key % 7) / 10.0;
+                if (generation == 0 &&
+                    (!expected.fitness || *genome->fitness > *expected.fitness)) {
+                    expected = *genome;
+                }
+            }
+            ++generation;
+        },
+        5);
+    const neat::Genome& best = *population.best();
+    EXPECT_EQ(best.key, expected.key);
+    EXPECT_EQ(best.fitness, expected.fitness);
+    EXPECT_EQ(best.connections, expected.connections);
+}
+
+TEST(PopulationRun, ReportsEventsInOrder) {
+    neat::Config config = smallConfig(2, 1, 10);
+    config.run.fitnessThreshold = 1.0;
+    neat::Population population(config, 5);
+    auto log = std::make_shared<EventLog>();
+    population.addReporter(log);
+
+    int generation = 0;
+    population.run(
+        [&](const neat::GenomeList& genomes, const neat::Config&) {
+            for (const auto& entry : genomes) {
+                entry.second->fitness = generation == 2 ? 1.0 : 0.0;
+            }
+            ++generation;
+        },
+        10);
+    EXPECT_EQ(log->events, (std::vector<std::string>{"start 0", "evaluated", "reproduced", "end",
+                                                     "start 1", "evaluated", "reproduced", "end",
+                                                     "start 2", "evaluated", "solved 2"}));
+}
+
+// Constant fitness and a stagnation limit of one generation: every species
+// is stagnant in the second generation.
+neat::Config dyingConfig(bool resetOnExtinction) {
+    neat::Config config = smallConfig(2, 1, 12);
+    config.run.noFitnessTermination = true;
+    config.run.resetOnExtinction = resetOnExtinction;
+    config.stagnation.maxStagnation = 1;
+    config.stagnation.speciesElitism = 0;
+    config.speciation.compatibilityThreshold = 1e9;  // one species, so none can be young
+    return config;
+}
+
+TEST(PopulationRun, CompleteExtinctionStartsAFreshPopulation) {
+    neat::Population population(dyingConfig(true), 9);
+    auto log = std::make_shared<EventLog>();
+    population.addReporter(log);
+    neat::GenomeKey highestKeyBefore = 0;
+    int calls = 0;
+    population.run(
+        [&](const neat::GenomeList& genomes, const neat::Config& config) {
+            if (++calls < 3) {
+                highestKeyBefore = genomes.back().first;
+            }
+            constantFitness(genomes, config);
+        },
+        3);
+    const std::vector<std::string> expected = {
+        "start 0",  "evaluated",      "reproduced", "end",     "start 1",  "evaluated",
+        "stagnant", "extinct, reset", "end",        "start 2", "evaluated"};
+    EXPECT_EQ(log->events, expected);
+    ASSERT_EQ(population.genomes().size(), 12u);
+    EXPECT_GT(population.genomes().begin()->first, highestKeyBefore)
+        << "the fresh population is made of new genomes";
+    EXPECT_FALSE(population.species().empty());
+    // And the run goes on with it.
+    EXPECT_NO_THROW(population.run(constantFitness, 1));
+}
+
+TEST(PopulationRun, CompleteExtinctionWithoutResetIsAnError) {
+    neat::Population population(dyingConfig(false), 9);
+    auto log = std::make_shared<EventLog>();
+    population.addReporter(log);
+    try {
+        population.run(constantFitness, 5);
+        FAIL() << "extinction went unreported";
+    } catch (const neat::EvolutionError& error) {
+        EXPECT_NE(std::string(error.what()).find("extinction"), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(log->events.back(), "extinct, end");
+}
+
+std::vector<std::string> runAndDescribe(std::uint64_t seed) {
+    neat::Config config = smallConfig(3, 2, 40);
+    config.run.noFitnessTermination = true;
+    config.genome.nodeAddProbability = 0.3;
+    config.speciation.targetSpecies = 4;
+    neat::Population population(config, seed);
+    std::vector<std::string> history;
+    population.run(
+        [&](const neat::GenomeList& genomes, const neat::Config& given) {
+            structuralFitness(genomes, given);
+            for (const auto& entry : genomes) {
+                history.push_back(neat::toText(*entry.second));
+            }
+        },
+        12);
+    history.push_back(std::to_string(population.species().size()));
+    return history;
+}
+
+TEST(PopulationRun, SameSeedSameRun) {
+    const std::vector<std::string> first = runAndDescribe(2024);
+    EXPECT_EQ(first, runAndDescribe(2024));
+    EXPECT_NE(first, runAndDescribe(2025));
+}
+
+}  // namespace

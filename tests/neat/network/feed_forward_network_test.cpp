@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "neat/genome/innovation_tracker.h"
+#include "neat/network/feed_forward_network.h"
+#include "random/random_source.h"
+#include "test_support.h"
+
+namespace {
+
+using neat::Activation;
+using neat::Aggregation;
+using neat::FeedForwardNetwork;
+using neat::Genome;
+using neat_test::makeGenome;
+using neat_test::node;
+
+TEST(FeedForwardNetworkTest, WeightedSumThroughHiddenNode) {
+    // out0 = 0.5 + 2*x1 - x2 + 3*h, h = relu(-1 + x1 + x2)
+    neat::GenomeConfig config = neat_test::handConfig(2, 1);
+    Genome genome =
+        makeGenome(1, {node(0, 0.5), node(4, -1.0, Activation::Relu)},
+                   {{-1, 0, 2.0}, {-2, 0, -1.0}, {-1, 4, 1.0}, {-2, 4, 1.0}, {4, 0, 3.0}});
+    FeedForwardNetwork network = FeedForwardNetwork::create(genome, config);
+    EXPECT_DOUBLE_EQ(network.activate({1.0, 2.0})[0], 0.5 + 2 - 2 + 3 * 2);
+    EXPECT_DOUBLE_EQ(network.activate({0.25, 0.25})[0], 0.5 + 0.5 - 0.25 + 0);
+}
+
+TEST(FeedForwardNetworkTest, DisabledAndDeadEndPartsDoNotCount) {
+    neat::GenomeConfig config = neat_test::handConfig(2, 2);
+    // 9 leads nowhere; 8 reaches output 1 only through a disabled connection;
+    // 6 has no inputs but feeds output 0, so it contributes tanh(its bias).
+    Genome genome = makeGenome(
+        2, {node(0), node(1, 0.25), node(6, 0.5, Activation::Tanh), node(8, 7.0), node(9, 1.0)},
+        {{-1, 0, 1.0},
+         {6, 0, 2.0},
+         {-2, 9, 5.0},
+         {0, 9, 1.0},
+         {-2, 8, 1.0},
+         {8, 1, 1.0, false},
+         {-2, 1, 1.0, false}});
+    FeedForwardNetwork network = FeedForwardNetwork::create(genome, config);
+    const std::vector<double>& out = network.activate({3.0, 100.0});
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_DOUBLE_EQ(out[0], 3.0 + 2.0 * std::tanh(0.5));
+    EXPECT_DOUBLE_EQ(out[1], 0.25);                     // no enabled input: activation(bias)
+    EXPECT_EQ(network.evaluatedNodeCount(), 3u);        // 0, 1 and 6
+    EXPECT_EQ(network.evaluatedConnectionCount(), 2u);  // -1->0 and 6->0
+}
+
+TEST(FeedForwardNetworkTest, OutputsComeInOutputKeyOrder) {
+    neat::GenomeConfig config = neat_test::handConfig(1, 3);
+    Genome genome = makeGenome(3, {node(0, 1.0), node(1, 2.0), node(2, 3.0)},
+                               {{-1, 2, 1.0}, {2, 0, 1.0}, {0, 1, 1.0}});
+    FeedForwardNetwork network = FeedForwardNetwork::create(genome, config);
+    // out2 = 3 + x, out0 = 1 + out2, out1 = 2 + out0
+    EXPECT_EQ(network.activate({1.0}), (std::vector<double>{5.0, 7.0, 4.0}));
+}
+
+struct ActivationCase {
+    Activation activation;
+    double x;
+    double expected;
+};
+
+TEST(FeedForwardNetworkTest, EveryActivation) {
+    const double e = std::exp(1.0);
+    const ActivationCase cases[] = {
+        {Activation::Sigmoid, 0.0, 0.5},
+        {Activation::Sigmoid, 0.5, 1.0 / (1.0 + std::exp(-2.45))},
+        {Activation::Sigmoid, 1e6, 1.0},  // clamped argument: no overflow, no NaN
+        {Activation::Sigmoid, -1e6, 1.0 / (1.0 + std::exp(4.9 * 60.0))},
+        {Activation::Tanh, 0.5, std::tanh(0.5)},
+        {Activation::Relu, -2.0, 0.0},
+        {Activation::Relu, 2.0, 2.0},
+        {Activation::Elu, -1.0, 1.0 / e - 1.0},
+        {Activation::Elu, 1.5, 1.5},
+        {Activation::Identity, -3.25, -3.25},
+        {Activation::Clamped, 4.0, 1.0},
+        {Activation::Clamped, -0.5, -0.5},
+        {Activation::Gauss, 1.0, 1.0 / e},
+        {Activation::Sin, 0.5, std::sin(0.5)},
+        {Activation::Abs, -2.5, 2.5},
+        {Activation::Softplus, 0.0, std::log(2.0)},
+        {Activation::Softplus, 1000.0, 1000.0},
+        {Activation::Hat, 0.25, 0.75},
+        {Activation::Hat, -2.0, 0.0},
+        {Activation::Square, -3.0, 9.0},
+    };
+    neat::GenomeConfig config = neat_test::handConfig(1, 1);
+    for (const ActivationCase& c : cases) {
+        Genome genome = makeGenome(1, {node(0, 0.0, c.activation)}, {{-1, 0, 1.0}});
+        FeedForwardNetwork network = FeedForwardNetwork::create(genome, config);
+        EXPECT_DOUBLE_EQ(network.activate({c.x})[0], c.expected)
+            << neat::activationName(c.activation) << "(" << c.x << ")";
+    }
+}
+
+TEST(FeedForwardNetworkTest, EveryAggregationWithBiasAndResponse) {
+    // Weighted inputs are 2*1 = 2, -1*3 = -3, 0.5*4 = 2; output = 0.5 + 2 * agg.
+    struct Case {
+        Aggregation aggregation;
+        double aggregated;
+    };
+    const Case cases[] = {{Aggregation::Sum, 1.0},      {Aggregation::Product, -12.0},
+                          {Aggregation::Max, 2.0},      {Aggregation::Min, -3.0},
+                          {Aggregation::Mean, 1.0 / 3}, {Aggregation::MaxAbs, -3.0}};
+    neat::GenomeConfig config = neat_test::handConfig(3, 1);
+    for (const Case& c : cases) {
+        Genome genome = makeGenome(1, {node(0, 0.5, Activation::Identity, c.aggregation, 2.0)},
+                                   {{-1, 0, 2.0}, {-2, 0, -1.0}, {-3, 0, 0.5}});
+        FeedForwardNetwork network = FeedForwardNetwork::create(genome, config);
+        EXPECT_DOUBLE_EQ(network.activate({1.0, 3.0, 4.0})[0], 0.5 + 2.0 * c.aggregated)
+            << neat::aggregationName(c.aggregation);
+        // No inputs at all: every aggregation gives 0.
+        Genome lonely = makeGenome(1, {node(0, 0.5, Activation::Identity, c.aggregation, 2.0)}, {});
+        EXPECT_EQ(FeedForwardNetwork::create(lonely, config).activate({1.0, 3.0, 4.0})[0], 0.5);
+    }
+}
+
+TEST(FeedForwardNetworkTest, BadUseIsAClearError) {
+    neat::GenomeConfig config = neat_test::handConfig(2, 1);
+    Genome genome = makeGenome(1, {node(0)}, {{-1, 0, 1.0}});
+    FeedForwardNetwork network = FeedForwardNetwork::create(genome, config);
+    try {
+        network.activate({1.0, 2.0, 3.0});
+        FAIL() << "no error";
+    } catch (const std::invalid_argument& error) {
+        EXPECT_STREQ(error.what(), "network: expected 2 input values, got 3");
+    }
+
+    Genome cyclic = makeGenome(1, {node(0), node(3), node(4)},
+                               {{-1, 3, 1.0}, {3, 4, 1.0}, {4, 3, 1.0}, {4, 0, 1.0}});
+    EXPECT_THROW(FeedForwardNetwork::create(cyclic, config), std::invalid_argument);
+    // The same cycle behind a disabled connection is harmless.
+    cyclic.connections.at({4, 3}).enabled = false;
+    EXPECT_DOUBLE_EQ(FeedForwardNetwork::create(cyclic, config).activate({2.0, 0.0})[0], 2.0);
+
+    Genome missingOutput = makeGenome(1, {node(3)}, {});
+    EXPECT_THROW(FeedForwardNetwork::create(missingOutput, config), std::invalid_argument);
+    Genome farInput = makeGenome(1, {node(0)}, {{-3, 0, 1.0}});
+    EXPECT_THROW(FeedForwardNetwork::create(farInput, config), std::invalid_argument);
+}
+
+TEST(FeedForwardNetworkTest, AgreesWithReferenceOnRandomGenomes) {
+    neat::GenomeConfig config = neat_test::busyMutationConfig(4, 2, true);
+    config.numHidden = 2;
+    neat::InnovationTracker tracker = neat::InnovationTracker::forConfig(config);
+    RandomSource random(42);
+    int compared = 0;
+    for (int genomeIndex = 0; genomeIndex < 40; ++genomeIndex) {
+        Genome genome = Genome::createNew(genomeIndex, config, tracker, random);
+        for (int round = 0; round < 30; ++round) {
+            genome.mutate(config, tracker, random);
+            FeedForwardNetwork network = FeedForwardNetwork::create(genome, config);
+            for (int sample = 0; sample < 3; ++sample) {
+                std::vector<double> inputs;
+                for (int i = 0; i < 4; ++i) {
+                    inputs.push_back(random.gaussian(0.0, 2.0));
+                }
+                std::vector<double> expected = neat_test::referenceOutputs(genome, 2, inputs);
+                const std::vector<double>& actual = network.activate(inputs);
+                ASSERT_EQ(actual.size(), 2u);
+                for (std::size_t k = 0; k < 2; ++k) {
+                    if (std::isnan(expected[k])) {
+                        EXPECT_TRUE(std::isnan(actual[k]));
+                    } else {
+                        EXPECT_DOUBLE_EQ(actual[k], expected[k]);
+                    }
+                }
+                ++compared;
+            }
+        }
+    }
+    EXPECT_EQ(compared, 40 * 30 * 3);
+}
+
+}  // namespace
