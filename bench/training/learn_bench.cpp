@@ -1,16 +1,26 @@
 // Does the shipped configuration learn the game, and how fast? Trains
-// headless (no window, no frame cap) on fixed seeds. A generation in which a
-// ball survives SOLVED_FRAMES frames is stopped there and its run counts as
-// solved; a run that gets no such ball within MAX_GENERATIONS is not solved.
+// headless (no window, no frame cap) on fixed seeds. A generation is played
+// until its last ball is gone or SOLVED_FRAMES frames have passed; a run in
+// which a ball lasts SOLVED_FRAMES frames counts as solved. Fitness and the
+// engine's termination rule are those of the windowed program, so the genome
+// the run returns is the one the program would write first to genom.txt.
 //
-//   learn_bench [config-file] [runs] [--report]
+//   learn_bench [config-file] [runs] [--first-seed N] [--report] [--champions]
 //   learn_bench --play genome-file [courses] [config-file]
 //
-// One line per run, then the summary as the last line. Medians are taken over
+// One line per run, then a BEST line (the median over runs of the longest
+// survival) and the LEARN summary; with --champions a CHAMPION line last. Medians are taken over
 // all runs, an unsolved run counting as MAX_GENERATIONS + 1 generations.
+//
+// --first-seed N trains on seeds N ... N + runs - 1 (default 1).
 //
 // --report writes the engine's console report with its species table to
 // standard error, to see speciation, offspring and stagnation at work.
+//
+// --champions then plays each run's returned genome alone on CHAMPION_COURSES
+// fresh courses (drawn from seeds no training run uses), each capped at
+// SOLVED_FRAMES frames, and ends with a CHAMPION line: the share of courses
+// survived to the cap and the median survival, both as medians over seeds.
 //
 // --play checks the game side of training without evolution: every genome of
 // the file (texts back to back) plays alone on courses 1 ... courses, the
@@ -21,6 +31,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -28,6 +39,7 @@
 #include <iostream>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -44,15 +56,18 @@ namespace {
 constexpr long SOLVED_FRAMES = 20000;
 constexpr int MAX_GENERATIONS = 30;
 constexpr int DEFAULT_RUNS = 20;
-
-struct Solved {};
+constexpr int CHAMPION_COURSES = 200;
+// Champion courses come from seeds far above any training seed's courses.
+constexpr std::uint64_t CHAMPION_COURSE_BASE = 1'000'000'000ULL;
 
 struct RunResult {
     bool solved = false;
-    int generations = 0;  // played, the solving one included
+    int generations = 0;  // played
+    int solvedIn = 0;     // the first generation (from 1) with a ball left at the cap
     double seconds = 0.0;
     long longestFrames = 0;
     int longestIn = 0;  // the generation (from 1) that played it
+    neat::Genome champion;
 };
 
 RunResult trainOnce(const neat::Config& config, std::uint64_t seed, bool report) {
@@ -65,26 +80,23 @@ RunResult trainOnce(const neat::Config& config, std::uint64_t seed, bool report)
     RandomSource obstacleRandom(seed * 7919 + 104729);
 
     const auto start = std::chrono::steady_clock::now();
-    try {
-        population.run(
-            [&](const neat::GenomeList& genomes, const neat::Config& generationConfig) {
-                ++result.generations;
-                GenerationWorld world(genomes, generationConfig, obstacleRandom);
-                while (world.ballsLeft() > 0 && world.frameCount() < SOLVED_FRAMES) {
-                    world.step();
-                }
-                if (world.frameCount() > result.longestFrames) {
-                    result.longestFrames = world.frameCount();
-                    result.longestIn = result.generations;
-                }
-                if (world.ballsLeft() > 0) {
-                    throw Solved{};
-                }
-            },
-            MAX_GENERATIONS);
-    } catch (const Solved&) {
-        result.solved = true;
-    }
+    result.champion = population.run(
+        [&](const neat::GenomeList& genomes, const neat::Config& generationConfig) {
+            ++result.generations;
+            GenerationWorld world(genomes, generationConfig, obstacleRandom);
+            while (world.ballsLeft() > 0 && world.frameCount() < SOLVED_FRAMES) {
+                world.step();
+            }
+            if (world.frameCount() > result.longestFrames) {
+                result.longestFrames = world.frameCount();
+                result.longestIn = result.generations;
+            }
+            if (!result.solved && world.ballsLeft() > 0) {
+                result.solved = true;
+                result.solvedIn = result.generations;
+            }
+        },
+        MAX_GENERATIONS);
     result.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return result;
@@ -139,6 +151,74 @@ double median(std::vector<T> values) {
                       : (static_cast<double>(values[n / 2 - 1]) + values[n / 2]) / 2.0;
 }
 
+// The value below which `fraction` of the values lie (nearest rank).
+long percentile(std::vector<long> values, double fraction) {
+    std::sort(values.begin(), values.end());
+    const auto rank = static_cast<std::size_t>(std::ceil(fraction * values.size()));
+    return values[rank == 0 ? 0 : rank - 1];
+}
+
+struct ChampionSkill {
+    double survivedShare = 0.0;  // of the courses, survived to SOLVED_FRAMES
+    double medianFrames = 0.0;
+    long tenthPercentile = 0;
+};
+
+ChampionSkill scoreChampion(const neat::Genome& champion, const neat::Config& config,
+                            std::uint64_t seed) {
+    std::vector<long> frames;
+    int survived = 0;
+    for (int course = 0; course < CHAMPION_COURSES; ++course) {
+        frames.push_back(
+            playAlone(champion, config, CHAMPION_COURSE_BASE + seed * CHAMPION_COURSES + course));
+        survived += frames.back() >= SOLVED_FRAMES ? 1 : 0;
+    }
+    return {static_cast<double>(survived) / CHAMPION_COURSES, median(frames),
+            percentile(frames, 0.1)};
+}
+
+struct Options {
+    std::string configFile = ZINDLE_CONFIG;
+    int runs = DEFAULT_RUNS;
+    int firstSeed = 1;
+    bool report = false;
+    bool champions = false;
+};
+
+int wholeNumber(const std::string& text, const char* what) {
+    std::size_t used = 0;
+    const int value = std::stoi(text, &used);
+    if (used != text.size() || value < 1) {
+        throw std::invalid_argument(std::string(what) + ": expected a whole number >= 1, got '" +
+                                    text + "'");
+    }
+    return value;
+}
+
+Options parseOptions(int argc, char** argv) {
+    Options options;
+    int positional = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--report") {
+            options.report = true;
+        } else if (arg == "--champions") {
+            options.champions = true;
+        } else if (arg == "--first-seed" && i + 1 < argc) {
+            options.firstSeed = wholeNumber(argv[++i], "--first-seed");
+        } else if (positional == 0 && arg.rfind("--", 0) != 0) {
+            options.configFile = arg;
+            ++positional;
+        } else if (positional == 1 && arg.rfind("--", 0) != 0) {
+            options.runs = wholeNumber(arg, "runs");
+            ++positional;
+        } else {
+            throw std::invalid_argument("unexpected argument '" + arg + "'");
+        }
+    }
+    return options;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -150,30 +230,54 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    const std::string configFile = argc > 1 ? argv[1] : ZINDLE_CONFIG;
-    const int runs = argc > 2 ? std::stoi(argv[2]) : DEFAULT_RUNS;
-    const bool report = argc > 3 && std::string(argv[3]) == "--report";
     try {
-        const neat::Config config = neat::Config::load(configFile);
-        checkConfigFitsGame(config, configFile);
+        const Options options = parseOptions(argc, argv);
+        const neat::Config config = neat::Config::load(options.configFile);
+        checkConfigFitsGame(config, options.configFile);
 
         int solved = 0;
         std::vector<int> generations;
         std::vector<double> seconds;
-        for (int seed = 1; seed <= runs; ++seed) {
-            const RunResult result = trainOnce(config, static_cast<std::uint64_t>(seed), report);
+        std::vector<long> longest;
+        std::vector<double> championShares;
+        std::vector<double> championMedians;
+        for (int seed = options.firstSeed; seed < options.firstSeed + options.runs; ++seed) {
+            const RunResult result =
+                trainOnce(config, static_cast<std::uint64_t>(seed), options.report);
             solved += result.solved ? 1 : 0;
-            generations.push_back(result.solved ? result.generations : MAX_GENERATIONS + 1);
+            generations.push_back(result.solved ? result.solvedIn : MAX_GENERATIONS + 1);
             seconds.push_back(result.seconds);
+            longest.push_back(result.longestFrames);
             std::printf(
                 "seed %2d: %s after %2d generations, longest %5ld frames in generation %2d, "
-                "%.2f s\n",
-                seed, result.solved ? "solved" : "NOT solved", result.generations,
-                result.longestFrames, result.longestIn, result.seconds);
+                "%.2f s",
+                seed, result.solved ? "solved" : "NOT solved",
+                result.solved ? result.solvedIn : result.generations, result.longestFrames,
+                result.longestIn, result.seconds);
+            if (options.champions) {
+                const ChampionSkill skill =
+                    scoreChampion(result.champion, config, static_cast<std::uint64_t>(seed));
+                championShares.push_back(skill.survivedShare);
+                championMedians.push_back(skill.medianFrames);
+                std::printf(
+                    "; champion %d (%d hidden, %d connections) survives %.1f %%, median "
+                    "%.0f, 10th percentile %ld frames",
+                    result.champion.key, result.champion.hiddenNodeCount(),
+                    result.champion.enabledConnectionCount(), 100.0 * skill.survivedShare,
+                    skill.medianFrames, skill.tenthPercentile);
+            }
+            std::printf("\n");
             std::fflush(stdout);
         }
+        std::printf("BEST: median longest survival %.0f frames\n", median(longest));
         std::printf("LEARN: %d/%d solved, median generations %g, median wall seconds %.2f\n",
-                    solved, runs, median(generations), median(seconds));
+                    solved, options.runs, median(generations), median(seconds));
+        if (options.champions) {
+            std::printf(
+                "CHAMPION: %.1f %% of fresh courses survived (median over seeds), median "
+                "survival %.0f frames\n",
+                100.0 * median(championShares), median(championMedians));
+        }
         return 0;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "learn_bench: %s\n", error.what());

@@ -24,8 +24,8 @@ const char* const kFloatAttributeKeys[] = {"init_mean",    "init_stdev",  "min",
 const KeySchema& schema() {
     static const KeySchema keys = [] {
         KeySchema result;
-        result["run"] = {"population_size", "fitness_criterion", "fitness_threshold",
-                         "no_fitness_termination", "reset_on_extinction"};
+        result["run"] = {"population_size",        "fitness_criterion",   "fitness_threshold",
+                         "no_fitness_termination", "reset_on_extinction", "solution_evaluations"};
         std::vector<std::string>& genome = result["genome"];
         genome = {"num_inputs",
                   "num_outputs",
@@ -77,6 +77,11 @@ RunConfig readRun(const ConfigSectionReader& section) {
     run.fitnessThreshold = section.number("fitness_threshold", NumberRange::any());
     run.noFitnessTermination = section.boolean("no_fitness_termination", false);
     run.resetOnExtinction = section.boolean("reset_on_extinction");
+    run.solutionEvaluations = section.wholeNumber("solution_evaluations", 1, kMaxCount, 1);
+    if (run.solutionEvaluations > 1 && run.fitnessCriterion != FitnessCriterion::Max) {
+        section.fail("solution_evaluations",
+                     "1 unless fitness_criterion is max (a solution is one genome)");
+    }
     return run;
 }
 

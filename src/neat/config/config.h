@@ -35,7 +35,12 @@ struct RunConfig {
     FitnessCriterion fitnessCriterion = FitnessCriterion::Max;
     double fitnessThreshold = 0.0;
     bool noFitnessTermination = false;  // true: only the generation limit ends a run
-    bool resetOnExtinction = true;      // false: complete extinction is an error
+    // With the max criterion: a genome is a solution once it has reached the
+    // threshold in this many evaluations in a row (a genome carried over
+    // unchanged is evaluated again every generation), and the run ends with
+    // the first solution. 1: the first genome to reach the threshold.
+    int solutionEvaluations = 1;
+    bool resetOnExtinction = true;  // false: complete extinction is an error
 };
 
 struct GenomeConfig {

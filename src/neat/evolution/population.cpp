@@ -66,6 +66,11 @@ const Genome& Population::evaluateGeneration(const FitnessFunction& evaluate) {
     evaluate(list, config_);
 
     const Genome& generationBest = checkFitnessAndFindBest();
+    for (auto& entry : population_) {
+        Genome& genome = entry.second;
+        genome.thresholdStreak =
+            *genome.fitness >= config_.run.fitnessThreshold ? genome.thresholdStreak + 1 : 0;
+    }
     if (!best_ || *generationBest.fitness > *best_->fitness) {
         best_ = generationBest;
     }
@@ -90,6 +95,18 @@ void Population::breedNextGeneration() {
     reporters_.postReproduction(config_, offspring);
     population_ = std::move(offspring);
     species_.speciate(population_, generation_);
+}
+
+const Genome* Population::findLastingSolution() const {
+    const Genome* found = nullptr;
+    for (const auto& entry : population_) {
+        const Genome& genome = entry.second;
+        if (genome.thresholdStreak >= config_.run.solutionEvaluations &&
+            (found == nullptr || genome.thresholdStreak > found->thresholdStreak)) {
+            found = &genome;
+        }
+    }
+    return found;
 }
 
 bool Population::criterionReached() const {
@@ -136,7 +153,16 @@ Genome Population::run(const FitnessFunction& evaluate, int maxGenerations) {
         reporters_.startGeneration(generation_);
         const Genome& generationBest = evaluateGeneration(evaluate);
         reporters_.postEvaluate(config_, population_, species_, generationBest);
-        if (!config_.run.noFitnessTermination && criterionReached()) {
+        if (config_.run.noFitnessTermination) {
+            continue;
+        }
+        if (config_.run.solutionEvaluations > 1) {
+            if (const Genome* solution = findLastingSolution()) {
+                solution_ = *solution;
+                reporters_.foundSolution(config_, generation_, *solution);
+                break;
+            }
+        } else if (criterionReached()) {
             reporters_.foundSolution(config_, generation_, generationBest);
             break;
         }
@@ -144,7 +170,7 @@ Genome Population::run(const FitnessFunction& evaluate, int maxGenerations) {
     if (!best_) {
         throw EvolutionError("the run ended without an evaluated genome");
     }
-    return *best_;
+    return solution_ ? *solution_ : *best_;
 }
 
 }  // namespace neat

@@ -32,7 +32,11 @@ class Genome {
   public:
     GenomeKey key = 0;
     std::optional<double> fitness;  // empty until evaluated
-    int numOutputs = 0;             // output nodes are 0 ... numOutputs-1
+    // Evaluations in a row, up to the latest, that reached the run's fitness
+    // threshold. Kept by a genome carried over unchanged; 0 for a new one.
+    // Not part of the text form.
+    int thresholdStreak = 0;
+    int numOutputs = 0;  // output nodes are 0 ... numOutputs-1
 
     std::map<NodeKey, NodeGene> nodes;
     std::map<ConnectionKey, ConnectionGene> connections;

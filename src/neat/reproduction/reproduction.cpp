@@ -93,6 +93,7 @@ GenomeMap Reproduction::reproduce(SpeciesSet& speciesSet, const GenomeMap& popul
             } else {
                 child = first;
                 child.key = childKey;
+                child.thresholdStreak = 0;
             }
             child.fitness.reset();
             child.mutate(config_.genome, tracker, random);

@@ -103,6 +103,7 @@ TEST(ConfigTest, OptionalKeysTakeTheirDocumentedDefaults) {
                     "initial_connection = full\n");
     Config config = Config::parse(text, "test.cfg");
     EXPECT_FALSE(config.run.noFitnessTermination);
+    EXPECT_EQ(config.run.solutionEvaluations, 1);
     EXPECT_EQ(config.speciation.targetSpecies, 0);
     EXPECT_EQ(config.reproduction.crossoverRate, 0.75);
     EXPECT_EQ(config.genome.initialConnection, neat::InitialConnection::Full);
@@ -194,6 +195,13 @@ const BadFile kBadFiles[] = {
     {"DefaultNotAnOption", "activation_default = tanh", "activation_default = sigmoid",
      "[genome] activation_default: expected one of activation_options (tanh relu gauss), got "
      "'sigmoid'"},
+    {"SolutionEvaluationsZero", "reset_on_extinction = false\n",
+     "reset_on_extinction = false\nsolution_evaluations = 0\n",
+     "[run] solution_evaluations: expected a whole number in [1, 100000], got '0'"},
+    {"SolutionEvaluationsNeedTheMaxCriterion", "reset_on_extinction = false\n",
+     "reset_on_extinction = false\nsolution_evaluations = 3\n",
+     "[run] solution_evaluations: expected 1 unless fitness_criterion is max (a solution is one "
+     "genome), got '3'"},
     {"UnknownInitialConnection", "initial_connection = partial", "initial_connection = dense",
      "[genome] initial_connection: expected one of full, partial, none, got 'dense'"},
 };

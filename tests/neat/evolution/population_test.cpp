@@ -301,4 +301,63 @@ TEST(PopulationRun, SameSeedSameRun) {
     EXPECT_NE(first, runAndDescribe(2025));
 }
 
+// Which genome of each generation reaches the threshold 10 (the others
+// score 1), for the lasting-solution rule.
+enum class Solver { LowestKeyAlways, LowestKeyExceptGeneration1, NewestKeyOnly };
+
+struct LastingCase {
+    const char* name;
+    Solver solver;
+    int expectedGenerations;  // evaluations made before the run ended
+    bool endsWithSolution;
+};
+
+class LastingSolution : public ::testing::TestWithParam<LastingCase> {};
+
+// With solution_evaluations 3, a run ends only once one genome, carried over
+// unchanged, has reached the threshold three generations in a row; it then
+// returns that genome.
+TEST_P(LastingSolution, RunEndsWithAGenomeThatHeldTheThreshold) {
+    const LastingCase& c = GetParam();
+    neat::Config config = smallConfig(2, 1, 12);
+    config.run.fitnessThreshold = 10.0;
+    config.run.solutionEvaluations = 3;
+    neat::Population population(config, 5);
+    auto log = std::make_shared<EventLog>();
+    population.addReporter(log);
+    int generation = 0;
+    neat::GenomeKey lowestKey = 0;
+    const neat::Genome winner = population.run(
+        [&](const neat::GenomeList& genomes, const neat::Config&) {
+            for (const auto& entry : genomes) {
+                entry.second->fitness = 1.0;
+            }
+            neat::Genome* solver =
+                c.solver == Solver::NewestKeyOnly ? genomes.back().second : genomes.front().second;
+            if (!(c.solver == Solver::LowestKeyExceptGeneration1 && generation == 1)) {
+                solver->fitness = 10.0;
+            }
+            lowestKey = genomes.front().first;
+            ++generation;
+        },
+        8);
+    EXPECT_EQ(generation, c.expectedGenerations);
+    if (c.endsWithSolution) {
+        EXPECT_EQ(log->events.back(), "solved " + std::to_string(generation - 1));
+        EXPECT_EQ(winner.key, lowestKey) << "the genome that held the threshold is returned";
+        EXPECT_EQ(winner.thresholdStreak, 3);
+    } else {
+        EXPECT_EQ(log->events.back(), "evaluated");
+        EXPECT_EQ(*winner.fitness, 10.0) << "without a lasting solution, the fittest genome";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LastingSolution,
+    ::testing::Values(LastingCase{"held_from_the_start", Solver::LowestKeyAlways, 3, true},
+                      LastingCase{"streak_broken_once", Solver::LowestKeyExceptGeneration1, 5,
+                                  true},
+                      LastingCase{"never_the_same_genome_twice", Solver::NewestKeyOnly, 8, false}),
+    [](const ::testing::TestParamInfo<LastingCase>& info) { return info.param.name; });
+
 }  // namespace
