@@ -30,6 +30,12 @@ std::vector<const Genome*> rankByFitness(const Species& species, const GenomeMap
         if (fa != fb) {
             return fa > fb;
         }
+        // Equal fitness happens when an evaluation caps it (a game played to
+        // its time limit): the genome that has held the threshold longer has
+        // shown more, so it goes first.
+        if (a->thresholdStreak != b->thresholdStreak) {
+            return a->thresholdStreak > b->thresholdStreak;
+        }
         return a->key < b->key;
     });
     return ranked;

@@ -31,8 +31,9 @@ class Reproduction {
     GenomeKey nextGenomeKey_ = 1;
 };
 
-// Members of a species ranked for breeding: by fitness, highest first, ties
-// by ascending key so that the ranking does not depend on anything else.
+// Members of a species ranked for breeding: by fitness, highest first; ties
+// by the longer threshold streak, then by ascending key so that the ranking
+// does not depend on anything else.
 std::vector<const Genome*> rankByFitness(const Species& species, const GenomeMap& population);
 
 // How many of `memberCount` ranked members may parent offspring: the top

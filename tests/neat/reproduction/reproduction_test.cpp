@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <tuple>
+#include <vector>
 
 #include "evolution_test_support.h"
 #include "neat/evolution/stagnation.h"
@@ -159,6 +161,26 @@ TEST_F(ReproductionTest, StagnantSpeciesAreDroppedAndReported) {
     EXPECT_TRUE(reproduction->reproduce(*species, population, tracker, random).empty());
     EXPECT_EQ(listener->keys, std::vector<int>{only});
     EXPECT_TRUE(species->empty());
+}
+
+TEST(RankByFitness, FitnessFirstThenTheLongerThresholdStreakThenTheKey) {
+    // key, fitness, streak
+    const std::vector<std::tuple<neat::GenomeKey, double, int>> members = {
+        {1, 5.0, 0}, {2, 9.0, 0}, {3, 9.0, 2}, {4, 9.0, 5}, {5, 7.0, 9}, {6, 9.0, 2}};
+    neat::GenomeMap population;
+    neat::Species species;
+    for (const auto& [key, fitness, streak] : members) {
+        neat::Genome genome = evolution_test::genomeWith(key, {{{-1, 0}, 1.0}});
+        genome.fitness = fitness;
+        genome.thresholdStreak = streak;
+        population.emplace(key, genome);
+        species.members.push_back(key);
+    }
+    std::vector<neat::GenomeKey> order;
+    for (const neat::Genome* genome : neat::rankByFitness(species, population)) {
+        order.push_back(genome->key);
+    }
+    EXPECT_EQ(order, (std::vector<neat::GenomeKey>{4, 3, 6, 2, 5, 1}));
 }
 
 TEST(ParentCount, SurvivalThresholdRoundsUpWithAtLeastTwo) {
