@@ -9,7 +9,9 @@
 //   engine's work between generations included;
 // - "loop fps" is the frame loop's own rate: the X server reports every frame
 //   presented (the DAMAGE extension, with the server's millisecond time), and
-//   within each generation after the first the 39 frames span 38 intervals.
+//   within each of the last 28 generations frames 2 to 39 span 37 intervals.
+//   The first frame is left out: it follows the engine's work, and the frame
+//   loop's beat starts with it.
 // CPU time per frame is the program's user and system time from the end of
 // the first generation to its end, divided by the frames played in that time.
 // The frame loop aims at 200 frames per second.
@@ -110,23 +112,11 @@ Measurement measure(int balls, const std::string& program) {
     sandbox.writeConfig(neverJumpConfig(balls));
     const pid_t pid = sandbox.start({{"DISPLAY", x.displayName()}, {"SDL_VIDEODRIVER", "x11"}});
 
-    Measurement result;
-    std::optional<Window> window;
-    for (const auto deadline = Clock::now() + std::chrono::seconds(60);
-         !window && Clock::now() < deadline;) {
-        window = findWindowByName(x.connection(), "Zindle");
-    }
-    if (!window) {
-        result.problem = "no window: " + sandbox.wait(1).err;
-        return result;
-    }
-    FrameWatch frames(x.connection(), *window);
-
     // The console report is flushed at the end of every generation.
+    Measurement result;
     Clock::time_point start;
     double cpuAtStart = 0.0;
     for (const auto deadline = Clock::now() + std::chrono::seconds(120);;) {
-        frames.update();
         if (sandbox.outputSoFar().find("Generation time:") != std::string::npos) {
             start = Clock::now();
             cpuAtStart = cpuSecondsOf(pid);
@@ -138,6 +128,14 @@ Measurement measure(int balls, const std::string& program) {
         }
         std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
+    // Looked up only now: a program that replaces its window at start-up
+    // presents its frames in the second one.
+    const std::optional<Window> window = findWindowByName(x.connection(), "Zindle");
+    if (!window) {
+        result.problem = "no window captioned Zindle";
+        return result;
+    }
+    FrameWatch frames(x.connection(), *window);
     while (!hasEnded(pid)) {
         frames.update();
         std::this_thread::sleep_for(std::chrono::microseconds(500));
@@ -151,24 +149,26 @@ Measurement measure(int balls, const std::string& program) {
         result.problem = "the run did not end normally: " + run.err;
         return result;
     }
-    // The window's first showing may count once more, before any frame.
-    const std::size_t expected = GENERATIONS * FRAMES_PER_GENERATION;
-    if (frames.times().size() < expected || frames.times().size() > expected + 1) {
+    // The watch starts during the second generation; the last 28 are whole.
+    const std::size_t expected = std::size_t{GENERATIONS - 2} * FRAMES_PER_GENERATION;
+    if (frames.times().size() < expected ||
+        frames.times().size() > expected + FRAMES_PER_GENERATION + 1) {
         result.problem = "saw " + std::to_string(frames.times().size()) +
-                         " frames presented, expected " + std::to_string(expected);
+                         " frames presented, expected " + std::to_string(expected) + " and some";
         return result;
     }
     const std::vector<Time> times(frames.times().end() - static_cast<long>(expected),
                                   frames.times().end());
+    constexpr int WHOLE_GENERATIONS = GENERATIONS - 2;
     Time inGenerations = 0;
-    for (int generation = 1; generation < GENERATIONS; ++generation) {
+    for (int generation = 0; generation < WHOLE_GENERATIONS; ++generation) {
         const std::size_t first = static_cast<std::size_t>(generation) * FRAMES_PER_GENERATION;
-        inGenerations += times[first + FRAMES_PER_GENERATION - 1] - times[first];
+        inGenerations += times[first + FRAMES_PER_GENERATION - 1] - times[first + 1];
     }
     const int played = (GENERATIONS - 1) * FRAMES_PER_GENERATION;
     result.ok = true;
     result.framesPerSecond = played / seconds;
-    result.loopFramesPerSecond = (GENERATIONS - 1) * (FRAMES_PER_GENERATION - 1) * 1000.0 /
+    result.loopFramesPerSecond = WHOLE_GENERATIONS * (FRAMES_PER_GENERATION - 2) * 1000.0 /
                                  static_cast<double>(inGenerations);
     result.cpuMsPerFrame = (run.cpuSeconds - cpuAtStart) * 1000.0 / played;
     return result;
