@@ -88,9 +88,14 @@ OwnedSurface readPicture(const std::string& path) {
         throw DrawError(path + ": cannot load picture: " + error.what());
     }
     checkPngHeader(path, bytes);
+    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (stream == nullptr) {
+        return nullptr;
+    }
     QuietStandardError quiet;
-    return OwnedSurface(
-        IMG_LoadPNG_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()))));
+    OwnedSurface picture(IMG_LoadPNG_RW(stream));
+    SDL_RWclose(stream);
+    return picture;
 }
 
 }  // namespace
