@@ -11,7 +11,7 @@ packages=(
   # the status-line font and a sans fallback
   fonts-comic-neue fonts-dejavu-core fontconfig
   # tests and benchmarks
-  libgtest-dev libbenchmark-dev xvfb libx11-dev
+  libgtest-dev libbenchmark-dev xvfb libx11-dev libxdamage-dev
   # fuzzing
   clang libclang-rt-14-dev
 )

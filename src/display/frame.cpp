@@ -1,6 +1,7 @@
 #include "display/frame.h"
 
 #include <string>
+#include <vector>
 
 #include "display/fitness_text.h"
 #include "draw/picture.h"
@@ -13,6 +14,30 @@ namespace {
 constexpr int GENERATION_LINE_TOP = GAME_HEIGHT;
 constexpr int FITNESS_LINE_TOP = GAME_HEIGHT + 50;
 
+// Thousands of balls share a few hundred rows, and a ball whose disc lands on
+// the pixel of one already painted in this frame paints the same pixels
+// again: painting each disc once keeps a frame's cost bounded however many
+// balls play. Only when every ball is alike (column, radius, colour), since
+// otherwise the order in which discs cover one another would matter.
+void drawBalls(draw::Surface& window, const std::vector<Ball>& balls) {
+    bool allAlike = true;
+    for (const Ball& ball : balls) {
+        allAlike = allAlike && ball.xpos == balls.front().xpos &&
+                   ball.radius == balls.front().radius && ball.color == balls.front().color;
+    }
+    std::vector<bool> paintedRow(allAlike ? WINDOW_HEIGHT : 0, false);
+    for (const Ball& ball : balls) {
+        const int row = draw::nearestPixel(ball.ypos);
+        if (allAlike && row >= 0 && row < WINDOW_HEIGHT) {
+            if (paintedRow[static_cast<std::size_t>(row)]) {
+                continue;
+            }
+            paintedRow[static_cast<std::size_t>(row)] = true;
+        }
+        ball.draw(window);
+    }
+}
+
 }  // namespace
 
 void composeFrame(draw::Surface& window, const draw::Font& font,
@@ -22,9 +47,7 @@ void composeFrame(draw::Surface& window, const draw::Font& font,
     for (const Obstacle& obstacle : obstacles) {
         obstacle.drawObstacle(window);
     }
-    for (const Ball& ball : balls) {
-        ball.draw(window);
-    }
+    drawBalls(window, balls);
     floor.draw(window);
 
     const draw::Picture text_gen =

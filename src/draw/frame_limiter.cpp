@@ -4,25 +4,38 @@
 
 namespace draw {
 
-FrameLimiter::FrameLimiter(int framesPerSecond)
-    : frameMs_(framesPerSecond > 0 ? static_cast<std::uint32_t>(1000 / framesPerSecond) : 0) {}
+FrameLimiter::FrameLimiter(int framesPerSecond) {
+    const std::uint64_t frequency = SDL_GetPerformanceFrequency();
+    period_ = framesPerSecond > 0 ? frequency / static_cast<std::uint64_t>(framesPerSecond) : 0;
+    ticksPerMs_ = frequency >= 1000 ? frequency / 1000 : 1;
+}
 
-std::uint32_t FrameLimiter::delayFor(std::uint32_t last, std::uint32_t now, std::uint32_t frameMs) {
-    // Unsigned difference stays right across the 49-day wrap of SDL_GetTicks.
-    const std::uint32_t elapsed = now - last;
-    return elapsed < frameMs ? frameMs - elapsed : 0;
+FrameLimiter::Beat FrameLimiter::beat(std::uint64_t due, std::uint64_t now, std::uint64_t period) {
+    if (now < due) {
+        return {due - now, due + period};
+    }
+    if (now - due < period) {
+        // A little late: the next frame keeps the beat and is that much shorter.
+        return {0, due + period};
+    }
+    return {0, now + period};
 }
 
 void FrameLimiter::wait() {
-    const std::uint32_t now = SDL_GetTicks();
-    if (started_) {
-        const std::uint32_t delay = delayFor(last_, now, frameMs_);
-        if (delay > 0) {
-            SDL_Delay(delay);
-        }
+    const std::uint64_t now = SDL_GetPerformanceCounter();
+    if (!started_) {
+        started_ = true;
+        due_ = now + period_;
+        return;
     }
-    started_ = true;
-    last_ = SDL_GetTicks();
+    const Beat next = beat(due_, now, period_);
+    due_ = next.nextDue;
+    // SDL sleeps in whole milliseconds; the nearest one keeps the beat on
+    // average, since the next frame's due time does not move with it.
+    const std::uint64_t ms = (next.sleep + ticksPerMs_ / 2) / ticksPerMs_;
+    if (ms > 0) {
+        SDL_Delay(static_cast<Uint32>(ms));
+    }
 }
 
 }  // namespace draw

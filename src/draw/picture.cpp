@@ -11,6 +11,7 @@
 
 #include "draw/draw_error.h"
 #include "draw/sdl_error.h"
+#include "files/regular_file.h"
 
 namespace draw {
 
@@ -53,9 +54,48 @@ class QuietStandardError {
     int saved_;
 };
 
+std::uint32_t bigEndian32(const std::string& bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+    }
+    return value;
+}
+
+// A PNG starts with its signature and then its IHDR chunk, whose first eight
+// bytes are the width and the height. Checked before decoding, since the
+// decoder allocates the whole picture up front, whatever the file's size.
+void checkPngHeader(const std::string& path, const std::string& bytes) {
+    static const char SIGNATURE[] = "\x89PNG\r\n\x1a\n";
+    if (bytes.size() < 24 || bytes.compare(0, 8, SIGNATURE, 8) != 0 ||
+        bytes.compare(12, 4, "IHDR") != 0) {
+        throw DrawError(path + ": cannot load picture: not a PNG file");
+    }
+    const std::uint64_t width = bigEndian32(bytes, 16);
+    const std::uint64_t height = bigEndian32(bytes, 20);
+    if (width * height > MAX_PICTURE_PIXELS) {
+        throw DrawError(path + ": cannot load picture: it declares " + std::to_string(width) +
+                        " x " + std::to_string(height) + " pixels, more than the " +
+                        std::to_string(MAX_PICTURE_PIXELS) + " a picture may have");
+    }
+}
+
 OwnedSurface readPicture(const std::string& path) {
+    std::string bytes;
+    try {
+        bytes = files::readRegularFile(path, MAX_PICTURE_FILE_BYTES);
+    } catch (const files::ReadError& error) {
+        throw DrawError(path + ": cannot load picture: " + error.what());
+    }
+    checkPngHeader(path, bytes);
+    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (stream == nullptr) {
+        return nullptr;
+    }
     QuietStandardError quiet;
-    return OwnedSurface(IMG_Load(path.c_str()));
+    OwnedSurface picture(IMG_LoadPNG_RW(stream));
+    SDL_RWclose(stream);
+    return picture;
 }
 
 }  // namespace

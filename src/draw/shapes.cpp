@@ -65,11 +65,11 @@ const std::vector<int>& halfWidths(int radius) {
     return halves;
 }
 
+}  // namespace
+
 int nearestPixel(double coordinate) {
     return static_cast<int>(std::floor(coordinate + 0.5));
 }
-
-}  // namespace
 
 void fill(Surface& target, Color color) {
     SDL_FillRect(target.raw(), nullptr, mapped(target, color));

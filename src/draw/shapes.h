@@ -21,4 +21,7 @@ void filledRect(Surface& target, int left, int top, int width, int height, Color
 // filledRect; a negative radius paints nothing.
 void filledCircle(Surface& target, double centreX, double centreY, int radius, Color color);
 
+// The pixel on which filledCircle places a centre coordinate.
+int nearestPixel(double coordinate);
+
 }  // namespace draw

@@ -33,13 +33,26 @@ Window::Window(const std::string& caption, int width, int height) {
     }
     SDL_SetWindowTitle(window_, caption.c_str());
 
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (surface == nullptr) {
+    // By default SDL may back the window surface with a texture of its 2-D
+    // renderer, which on X11 recreates the window for OpenGL (a second window
+    // appears and the first vanishes) and, without a GPU, presents through
+    // software OpenGL at many times the cost. The platform's own framebuffer
+    // (shared memory on X11) is what a software-painted surface wants.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!takeSurface()) {
         const std::string message = sdlFailure(subject, "cannot get the drawing surface");
         shutDown();
         throw DrawError(message);
     }
+}
+
+bool Window::takeSurface() {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr) {
+        return false;
+    }
     surface_ = Surface::view(surface);
+    return true;
 }
 
 Window::~Window() {
@@ -54,12 +67,25 @@ void Window::present() {
 
 bool Window::closeRequested() {
     bool requested = false;
+    bool resized = false;
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         if (event.type == SDL_QUIT ||
             (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
             requested = true;
         }
+        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            resized = true;
+        }
+    }
+    // Another client (a tiling window manager, say) gave the window a new
+    // size, and SDL has dropped the old surface. The frame is painted after
+    // this call, so it goes onto the new one; pixels beyond the play field
+    // stay black and a smaller window shows a clipped frame. Events are only
+    // taken here, so the surface cannot go stale again before the frame is
+    // presented.
+    if (resized && !takeSurface()) {
+        throw DrawError(sdlFailure("window", "cannot get the drawing surface after a resize"));
     }
     return requested;
 }

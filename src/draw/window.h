@@ -29,13 +29,18 @@ class Window {
     void present();
 
     // Takes every pending event and reports whether one of them asked the
-    // program to quit or the window to close. All other events are dropped.
+    // program to quit or the window to close. When the window was resized,
+    // surface() becomes the surface of the new size; other events are
+    // dropped. Throws DrawError when the new surface cannot be had.
     bool closeRequested();
 
     // Closes the window and shuts the platform down; later calls do nothing.
     void shutDown();
 
   private:
+    // Points surface() at the window's current surface; false when SDL has none.
+    bool takeSurface();
+
     SDL_Window* window_ = nullptr;
     Surface surface_;
     bool platformUp_ = false;

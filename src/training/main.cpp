@@ -1,9 +1,12 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <string>
 
 #include "display/display.h"
+#include "files/standard_descriptors.h"
 #include "random/random_source.h"
+#include "training/failure_line.h"
 #include "training/session.h"
 #include "training/training_run.h"
 
@@ -17,16 +20,26 @@ std::filesystem::path programDirectory() {
 }  // namespace
 
 int main() {
+    // Before the window's connection or any file could take descriptor 1 or 2
+    // and receive the reports meant for the terminal.
+    files::openClosedStandardDescriptors();
+    std::string activity = "opening the window";
     try {
         // The window and the font come up before anything else is read.
         Display display;
         RandomSource obstacleRandom;
         Session session{display, obstacleRandom, -1};
+        activity = "finding the folder that holds the program";
         const std::filesystem::path config_path = programDirectory() / "config-params.txt";
-        run(config_path.string(), session);
+        try {
+            run(config_path.string(), session);
+        } catch (...) {
+            activity = session.activity;
+            throw;
+        }
         return 0;
-    } catch (const std::exception& error) {
-        std::cerr << "zindle: " << error.what() << '\n';
+    } catch (...) {
+        std::cerr << failureLine(std::current_exception(), activity) << '\n';
         return 1;
     }
 }

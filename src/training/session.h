@@ -1,14 +1,19 @@
 #pragma once
 
+#include <string>
+
 #include "display/display.h"
 #include "random/random_source.h"
 
 // What lives for the whole process and every generation shares: the window
 // and font, the random source the obstacles draw from, and the generation
 // counter shown in the status line. The first generation shows as 0, so the
-// counter starts one below it.
+// counter starts one below it. `activity` says what the run is doing and with
+// which file, in words that complete "out of memory while ...": the context
+// of a failure that carries none of its own.
 struct Session {
     Display& display;
     RandomSource& obstacleRandom;
     int generation = -1;
+    std::string activity = "starting the training run";
 };

@@ -1,15 +1,19 @@
 #include "training/training_run.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <memory>
+#include <stdexcept>
 
+#include "files/replace_file.h"
 #include "neat/evolution/population.h"
 #include "neat/genome/genome_text.h"
 #include "neat/report/console_reporter.h"
 #include "neat/report/statistics_reporter.h"
 #include "training/config_fit.h"
 #include "training/eval_genoms.h"
-#include "training/result_file.h"
 
 namespace {
 
@@ -21,34 +25,65 @@ void printBestGenome(const std::string& text) {
     std::cout << "\nBest genome:\n" << text << "\n";
 }
 
+// Standard output that cannot take the report (a full disk, a closed pipe)
+// loses the best genomes the user ran the program for; that is a failure,
+// not a normal end. "genom.txt" is written by then and stays.
+void checkStandardOutput() {
+    errno = 0;
+    std::cout.flush();
+    const bool failed = !std::cout || std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
+    if (failed) {
+        const int error = errno;
+        throw std::runtime_error(
+            "standard output: cannot write the best genomes" +
+            (error != 0 ? " (" + std::string(std::strerror(error)) + ")" : std::string()));
+    }
+}
+
 }  // namespace
 
 void run(const std::string& config_file, Session& session) {
+    session.activity = "reading the configuration " + config_file;
     const neat::Config config = neat::Config::load(config_file);
     // Before any generation, so that a misfit shows at once and not as an
     // engine error in the middle of the first one.
     checkConfigFitsGame(config, config_file);
 
+    session.activity = "creating the population configured by " + config_file;
     neat::Population population(config);
     population.addReporter(std::make_shared<neat::ConsoleReporter>(true));
     const auto stats = std::make_shared<neat::StatisticsReporter>();
     population.addReporter(stats);
 
     const neat::Genome winner = population.run(
-        [&session](const neat::GenomeList& genomes, const neat::Config& generationConfig) {
+        [&session, &config_file](const neat::GenomeList& genomes,
+                                 const neat::Config& generationConfig) {
+            const std::string next = std::to_string(session.generation + 1);
+            session.activity = "playing generation " + next + " with floor.png (configuration " +
+                               config_file + ")";
             eval_genoms(genomes, generationConfig, session);
+            session.activity = "evolving the population configured by " + config_file +
+                               " after generation " + next;
         },
         MAX_GENERATIONS);
 
+    session.activity =
+        std::string("saving the statistics table ") + neat::StatisticsReporter::kGenomeFitnessFile;
     stats->saveGenomeFitness(DELIMITER);
+    session.activity =
+        std::string("saving the statistics table ") + neat::StatisticsReporter::kSpeciesSizesFile;
     stats->saveSpeciesCount(DELIMITER);
+    session.activity =
+        std::string("saving the statistics table ") + neat::StatisticsReporter::kSpeciesFitnessFile;
     stats->saveSpeciesFitness(DELIMITER);
 
+    session.activity = std::string("writing ") + GENOME_FILE;
     const std::string winnerText = neat::toText(winner);
     const std::string bestText = neat::toText(stats->bestGenome());
-    replaceFileWhole(GENOME_FILE, winnerText + bestText);
+    files::replaceFileWhole(GENOME_FILE, winnerText + bestText);
 
+    session.activity = "printing the best genomes on standard output";
     printBestGenome(winnerText);
     printBestGenome(bestText);
-    std::cout.flush();
+    checkStandardOutput();
 }

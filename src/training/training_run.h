@@ -13,5 +13,7 @@
 // as "Best genome:" blocks on standard output.
 // Throws, with a one-line message naming the file, when the configuration is
 // missing, invalid or unfit, when "floor.png" cannot be loaded, or when a
-// result cannot be written; nothing after the failing step happens.
+// result cannot be written (standard output included); nothing after the
+// failing step happens. Keeps session.activity up to date for failures that
+// carry no context of their own.
 void run(const std::string& config_file, Session& session);

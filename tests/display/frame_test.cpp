@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <vector>
 
 #include "display/display.h"
 #include "draw/picture.h"
@@ -97,6 +98,36 @@ TEST_F(FrameTest, LaterObjectsPaintOverEarlierOnes) {
         }
     }
     EXPECT_EQ(window.pixel(700, 100), draw::BLACK) << "empty play field";
+}
+
+// However many balls share a spot, the frame is the one that painting every
+// ball in order gives, pixel for pixel.
+TEST_F(FrameTest, ManyBallsLookAsIfEachWerePaintedInTurn) {
+    const std::vector<Obstacle> obstacles = {obstacleAt(380, 300, 100)};
+    std::vector<Ball> alike;
+    for (int i = 0; i < 3000; ++i) {
+        // Rows that coincide exactly, by rounding (250.4, 250.5) and not at all.
+        alike.push_back(
+            ballAt(std::vector<double>{250.0, 250.4, 250.5, 0.0, 470.0, 123.25 + i % 7}[i % 6]));
+    }
+    std::vector<Ball> mixed = alike;
+    mixed[1500].color = draw::Color{0, 0, 255};
+    mixed[1501].xpos = 410;
+    for (const std::vector<Ball>* balls : {&alike, &mixed}) {
+        draw::Surface expected(1000, 600);
+        composeFrame(expected, font, obstacles, {}, floor, 1, 0.5);
+        for (const Ball& ball : *balls) {
+            ball.draw(expected);
+        }
+        floor.draw(expected);
+        composeFrame(window, font, obstacles, *balls, floor, 1, 0.5);
+        for (int y = 0; y < 600; ++y) {
+            for (int x = 0; x < 1000; ++x) {
+                ASSERT_EQ(window.pixel(x, y), expected.pixel(x, y))
+                    << "at " << x << "," << y << (balls == &mixed ? " (mixed)" : " (alike)");
+            }
+        }
+    }
 }
 
 TEST_F(FrameTest, LastFrameWithoutBallsShowsPipesAndFloorOnly) {

@@ -1,6 +1,12 @@
 #include "draw/picture.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
 
 #include <fstream>
 #include <set>
@@ -112,6 +118,58 @@ TEST(LoadPicture, MissingOrBrokenFilesNameTheFile) {
             EXPECT_GT(message.size(), path.size() + 24) << "no reason given: " << message;
             EXPECT_EQ(message.find('\n'), std::string::npos) << message;
         }
+    }
+}
+
+// A PNG header: the signature, then an IHDR chunk declaring the size.
+std::string pngDeclaring(std::uint32_t width, std::uint32_t height) {
+    std::string bytes("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    for (const std::uint32_t value : {width, height}) {
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            bytes += static_cast<char>((value >> shift) & 0xff);
+        }
+    }
+    return bytes + std::string("\x08\x02\0\0\0", 5) + std::string(4, '\0') + std::string(64, '\0');
+}
+
+// A small file may declare a picture of gigabytes, which the decoder would
+// allocate whole before finding the data missing; a FIFO would block the
+// program for good. Both are refused before anything is decoded or waited
+// for, in a child process held to a time limit so that a hang fails.
+TEST(LoadPicture, RefusesHugePicturesAndFilesThatAreNotPlain) {
+    ScratchDir dir;
+    const std::string huge = dir.file("huge.png");
+    std::ofstream(huge, std::ios::binary) << pngDeclaring(16000, 16000);
+    const std::string wide = dir.file("wide.png");
+    std::ofstream(wide, std::ios::binary) << pngDeclaring(70000, 300);
+    const std::string fifo = dir.file("fifo.png");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string bitmap = dir.file("picture.bmp");
+    ASSERT_EQ(SDL_SaveBMP(draw::Surface(4, 4).raw(), bitmap.c_str()), 0);
+    struct Case {
+        std::string path;
+        std::string message;
+    };
+    for (const Case& c :
+         {Case{huge, huge + ": cannot load picture: it declares 16000 x 16000 pixels, more than "
+                            "the 16777216 a picture may have"},
+          Case{wide, wide + ": cannot load picture: it declares 70000 x 300 pixels, more than "
+                            "the 16777216 a picture may have"},
+          Case{fifo, fifo + ": cannot load picture: it is a FIFO, not a regular file"},
+          Case{bitmap, bitmap + ": cannot load picture: not a PNG file"}}) {
+        EXPECT_EXIT(
+            {
+                alarm(20);
+                try {
+                    draw::loadPicture(c.path, 1000, 20);
+                } catch (const draw::DrawError& error) {
+                    std::fputs(error.what(), stderr);
+                    std::_Exit(error.what() == c.message ? 0 : 1);
+                }
+                std::_Exit(2);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << c.message;
     }
 }
 

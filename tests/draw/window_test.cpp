@@ -20,6 +20,34 @@ TEST(Window, SurfaceHasTheRequestedSizeAndCanBePresented) {
     EXPECT_NO_THROW(window.present());
 }
 
+SDL_Window* onlyWindow() {
+    for (Uint32 id = 1; id < 64; ++id) {
+        if (SDL_Window* window = SDL_GetWindowFromID(id)) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+// What a tiling window manager does to the window, as SDL reports it.
+TEST(Window, ResizedFromOutsideItPaintsAndPresentsOnTheNewSurface) {
+    draw::Window window("Zindle", 1000, 600);
+    SDL_Window* raw = onlyWindow();
+    ASSERT_NE(raw, nullptr);
+    struct Size {
+        int width, height;
+    };
+    for (const Size size : {Size{700, 450}, Size{1200, 800}, Size{1000, 600}}) {
+        SDL_SetWindowSize(raw, size.width, size.height);
+        EXPECT_FALSE(window.closeRequested());
+        EXPECT_EQ(window.surface().width(), size.width);
+        EXPECT_EQ(window.surface().height(), size.height);
+        draw::filledRect(window.surface(), size.width - 5, size.height - 5, 5, 5, draw::RED);
+        EXPECT_EQ(window.surface().pixel(size.width - 1, size.height - 1), draw::RED);
+        EXPECT_NO_THROW(window.present()) << size.width << "x" << size.height;
+    }
+}
+
 SDL_Event quitEvent() {
     SDL_Event event{};
     event.type = SDL_QUIT;

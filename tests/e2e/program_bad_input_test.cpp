@@ -4,6 +4,7 @@
 // and an existing "genom.txt" left exactly as it was.
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -92,6 +93,14 @@ std::vector<BadInput> configCases() {
         {"no output", config(withLine("num_outputs", "0")), {file, "num_outputs"}},
         {"population 0", config(withLine("population_size", "0")), {file, "population_size"}},
         {"recurrent networks", config(withLine("feed_forward", "false")), {file, "feed_forward"}},
+        // A FIFO would hold the program for good, before its first frame.
+        {"a FIFO",
+         [file](ProgramSandbox& sandbox) {
+             fs::remove(sandbox.programDir() / file);
+             ASSERT_EQ(mkfifo((sandbox.programDir() / file).c_str(), 0600), 0);
+         },
+         {file, "FIFO"}},
+        {"inline comment", config(withLine("elitism", "1 ; one")), {file + ":55:", "';'"}},
     };
 }
 
@@ -111,6 +120,18 @@ std::vector<BadInput> floorCases() {
          floor(std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xde\xad", 18)),
          {"floor.png"}},
         {"floor not a picture", floor("just some text, no picture at all\n"), {"floor.png"}},
+        {"floor a FIFO",
+         [](ProgramSandbox& sandbox) {
+             fs::remove(sandbox.workDir() / "floor.png");
+             ASSERT_EQ(mkfifo((sandbox.workDir() / "floor.png").c_str(), 0600), 0);
+         },
+         {"floor.png", "FIFO"}},
+        // A few bytes that would have the decoder allocate a gigabyte.
+        {"floor declaring 16000 x 16000 pixels",
+         floor(std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x3e\x80\0\0\x3e\x80\x08\x02\0\0\0",
+                           29) +
+               std::string(100, '\0')),
+         {"floor.png", "16000 x 16000"}},
         {"floor a directory",
          [](ProgramSandbox& sandbox) {
              fs::remove(sandbox.workDir() / "floor.png");

@@ -99,6 +99,44 @@ TEST(ProgramRun, ReadsTheConfigurationBesideTheProgramNotInTheWorkingDirectory) 
     EXPECT_EQ(neat::parseGenomes(sandbox.readWorkFile("genom.txt")).size(), 2u);
 }
 
+// Standard output that takes no writes loses the best genomes the run was
+// for: a failure, told on standard error, after "genom.txt" has been written.
+TEST(ProgramRun, StandardOutputThatCannotBeWrittenIsAFailure) {
+    ProgramSandbox sandbox;
+    sandbox.installFloor();
+    sandbox.writeConfig(neverJumpConfig(3));
+    sandbox.setOutput(ProgramSandbox::Output::Full);
+
+    const ProgramSandbox::Result result = sandbox.runHeadless();
+    ASSERT_TRUE(result.exited) << result.err;
+    EXPECT_NE(result.exitStatus, 0);
+    EXPECT_TRUE(isOneLineNaming(result.err, "standard output")) << result.err;
+    EXPECT_EQ(neat::parseGenomes(sandbox.readWorkFile("genom.txt")).size(), 2u);
+}
+
+// Running out of memory says what the program was doing and with which file,
+// not just "std::bad_alloc". 1,666 genomes of 6,001 genes each fit the
+// configuration's limit but not the 400 MB the program is given here.
+TEST(ProgramRun, OutOfMemoryNamesWhatWasBeingDoneAndTheFile) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer needs more address space than the limit allows";
+#endif
+    std::string config = neverJumpConfig(1666);
+    config.replace(config.find("num_hidden = 0"), 14, "num_hidden = 1000");
+    config.replace(config.find("initial_connection = none"), 25, "initial_connection = full");
+    ProgramSandbox sandbox;
+    sandbox.installFloor();
+    sandbox.writeConfig(config);
+    sandbox.setMemoryLimit(std::size_t{400} << 20);
+
+    const ProgramSandbox::Result result = sandbox.runHeadless();
+    ASSERT_TRUE(result.exited) << result.err;
+    EXPECT_NE(result.exitStatus, 0);
+    EXPECT_TRUE(isOneLineNaming(result.err, "config-params.txt")) << result.err;
+    EXPECT_EQ(result.err.rfind("zindle: out of memory while ", 0), 0u) << result.err;
+    EXPECT_EQ(sandbox.workFiles(), std::set<std::string>{"floor.png"});
+}
+
 struct RefusalCase {
     const char* name;
     std::string config;  // empty: no config-params.txt beside the program

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,7 +38,7 @@ void writeFile(const fs::path& path, const std::string& bytes) {
 
 }  // namespace
 
-ProgramSandbox::ProgramSandbox() {
+ProgramSandbox::ProgramSandbox(const std::string& program) {
     std::string pattern = (fs::temp_directory_path() / "zindle-e2e-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {
         throw std::runtime_error("cannot create a temporary folder");
@@ -47,7 +48,7 @@ ProgramSandbox::ProgramSandbox() {
     workDir_ = root_ / "work";
     fs::create_directories(programDir_);
     fs::create_directories(workDir_);
-    fs::copy_file(ZINDLE_PROGRAM, programPath());
+    fs::copy_file(program, programPath());
 }
 
 ProgramSandbox::~ProgramSandbox() {
@@ -107,14 +108,34 @@ pid_t ProgramSandbox::start(const std::map<std::string, std::string>& environmen
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    switch (output_) {
+        case Output::File:
+            posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(),
+                                             O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            break;
+        case Output::Closed:
+            posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
+            break;
+        case Output::Full:
+            posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/full", O_WRONLY, 0);
+            break;
+    }
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-    std::vector<char*> argv{const_cast<char*>(program.c_str()), nullptr};
-    const int failed =
-        posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    // The limit is set by prlimit, which then becomes the program itself.
+    const std::string limit = "--as=" + std::to_string(memoryLimit_);
+    std::vector<std::string> words;
+    if (memoryLimit_ > 0) {
+        words = {"prlimit", limit, "--"};
+    }
+    words.push_back(program);
+    std::vector<char*> argv;
+    for (std::string& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    const int failed = posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (failed != 0) {
         pid_ = -1;
@@ -127,25 +148,28 @@ ProgramSandbox::Result ProgramSandbox::wait(int timeoutSeconds) {
     Result result;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
     int status = 0;
+    struct rusage usage {};
     while (true) {
-        const pid_t done = waitpid(pid_, &status, WNOHANG);
+        const pid_t done = wait4(pid_, &status, WNOHANG, &usage);
         if (done == pid_) {
             break;
         }
         if (std::chrono::steady_clock::now() > deadline) {
             kill(pid_, SIGKILL);
-            waitpid(pid_, &status, 0);
+            wait4(pid_, &status, 0, &usage);
             result.err = "[timed out]\n";
             break;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     pid_ = -1;
+    result.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                        static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     if (WIFEXITED(status) && result.err.empty()) {
         result.exited = true;
         result.exitStatus = WEXITSTATUS(status);
     }
-    result.out = readFile(root_ / "stdout.txt");
+    result.out = output_ == Output::File ? readFile(root_ / "stdout.txt") : std::string();
     result.err += readFile(root_ / "stderr.txt");
     return result;
 }
@@ -153,6 +177,10 @@ ProgramSandbox::Result ProgramSandbox::wait(int timeoutSeconds) {
 ProgramSandbox::Result ProgramSandbox::runHeadless(int timeoutSeconds) {
     start({{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}});
     return wait(timeoutSeconds);
+}
+
+std::string ProgramSandbox::outputSoFar() const {
+    return readFile(root_ / "stdout.txt");
 }
 
 std::set<std::string> ProgramSandbox::workFiles() const {

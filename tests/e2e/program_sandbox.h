@@ -18,9 +18,15 @@ class ProgramSandbox {
         int exitStatus = -1;
         std::string out;
         std::string err;
+        double cpuSeconds = 0.0;  // user and system time of the program
     };
 
-    ProgramSandbox();
+    // Where the program's standard output goes: a file the test reads back,
+    // nowhere at all (descriptor 1 closed), or a device whose writes fail.
+    enum class Output { File, Closed, Full };
+
+    // `program`: the binary to run, by default the one this build made.
+    explicit ProgramSandbox(const std::string& program = ZINDLE_PROGRAM);
     ~ProgramSandbox();
     ProgramSandbox(const ProgramSandbox&) = delete;
     ProgramSandbox& operator=(const ProgramSandbox&) = delete;
@@ -33,6 +39,11 @@ class ProgramSandbox {
     void writeWorkFile(const std::string& name, const std::string& bytes) const;
     void installFloor() const;  // the project's own floor.png into the working folder
     std::string readWorkFile(const std::string& name) const;
+    // What the program has written to standard output so far (File only).
+    std::string outputSoFar() const;
+    void setOutput(Output output) { output_ = output; }
+    // Starts the program with its address space limited to `bytes` (0: no limit).
+    void setMemoryLimit(std::size_t bytes) { memoryLimit_ = bytes; }
     // Names of every entry of the working folder.
     std::set<std::string> workFiles() const;
 
@@ -51,4 +62,6 @@ class ProgramSandbox {
     std::filesystem::path programDir_;
     std::filesystem::path workDir_;
     pid_t pid_ = -1;
+    Output output_ = Output::File;
+    std::size_t memoryLimit_ = 0;
 };

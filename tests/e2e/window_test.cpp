@@ -143,25 +143,35 @@ void expectPipe(const Screenshot& shot) {
     }
 }
 
-TEST(RealWindow, ShowsTheGameAndClosesOnRequest) {
-    XServer x;
-    ProgramSandbox sandbox;
-    sandbox.installFloor();
-    sandbox.writeConfig(neverJumpConfig(20));
+pid_t startInX(ProgramSandbox& sandbox, const XServer& x) {
     // SDL's X11 driver opens a D-Bus connection that libdbus keeps until the
     // process ends, which LeakSanitizer would report as a leak of ours. The
     // program's own leak check runs under the dummy driver (program_run_test).
     const char* asan = std::getenv("ASAN_OPTIONS");
     const std::string asanOptions = std::string(asan != nullptr ? asan : "") + ":detect_leaks=0";
-    const pid_t pid = sandbox.start(
+    return sandbox.start(
         {{"DISPLAY", x.displayName()}, {"SDL_VIDEODRIVER", "x11"}, {"ASAN_OPTIONS", asanOptions}});
+}
 
+std::optional<Window> waitForWindow(const XServer& x) {
     std::optional<Window> window;
     for (auto deadline = Clock::now() + std::chrono::seconds(60);
          !window && Clock::now() < deadline;) {
         window = findWindowByName(x.connection(), "Zindle");
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    return window;
+}
+
+TEST(RealWindow, ShowsTheGameAndClosesOnRequest) {
+    XServer x;
+    ProgramSandbox sandbox;
+    sandbox.installFloor();
+    sandbox.writeConfig(neverJumpConfig(20));
+    TopLevelWatch windows(x.connection());
+    const pid_t pid = startInX(sandbox, x);
+
+    const std::optional<Window> window = waitForWindow(x);
     ASSERT_TRUE(window) << "no window captioned \"Zindle\"";
     const std::optional<Size> size = windowSize(x.connection(), *window);
     ASSERT_TRUE(size) << "the window vanished";
@@ -203,6 +213,61 @@ TEST(RealWindow, ShowsTheGameAndClosesOnRequest) {
     EXPECT_EQ(result.exitStatus, 0) << result.err;
     EXPECT_EQ(sandbox.workFiles(), std::set<std::string>{"floor.png"});
     EXPECT_EQ(result.out.find("\nBest genome:\n"), std::string::npos);
+
+    // One window for the whole run: a second one would flicker on the screen
+    // and leave a window manager (or a test) holding the wrong one.
+    windows.update();
+    EXPECT_EQ(windows.created(), std::vector<Window>{*window}) << "top-level windows created";
+    EXPECT_EQ(windows.mapped(), std::vector<Window>{*window}) << "top-level windows shown";
+}
+
+// A tiling window manager gives the window the size of its tile. The program
+// takes the new drawing surface and plays on to the normal end of the run.
+TEST(RealWindow, KeepsPlayingWhenAnotherClientResizesTheWindow) {
+    XServer x;
+    ProgramSandbox sandbox;
+    sandbox.installFloor();
+    sandbox.writeConfig(neverJumpConfig(20));
+    startInX(sandbox, x);
+
+    // After the first generation, so that later frames meet the new size.
+    for (auto deadline = Clock::now() + std::chrono::seconds(60); Clock::now() < deadline;) {
+        if (sandbox.outputSoFar().find("Generation time:") != std::string::npos) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    const std::optional<Window> window = waitForWindow(x);
+    ASSERT_TRUE(window) << "no window captioned \"Zindle\"";
+    for (const Size size : {Size{700, 450}, Size{1200, 800}, Size{1000, 600}}) {
+        resizeWindow(x.connection(), *window, size.width, size.height);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+
+    const ProgramSandbox::Result result = sandbox.wait(120);
+    ASSERT_TRUE(result.exited) << result.err;
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_NE(result.out.find("=== Generation 29 ==="), std::string::npos);
+    EXPECT_NE(sandbox.readWorkFile("genom.txt"), "");
+}
+
+// Started with standard output closed, the program's first new descriptor
+// would be 1: the X connection would take it and the console report would go
+// into the X socket. The run must go on to its normal end regardless.
+TEST(RealWindow, StartedWithStandardOutputClosedRunsToTheEnd) {
+    XServer x;
+    ProgramSandbox sandbox;
+    sandbox.installFloor();
+    sandbox.writeConfig(neverJumpConfig(5));
+    sandbox.setOutput(ProgramSandbox::Output::Closed);
+    startInX(sandbox, x);
+
+    const ProgramSandbox::Result result = sandbox.wait(120);
+    ASSERT_TRUE(result.exited) << result.err;
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_NE(sandbox.readWorkFile("genom.txt"), "");
 }
 
 }  // namespace

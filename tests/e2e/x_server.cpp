@@ -152,3 +152,34 @@ void sendDeleteWindow(::Display* display, Window window) {
     XSendEvent(display, window, False, NoEventMask, &event);
     XFlush(display);
 }
+
+TopLevelWatch::TopLevelWatch(::Display* display) : display_(display) {
+    XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
+    XSync(display_, False);
+}
+
+void TopLevelWatch::update() {
+    XSync(display_, False);
+    while (XPending(display_) > 0) {
+        XEvent event;
+        XNextEvent(display_, &event);
+        switch (event.type) {
+            case CreateNotify:
+                created_.push_back(event.xcreatewindow.window);
+                break;
+            case MapNotify:
+                mapped_.push_back(event.xmap.window);
+                break;
+            case DestroyNotify:
+                destroyed_.push_back(event.xdestroywindow.window);
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+void resizeWindow(::Display* display, Window window, int width, int height) {
+    XResizeWindow(display, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XFlush(display);
+}

@@ -48,5 +48,25 @@ std::optional<Window> findWindowByName(::Display* display, const std::string& na
 std::optional<Size> windowSize(::Display* display, Window window);
 // Throws when the window no longer exists.
 Screenshot takeScreenshot(::Display* display, Window window);
+// Records every top-level window that clients create, map or destroy on the
+// server from the moment it is made, as a window manager would see them.
+class TopLevelWatch {
+  public:
+    explicit TopLevelWatch(::Display* display);
+    // Takes in what the server has reported so far.
+    void update();
+    const std::vector<Window>& created() const { return created_; }
+    const std::vector<Window>& mapped() const { return mapped_; }
+    const std::vector<Window>& destroyed() const { return destroyed_; }
+
+  private:
+    ::Display* display_;
+    std::vector<Window> created_;
+    std::vector<Window> mapped_;
+    std::vector<Window> destroyed_;
+};
+
+// Asks the server to give `window` another size, as a tiling window manager does.
+void resizeWindow(::Display* display, Window window, int width, int height);
 // What a window manager sends when the user clicks the close button.
 void sendDeleteWindow(::Display* display, Window window);

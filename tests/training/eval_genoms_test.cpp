@@ -9,8 +9,8 @@
 #include "draw/draw_error.h"
 #include "known_genomes.h"
 #include "neat/config/config.h"
+#include "support/work_dir.h"
 #include "training/training_run.h"
-#include "work_dir.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 #include "neat/config/config.h"
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
+
+#include "files/regular_file.h"
 
 #include "neat/config/config_file_reader.h"
 #include "neat/config/config_section_reader.h"
+#include "neat/config/config_size.h"
 #include "neat/node_functions/activation.h"
 #include "neat/node_functions/aggregation.h"
+#include "text/number_text.h"
 
 namespace neat {
 
@@ -61,12 +61,6 @@ const KeySchema& schema() {
     return keys;
 }
 
-std::string formatNumber(double value) {
-    std::ostringstream text;
-    text << value;
-    return text.str();
-}
-
 const NumberRange kProbability = NumberRange::between(0.0, 1.0);
 
 RunConfig readRun(const ConfigSectionReader& section) {
@@ -93,15 +87,15 @@ FloatAttributeConfig readFloatAttribute(const ConfigSectionReader& section,
     attribute.minValue = section.number(name + "_min", NumberRange::any());
     attribute.maxValue = section.number(name + "_max", NumberRange::any());
     if (attribute.maxValue < attribute.minValue) {
-        section.fail(name + "_max",
-                     "a number >= " + name + "_min (" + formatNumber(attribute.minValue) + ")");
+        section.fail(name + "_max", "a number >= " + name + "_min (" +
+                                        text::shortestNumber(attribute.minValue) + ")");
     }
     attribute.mutatePower = section.number(name + "_mutate_power", NumberRange::atLeast(0.0));
     attribute.mutateRate = section.number(name + "_mutate_rate", kProbability);
     attribute.replaceRate = section.number(name + "_replace_rate", kProbability);
     if (attribute.mutateRate + attribute.replaceRate > 1.0) {
         section.fail(name + "_replace_rate", "a number in [0, " +
-                                                 formatNumber(1.0 - attribute.mutateRate) +
+                                                 text::shortestNumber(1.0 - attribute.mutateRate) +
                                                  "] (1 - " + name + "_mutate_rate)");
     }
     return attribute;
@@ -218,24 +212,18 @@ Config Config::parse(const std::string& text, const std::string& sourceName) {
     config.speciation = readSpeciation(section("speciation"));
     config.stagnation = readStagnation(section("stagnation"));
     config.reproduction = readReproduction(section("reproduction"));
+    checkInitialPopulationSize(config, sourceName);
     return config;
 }
 
 Config Config::load(const std::string& path) {
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
-        throw ConfigError(path + ": cannot read configuration file (it is a directory)");
+    std::string text;
+    try {
+        text = files::readRegularFile(path, kMaxConfigFileBytes);
+    } catch (const files::ReadError& error) {
+        throw ConfigError(path + ": cannot read configuration file (" + error.what() + ")");
     }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        throw ConfigError(path + ": cannot read configuration file (" + std::strerror(errno) + ")");
-    }
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (file.bad()) {
-        throw ConfigError(path + ": cannot read configuration file (read error)");
-    }
-    return parse(text.str(), path);
+    return parse(text, path);
 }
 
 }  // namespace neat

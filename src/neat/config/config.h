@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,10 @@ struct ReproductionConfig {
     double crossoverRate = 0.75;  // probability an offspring has two parents
 };
 
+// A configuration is a few kilobytes; the limit keeps a wrong path (a log, a
+// device) from being read into memory whole.
+constexpr std::size_t kMaxConfigFileBytes = 1024 * 1024;
+
 // The whole configuration of one engine: the run and the engine's four standard
 // components (genome encoding, reproduction, speciation, stagnation).
 struct Config {
@@ -97,7 +102,8 @@ struct Config {
     SpeciationConfig speciation;
     StagnationConfig stagnation;
 
-    // Reads and checks a configuration file; throws ConfigError.
+    // Reads and checks a configuration file; throws ConfigError. Only a
+    // regular file of at most kMaxConfigFileBytes is read.
     static Config load(const std::string& path);
     // The same from text already in memory; `sourceName` names it in errors.
     static Config parse(const std::string& text, const std::string& sourceName);

@@ -6,13 +6,11 @@
 #include <cstring>
 
 #include "neat/config/config_error.h"
+#include "neat/config/config_lines.h"
 
 namespace neat {
 
 namespace {
-
-// inih's line buffer; longer lines would be split behind our back.
-constexpr std::size_t kMaxLineLength = 198;
 
 std::string trim(const std::string& text) {
     auto first = text.find_first_not_of(" \t\r\n");
@@ -119,21 +117,13 @@ int handleValue(void* user, const char* section, const char* name, const char* v
 std::map<std::string, RawSection> readRawConfig(const std::string& text,
                                                 const std::string& sourceName,
                                                 const KeySchema& schema) {
+    // Only lines of the documented forms reach inih, which would otherwise
+    // read meaning into others.
+    checkConfigLines(text, sourceName);
     ReadState state;
     state.sourceName = &sourceName;
     state.schema = &schema;
     state.lines = splitLines(text);
-    for (std::size_t i = 0; i < state.lines.size(); ++i) {
-        if (state.lines[i].size() > kMaxLineLength) {
-            state.error(static_cast<int>(i) + 1,
-                        "expected a line of at most " + std::to_string(kMaxLineLength) +
-                            " characters, got " + std::to_string(state.lines[i].size()));
-        }
-    }
-    if (!state.errors.empty()) {
-        throw ConfigError(state.errors.begin()->second);
-    }
-
     int result = ini_parse_stream(readLine, &state, handleValue, &state);
     if (result < 0) {
         throw ConfigError(sourceName + ": cannot read configuration file (out of memory)");

@@ -6,16 +6,11 @@
 #include <system_error>
 
 #include "neat/config/config_error.h"
+#include "text/number_text.h"
 
 namespace neat {
 
 namespace {
-
-std::string formatNumber(double value) {
-    std::ostringstream text;
-    text << value;
-    return text.str();
-}
 
 std::string joined(const std::vector<std::string>& names, const std::string& separator) {
     std::string text;
@@ -36,14 +31,14 @@ bool NumberRange::contains(double value) const {
 
 std::string NumberRange::describe() const {
     if (low && high) {
-        return "a number in " + std::string(lowOpen ? "(" : "[") + formatNumber(*low) + ", " +
-               formatNumber(*high) + "]";
+        return "a number in " + std::string(lowOpen ? "(" : "[") + text::shortestNumber(*low) +
+               ", " + text::shortestNumber(*high) + "]";
     }
     if (low) {
-        return std::string("a number ") + (lowOpen ? "> " : ">= ") + formatNumber(*low);
+        return std::string("a number ") + (lowOpen ? "> " : ">= ") + text::shortestNumber(*low);
     }
     if (high) {
-        return "a number <= " + formatNumber(*high);
+        return "a number <= " + text::shortestNumber(*high);
     }
     return "a finite number";
 }

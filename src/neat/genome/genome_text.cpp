@@ -6,15 +6,11 @@
 #include <sstream>
 #include <system_error>
 
+#include "text/number_text.h"
+
 namespace neat {
 
 namespace {
-
-std::string formatDouble(double value) {
-    char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
 
 constexpr const char* kNodeForm =
     "'node <key> output|hidden bias <number> response <number> activation <name> "
@@ -25,16 +21,17 @@ constexpr const char* kConnectionForm = "'connection <from> <to> weight <number>
 
 std::string toText(const Genome& genome) {
     std::string text = "genome " + std::to_string(genome.key) + "\n";
-    text += "fitness " + (genome.fitness ? formatDouble(*genome.fitness) : "none") + "\n";
+    text += "fitness " + (genome.fitness ? text::shortestNumber(*genome.fitness) : "none") + "\n";
     for (const auto& [key, node] : genome.nodes) {
         text += "node " + std::to_string(key) + (key < genome.numOutputs ? " output" : " hidden") +
-                " bias " + formatDouble(node.bias) + " response " + formatDouble(node.response) +
-                " activation " + activationName(node.activation) + " aggregation " +
+                " bias " + text::shortestNumber(node.bias) + " response " +
+                text::shortestNumber(node.response) + " activation " +
+                activationName(node.activation) + " aggregation " +
                 aggregationName(node.aggregation) + "\n";
     }
     for (const auto& [key, connection] : genome.connections) {
         text += "connection " + std::to_string(key.input) + " " + std::to_string(key.output) +
-                " weight " + formatDouble(connection.weight) +
+                " weight " + text::shortestNumber(connection.weight) +
                 (connection.enabled ? " enabled" : " disabled") + "\n";
     }
     text += "end\n";

@@ -1,47 +1,13 @@
 #include "neat/report/statistics_reporter.h"
 
 #include <functional>
-
-#include <cerrno>
-#include <charconv>
-#include <cstdio>
-#include <cstring>
 #include <set>
 #include <stdexcept>
 
+#include "files/replace_file.h"
+#include "text/number_text.h"
+
 namespace neat {
-namespace {
-
-// Shortest text that reads back as the same double.
-std::string number(double value) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
-
-void writeTable(const std::string& fileName, const std::string& content) {
-    const std::string temporary = fileName + ".partial";
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (file == nullptr) {
-        throw std::runtime_error("cannot write " + fileName + ": " + std::strerror(errno));
-    }
-    const bool written = std::fwrite(content.data(), 1, content.size(), file) == content.size();
-    const int writeError = errno;
-    const bool closed = std::fclose(file) == 0;
-    const int closeError = errno;
-    if (!written || !closed) {
-        std::remove(temporary.c_str());
-        throw std::runtime_error("cannot write " + fileName + ": " +
-                                 std::strerror(!written ? writeError : closeError));
-    }
-    if (std::rename(temporary.c_str(), fileName.c_str()) != 0) {
-        const int renameError = errno;
-        std::remove(temporary.c_str());
-        throw std::runtime_error("cannot write " + fileName + ": " + std::strerror(renameError));
-    }
-}
-
-}  // namespace
 
 void StatisticsReporter::postEvaluate(const Config& /*config*/, const GenomeMap& population,
                                       const SpeciesSet& species, const Genome& best) {
@@ -97,10 +63,10 @@ void StatisticsReporter::saveGenomeFitness(const std::string& delimiter) const {
     std::string table = "generation" + delimiter + "best_fitness" + delimiter + "mean_fitness\n";
     for (std::size_t i = 0; i < mostFitGenomes_.size(); ++i) {
         table += std::to_string(generations_[i]) + delimiter +
-                 number(mostFitGenomes_[i].fitness.value_or(0.0)) + delimiter +
-                 number(meanFitness_[i]) + "\n";
+                 text::shortestNumber(mostFitGenomes_[i].fitness.value_or(0.0)) + delimiter +
+                 text::shortestNumber(meanFitness_[i]) + "\n";
     }
-    writeTable(kGenomeFitnessFile, table);
+    files::replaceFileWhole(kGenomeFitnessFile, table);
 }
 
 std::string StatisticsReporter::speciesTable(
@@ -125,16 +91,18 @@ std::string StatisticsReporter::speciesTable(
 }
 
 void StatisticsReporter::saveSpeciesCount(const std::string& delimiter) const {
-    writeTable(kSpeciesSizesFile, speciesTable(delimiter, [](const SpeciesRecord* record) {
-                   return std::to_string(record == nullptr ? 0 : record->size);
-               }));
+    files::replaceFileWhole(kSpeciesSizesFile,
+                            speciesTable(delimiter, [](const SpeciesRecord* record) {
+                                return std::to_string(record == nullptr ? 0 : record->size);
+                            }));
 }
 
 void StatisticsReporter::saveSpeciesFitness(const std::string& delimiter) const {
     // A species absent in a generation leaves its cell empty.
-    writeTable(kSpeciesFitnessFile, speciesTable(delimiter, [](const SpeciesRecord* record) {
-                   return record == nullptr ? std::string() : number(record->meanFitness);
-               }));
+    files::replaceFileWhole(
+        kSpeciesFitnessFile, speciesTable(delimiter, [](const SpeciesRecord* record) {
+            return record == nullptr ? std::string() : text::shortestNumber(record->meanFitness);
+        }));
 }
 
 }  // namespace neat

@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "neat/config/config.h"
+#include "neat/config/config_size.h"
 #include "test_support.h"
 
 namespace {
@@ -216,6 +222,124 @@ TEST(ConfigTest, ErrorsAreOneLine) {
     }
 }
 
+// Every byte of a file either means what docs/config.md says or is refused
+// with its line: nothing the ini reader underneath would quietly accept.
+TEST(ConfigTest, LinesOutsideTheDocumentedFormsAreRefusedWithTheirNumber) {
+    struct Case {
+        const char* name;
+        std::string from, to;
+        std::string message;  // after "test.cfg:<line of `to`>: "
+    };
+    const std::vector<Case> cases = {
+        {"inline comment after a value", "elitism = 4\n", "elitism = 4 ; four\n",
+         "expected a value without ';' (a comment is a whole line of its own), got 'elitism = 4 "
+         "; four'"},
+        {"semicolon inside a value", "elitism = 4\n", "elitism = 4;5\n",
+         "expected a value without ';' (a comment is a whole line of its own), got "
+         "'elitism = 4;5'"},
+        {"colon for the equals sign", "elitism = 4\n", "elitism: 4\n",
+         "expected 'key = value', a [section] header or a # comment, got 'elitism: 4'"},
+        {"NUL byte cutting the line short", "elitism = 4\n", std::string("elitism = 4\0 5\n", 15),
+         "expected text, got a NUL byte at column 12"},
+        {"NUL byte in a comment", "# every key", std::string("# every\0 key", 12),
+         "expected text, got a NUL byte at column 8"},
+        {"control character", "elitism = 4\n", "elitism = 4\v\n",
+         "expected printable text, got the control character 0x0B at column 12"},
+        {"spaces inside a section header", "[run]\n", "[ run ]\n",
+         "expected a section header '[name]' with no spaces inside the brackets and nothing "
+         "after them, got '[ run ]'"},
+        {"text after a section header", "[run]\n", "[run] # the run\n",
+         "expected a section header '[name]' with no spaces inside the brackets and nothing "
+         "after them, got '[run] # the run'"},
+        {"indented key", "elitism = 4\n", "  elitism = 4\n",
+         "expected a key, [section] header or comment in the first column (indented lines are "
+         "not allowed), got '  elitism = 4'"},
+        {"indented comment", "elitism = 4\n", "elitism = 4\n\t# four\n",
+         "expected a key, [section] header or comment in the first column (indented lines are "
+         "not allowed), got '\t# four'"},
+        {"byte order mark", "# every key", "\xEF\xBB\xBF# every key",
+         "expected 'key = value', a [section] header or a # comment, got '\xEF\xBB\xBF# every "
+         "key, with values unlike the built-in defaults'"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = replaced(neat_test::completeConfigText(), c.from, c.to);
+        const std::string firstLine = c.to.substr(0, c.to.find('\n') + 1);
+        int line = lineContaining(text, firstLine);
+        if (c.to.find('\n') != c.to.rfind('\n')) {
+            ++line;  // the added line follows an unchanged one
+        }
+        EXPECT_EQ(errorOf(text), "test.cfg:" + std::to_string(line) + ": " + c.message) << c.name;
+    }
+}
+
+// What the documented format allows is read the same however it is spelt.
+TEST(ConfigTest, LineEndsSpacesAndCommentsOfTheDocumentedFormsChangeNothing) {
+    const std::string plain = neat_test::completeConfigText();
+    std::string spelt;
+    std::istringstream lines(plain);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t equals = line.find(" = ");
+        if (equals != std::string::npos && line.find("elitism") == 0) {
+            line.replace(equals, 3, "\t=\t");
+        } else if (equals != std::string::npos && line.find("num_hidden") == 0) {
+            line.replace(equals, 3, "=");
+        }
+        spelt += "; a comment\n" + line + " \t\r\n";
+    }
+    const Config a = Config::parse(plain, "a.cfg");
+    const Config b = Config::parse(spelt, "b.cfg");
+    EXPECT_EQ(b.reproduction.elitism, a.reproduction.elitism);
+    EXPECT_EQ(b.genome.numHidden, a.genome.numHidden);
+    EXPECT_EQ(b.genome.activation.options, a.genome.activation.options);
+    EXPECT_EQ(b.run.fitnessThreshold, a.run.fitnessThreshold);
+}
+
+TEST(ConfigTest, InitialGenomeGenesCountNodesAndTheConnectionsAsked) {
+    struct Case {
+        int inputs, outputs, hidden;
+        neat::InitialConnection connection;
+        double probability;
+        std::int64_t genes;
+    };
+    using neat::InitialConnection;
+    for (const Case c : {Case{4, 1, 0, InitialConnection::Full, 1.0, 1 + 4},
+                         Case{4, 2, 3, InitialConnection::Full, 1.0, 5 + 12 + 6},
+                         Case{4, 2, 3, InitialConnection::Partial, 0.5, 5 + 9},
+                         Case{4, 2, 3, InitialConnection::None, 1.0, 5},
+                         Case{1000, 1000, 1000, InitialConnection::Full, 1.0, 2000 + 2'000'000}}) {
+        neat::GenomeConfig genome;
+        genome.numInputs = c.inputs;
+        genome.numOutputs = c.outputs;
+        genome.numHidden = c.hidden;
+        genome.initialConnection = c.connection;
+        genome.initialConnectionProbability = c.probability;
+        EXPECT_EQ(neat::initialGenomeGenes(genome), c.genes)
+            << c.inputs << " " << c.outputs << " " << c.hidden;
+    }
+}
+
+// Each value in range, together far more than memory holds: refused before
+// the first generation, naming the keys and the limit, not minutes later
+// with std::bad_alloc.
+TEST(ConfigTest, APopulationTooLargeForMemoryIsRefusedWithTheKeysAndTheLimit) {
+    auto sized = [](int population, int outputs, int hidden) {
+        std::string text = neat_test::completeConfigText();
+        text = replaced(text, "population_size = 37",
+                        "population_size = " + std::to_string(population));
+        text = replaced(text, "num_outputs = 2", "num_outputs = " + std::to_string(outputs));
+        text = replaced(text, "num_hidden = 3", "num_hidden = " + std::to_string(hidden));
+        return replaced(text, "initial_connection = partial", "initial_connection = full");
+    };
+    EXPECT_EQ(errorOf(sized(100000, 1000, 1000)),
+              "test.cfg: [run] population_size with [genome] num_inputs, num_outputs, "
+              "num_hidden, initial_connection: expected an initial population of at most "
+              "10000000 genes, got 100000 genomes of 1006000 genes = 100600000000");
+    // 1000 hidden nodes, one output, four inputs: 6001 genes a genome.
+    EXPECT_EQ(Config::parse(sized(1666, 1, 1000), "test.cfg").run.populationSize, 1666);
+    EXPECT_NE(errorOf(sized(1667, 1, 1000)).find("got 1667 genomes of 6001 genes = 10003667"),
+              std::string::npos);
+}
+
 class ConfigFileTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -263,6 +387,59 @@ TEST_F(ConfigFileTest, UnreadablePathsAreNamed) {
         } catch (const ConfigError& error) {
             EXPECT_EQ(error.what(), c.message);
         }
+    }
+}
+
+// A child that would hang or eat all memory ends instead.
+void limitChild() {
+    alarm(20);
+#ifndef __SANITIZE_ADDRESS__
+    const rlimit memory{std::size_t{1} << 30, std::size_t{1} << 30};
+    setrlimit(RLIMIT_AS, &memory);
+#endif
+}
+
+// A FIFO would block the program for good (and a close request on the window
+// would wait with it); a device such as /dev/zero never ends and would be read
+// until memory runs out. Both are refused at once, in a child process held to
+// a time limit (and, where no sanitizer needs the address space, a memory
+// limit), so that a failure cannot hang or exhaust the test run.
+TEST_F(ConfigFileTest, OnlyARegularFileOfBoundedSizeIsRead) {
+    const std::string fifo = (directory_ / "config-fifo.txt").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string large = (directory_ / "config-large.txt").string();
+    {
+        std::ofstream out(large);
+        out << neat_test::completeConfigText();
+        for (std::size_t written = 0; written <= neat::kMaxConfigFileBytes; written += 16) {
+            out << "# more and more\n";
+        }
+    }
+    struct Case {
+        std::string path;
+        std::string reason;
+    };
+    for (const Case& c : {Case{fifo, "it is a FIFO, not a regular file"},
+                          Case{"/dev/zero", "it is a character device, not a regular file"},
+                          Case{large, "it is larger than the limit of 1048576 bytes"}}) {
+        EXPECT_EXIT(
+            {
+                limitChild();
+                try {
+                    Config::load(c.path);
+                } catch (const ConfigError& error) {
+                    std::fputs(error.what(), stderr);
+                    std::_Exit(error.what() == c.path + ": cannot read configuration file (" +
+                                                   c.reason + ")"
+                                   ? 0
+                                   : 1);
+                } catch (...) {
+                    std::_Exit(2);
+                }
+                std::_Exit(3);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << c.path;
     }
 }
 

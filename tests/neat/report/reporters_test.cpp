@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -219,6 +221,43 @@ TEST_F(StatisticsReporterTest, UnwritableTableIsAnErrorNamingTheFileAndLeavesNoD
     { std::ofstream(neat::StatisticsReporter::kGenomeFitnessFile) << std::string(5000, 'x'); }
     stats->saveGenomeFitness(",");
     EXPECT_EQ(readTable(neat::StatisticsReporter::kGenomeFitnessFile, ',').size(), 3u);
+}
+
+// Whatever another user planted beside the tables under a name the program
+// might use for its temporary file, a link is never followed (the file it
+// points to stays as it was) and a FIFO is never opened (the save does not
+// hang). In a child process held to a time limit, so that a hang fails.
+TEST_F(StatisticsReporterTest, PlantedLinksAndFifosBesideTheTablesAreLeftAlone) {
+    neat::Population population(statisticsConfig(), 5);
+    auto stats = std::make_shared<neat::StatisticsReporter>();
+    population.addReporter(stats);
+    runWith(population, 2);
+
+    const fs::path outside = directory_ / "outside";
+    fs::create_directory(outside);
+    { std::ofstream(outside / "precious.txt") << "keep me\n"; }
+    const std::string table = neat::StatisticsReporter::kGenomeFitnessFile;
+    for (const char* suffix : {".partial", ".tmp", ".new", "~"}) {
+        fs::create_symlink(outside / "precious.txt", table + suffix);
+    }
+    const std::string sizes = neat::StatisticsReporter::kSpeciesSizesFile;
+    for (const char* suffix : {".partial", ".tmp", ".new", "~"}) {
+        ASSERT_EQ(mkfifo((sizes + suffix).c_str(), 0600), 0);
+    }
+
+    EXPECT_EXIT(
+        {
+            alarm(20);
+            stats->saveGenomeFitness(",");
+            stats->saveSpeciesCount(",");
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    stats->saveGenomeFitness(",");
+    EXPECT_EQ(readTable(table, ',').size(), 3u);
+    std::ifstream precious(outside / "precious.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(precious), {}), "keep me\n");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(table)));
 }
 
 TEST(StatisticsReporter, NoBestGenomeBeforeAnyGeneration) {

@@ -1,4 +1,4 @@
-#include "training/result_file.h"
+#include "files/replace_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,6 +9,7 @@
 #include <cstring>
 #include <stdexcept>
 
+namespace files {
 namespace {
 
 [[noreturn]] void fail(const std::string& path, const std::string& what, int error) {
@@ -62,3 +63,5 @@ void replaceFileWhole(const std::string& path, const std::string& content) {
         fail(path, "replace", renameError);
     }
 }
+
+}  // namespace files

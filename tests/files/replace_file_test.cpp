@@ -1,12 +1,13 @@
-#include "training/result_file.h"
+#include "files/replace_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 
-#include "work_dir.h"
+#include "support/work_dir.h"
 
 namespace {
 
@@ -17,17 +18,28 @@ class ReplaceFileWhole : public ::testing::Test {
 
 TEST_F(ReplaceFileWhole, ReplacesALongerFileEntirely) {
     work.write("genom.txt", std::string(5000, 'x') + "\nold tail\n");
-    replaceFileWhole("genom.txt", "genome 1\nend\ngenome 1\nend\n");
+    files::replaceFileWhole("genom.txt", "genome 1\nend\ngenome 1\nend\n");
     EXPECT_EQ(work.read("genom.txt"), "genome 1\nend\ngenome 1\nend\n");
     EXPECT_EQ(work.files(), std::set<std::string>{"genom.txt"}) << "no temporary file is left";
 }
 
+// A result file gets the permissions any new file of the user gets (0666
+// less the umask), not the private ones of a temporary file.
 TEST_F(ReplaceFileWhole, CreatesAMissingFileReadableByOthers) {
-    replaceFileWhole("genom.txt", "text");
-    EXPECT_EQ(work.read("genom.txt"), "text");
-    const auto perms = std::filesystem::status(work.path() / "genom.txt").permissions();
-    EXPECT_NE(perms & std::filesystem::perms::owner_read, std::filesystem::perms::none);
-    EXPECT_NE(perms & std::filesystem::perms::owner_write, std::filesystem::perms::none);
+    struct Case {
+        mode_t umask, mode;
+    };
+    const mode_t previous = ::umask(022);
+    for (const Case c : {Case{022, 0644}, Case{002, 0664}, Case{077, 0600}, Case{0, 0666}}) {
+        ::umask(c.umask);
+        std::filesystem::remove(work.path() / "genom.txt");
+        files::replaceFileWhole("genom.txt", "text");
+        EXPECT_EQ(work.read("genom.txt"), "text");
+        struct stat status {};
+        ASSERT_EQ(::stat("genom.txt", &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, c.mode) << std::oct << "umask " << c.umask;
+    }
+    ::umask(previous);
 }
 
 // A target that cannot be replaced (here a directory in its place) stays as
@@ -35,7 +47,7 @@ TEST_F(ReplaceFileWhole, CreatesAMissingFileReadableByOthers) {
 TEST_F(ReplaceFileWhole, FailureLeavesTheOldFileAndNamesIt) {
     std::filesystem::create_directories(work.path() / "genom.txt" / "inside");
     try {
-        replaceFileWhole("genom.txt", "new");
+        files::replaceFileWhole("genom.txt", "new");
         FAIL() << "expected std::runtime_error";
     } catch (const std::runtime_error& error) {
         const std::string message = error.what();
@@ -49,7 +61,7 @@ TEST_F(ReplaceFileWhole, FailureLeavesTheOldFileAndNamesIt) {
 TEST_F(ReplaceFileWhole, UnwritableDirectoryIsAnErrorNamingTheFile) {
     const std::string target = (work.path() / "missing-folder" / "genom.txt").string();
     try {
-        replaceFileWhole(target, "new");
+        files::replaceFileWhole(target, "new");
         FAIL() << "expected std::runtime_error";
     } catch (const std::runtime_error& error) {
         EXPECT_EQ(std::string(error.what()), target + ": cannot write (No such file or directory)");

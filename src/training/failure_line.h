@@ -1,0 +1,13 @@
+#pragma once
+
+#include <exception>
+#include <string>
+
+// The one line "zindle: ..." that reports a failure on standard error.
+// The program's own errors (std::runtime_error and its kinds) already say
+// which file and what went wrong, and are shown as they are. Anything else
+// (running out of memory, a broken invariant, an exception of no known kind)
+// says nothing about where it came from, so the line adds `activity`: what
+// the program was doing and with which file. Line breaks inside a message
+// become spaces, so the report stays one line.
+std::string failureLine(const std::exception_ptr& failure, const std::string& activity);
