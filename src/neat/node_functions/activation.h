@@ -6,13 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "neat/node_functions/fast_exp.h"
+
 namespace neat {
 
 // The function a node applies to bias + response * aggregated input. Every
 // function is total over the doubles (arguments that would overflow are clamped
 // first), so evaluating a network never has undefined behaviour.
 enum class Activation {
-    Sigmoid,   // 1 / (1 + exp(-4.9 * clamp(x, -60, 60)))
+    Sigmoid,   // 1 / (1 + exp(-4.9 * clamp(x, -60, 60))), see sigmoid()
     Tanh,      // tanh(x)
     Relu,      // max(0, x)
     Elu,       // x > 0 ? x : exp(x) - 1
@@ -39,12 +41,21 @@ std::optional<Activation> activationFromName(const std::string& name);
 // The names of all activations separated by single spaces, for error messages.
 std::string activationNameList();
 
+// The engine's sigmoid, computed with fastExp: within a few ulps of the
+// formula with std::exp, and at a fraction of its cost, since most networks
+// evaluate little else. The clamp keeps exp's argument within +-294 and
+// passes NaN through.
+inline double sigmoid(double x) {
+    const double clamped = x < -60.0 ? -60.0 : x > 60.0 ? 60.0 : x;
+    return 1.0 / (1.0 + fastExp(-4.9 * clamped));
+}
+
 // Applies the function. Inline so that the network's evaluation loop can
 // switch on the enum without a call per node.
 inline double applyActivation(Activation activation, double x) {
     switch (activation) {
         case Activation::Sigmoid:
-            return 1.0 / (1.0 + std::exp(-4.9 * std::clamp(x, -60.0, 60.0)));
+            return sigmoid(x);
         case Activation::Tanh:
             return std::tanh(x);
         case Activation::Relu:
