@@ -171,6 +171,7 @@ FeedForwardNetwork FeedForwardNetwork::create(const Genome& genome, const Genome
     }
     for (NodeKey output = 0; output < numOutputs; ++output) {
         network.outputIndices_.push_back(slot.at(output));
+        assert(network.outputIndices_.back() < network.values_.size());
     }
     network.outputs_.assign(static_cast<std::size_t>(numOutputs), 0.0);
     return network;
