@@ -1,18 +1,39 @@
 #include "neat/network/evaluation_kernels.h"
 
 #include <cstddef>
+#include <cstring>
+
+#include "neat/node_functions/sigmoid.h"
 
 namespace neat {
 
 namespace {
 
-// kSum and kSigmoid fix the node functions at compile time, so the switches
-// of aggregateWeighted and applyActivation fold away; otherwise each node's
-// own functions apply.
+// Applies the sigmoid to out[0 .. count-1] two at a time; the pairs give the
+// same bits as the scalar sigmoid.
+void sigmoidInPlace(double* out, std::size_t count) {
+    std::size_t i = 0;
+    for (; i + 2 <= count; i += 2) {
+        Double2 pair;
+        std::memcpy(&pair, out + i, sizeof pair);
+        pair = sigmoid(pair);
+        std::memcpy(out + i, &pair, sizeof pair);
+    }
+    if (i < count) {
+        out[i] = sigmoid(out[i]);
+    }
+}
+
+// First every node's bias + response * aggregate, then the activations over
+// the lot: the nodes of one call share a depth, so none reads another's value.
+// kSum and kSigmoid fix the functions at compile time, so the switches of
+// aggregateWeighted and applyActivation fold away; otherwise each node's own
+// functions apply.
 template <bool kSum, bool kSigmoid>
 void evaluateNodes(const NodeSlot* first, const NodeSlot* end, const LinkSlot* links,
                    const double* values, double* out) {
-    for (const NodeSlot* node = first; node != end; ++node, ++out) {
+    double* x = out;
+    for (const NodeSlot* node = first; node != end; ++node, ++x) {
         const LinkSlot* nodeLinks = links + node->linkBegin;
         const auto weighted = [nodeLinks, values](std::size_t i) {
             return values[nodeLinks[i].source] * nodeLinks[i].weight;
@@ -20,8 +41,15 @@ void evaluateNodes(const NodeSlot* first, const NodeSlot* end, const LinkSlot* l
         const std::size_t count = node->linkEnd - node->linkBegin;
         const double aggregated =
             aggregateWeighted(kSum ? Aggregation::Sum : node->aggregation, count, weighted);
-        const double x = node->bias + node->response * aggregated;
-        *out = kSigmoid ? sigmoid(x) : applyActivation(node->activation, x);
+        *x = node->bias + node->response * aggregated;
+    }
+    const auto count = static_cast<std::size_t>(end - first);
+    if (kSigmoid) {
+        sigmoidInPlace(out, count);
+    } else {
+        for (std::size_t i = 0; i < count; ++i) {
+            out[i] = applyActivation(first[i].activation, out[i]);
+        }
     }
 }
 

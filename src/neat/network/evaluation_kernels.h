@@ -24,9 +24,9 @@ struct NodeSlot {
     Aggregation aggregation;
 };
 
-// Evaluates the nodes [first, end) in order, writing the value of node
-// first + i to out[i]; reads every source from `values`, into which `out`
-// points, so a node may feed a later node of the same call.
+// Evaluates the nodes [first, end), which must all have the same depth (no
+// one feeds another), writing the value of node first + i to out[i]; reads
+// every source from `values`.
 using EvaluationKernel = void (*)(const NodeSlot* first, const NodeSlot* end, const LinkSlot* links,
                                   const double* values, double* out);
 
@@ -34,7 +34,7 @@ using EvaluationKernel = void (*)(const NodeSlot* first, const NodeSlot* end, co
 // sigmoid, which nearly every evolved network uses throughout, and general
 // ones that take each node's functions from its slot, so that any function
 // node_functions/ defines works without a change here. Consecutive nodes with
-// the same kernel are evaluated by one call.
+// the same kernel and depth are evaluated by one call.
 EvaluationKernel evaluationKernel(Aggregation aggregation, Activation activation);
 
 }  // namespace neat

@@ -148,6 +148,7 @@ FeedForwardNetwork FeedForwardNetwork::create(const Genome& genome, const Genome
         slot[node] = index;
     }
     network.values_.assign(slot.size(), 0.0);
+    int runDepth = 0;
     for (NodeKey node : order) {
         const NodeGene& gene = genome.nodes.at(node);
         NodeSlot entry{
@@ -163,7 +164,9 @@ FeedForwardNetwork FeedForwardNetwork::create(const Genome& genome, const Genome
         entry.linkEnd = static_cast<std::uint32_t>(network.links_.size());
         const EvaluationKernel kernel = evaluationKernel(gene.aggregation, gene.activation);
         const auto position = static_cast<std::uint32_t>(network.nodes_.size());
-        if (network.runs_.empty() || network.runs_.back().kernel != kernel) {
+        if (network.runs_.empty() || network.runs_.back().kernel != kernel ||
+            depth.at(node) != runDepth) {
+            runDepth = depth.at(node);
             network.runs_.push_back(Run{position, position, kernel});
         }
         ++network.runs_.back().end;

@@ -20,9 +20,9 @@ namespace neat {
 //
 // Evaluation is one pass over flat arrays built at creation: no map look-up and
 // no allocation per activate(). Nodes are ordered by depth, and within a depth
-// by their functions, so that runs of nodes with the same functions are each
-// evaluated by one kernel call (evaluation_kernels.h): a network of sum and
-// sigmoid nodes only, the common case, is a single call.
+// by their functions, so that each run of nodes with the same depth and
+// functions is evaluated by one kernel call (evaluation_kernels.h): a layered
+// network of sum and sigmoid nodes, the common case, takes one call per layer.
 class FeedForwardNetwork {
   public:
     // Throws std::invalid_argument when the genome's enabled connections that
@@ -47,7 +47,7 @@ class FeedForwardNetwork {
     std::size_t evaluatedConnectionCount() const { return links_.size(); }
 
   private:
-    // Nodes [begin, end) of nodes_, evaluated by one kernel call.
+    // Nodes [begin, end) of nodes_, of one depth, evaluated by one kernel call.
     struct Run {
         std::uint32_t begin;
         std::uint32_t end;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "neat/node_functions/fast_exp.h"
+#include "neat/node_functions/sigmoid.h"
 
 namespace neat {
 
@@ -40,15 +40,6 @@ std::optional<Activation> activationFromName(const std::string& name);
 
 // The names of all activations separated by single spaces, for error messages.
 std::string activationNameList();
-
-// The engine's sigmoid, computed with fastExp: within a few ulps of the
-// formula with std::exp, and at a fraction of its cost, since most networks
-// evaluate little else. The clamp keeps exp's argument within +-294 and
-// passes NaN through.
-inline double sigmoid(double x) {
-    const double clamped = x < -60.0 ? -60.0 : x > 60.0 ? 60.0 : x;
-    return 1.0 / (1.0 + fastExp(-4.9 * clamped));
-}
 
 // Applies the function. Inline so that the network's evaluation loop can
 // switch on the enum without a call per node.
