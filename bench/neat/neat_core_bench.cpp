@@ -77,7 +77,8 @@ void gameNetworkActivation(benchmark::State& state) {
     state.counters["activations/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(gameNetworkActivation);
+// Wall-clock time, as the JavaScript side measures.
+BENCHMARK(gameNetworkActivation)->UseRealTime();
 
 // Mutation and crossover of game-sized genomes (4 inputs, 1 output) grown by a
 // few dozen mutations, with the rates of a typical configuration.

@@ -186,15 +186,20 @@ const std::vector<double>& FeedForwardNetwork::activate(const double* inputs, st
                                     " input values, got " + std::to_string(count));
     }
     double* values = values_.data();
-    std::copy(inputs, inputs + count, values);
+    // A handful of inputs: a plain loop beats a call to memmove.
+    for (std::size_t i = 0; i < count; ++i) {
+        values[i] = inputs[i];
+    }
     double* nodeValues = values + count;
     const NodeSlot* nodes = nodes_.data();
     const LinkSlot* links = links_.data();
     for (const Run& run : runs_) {
         run.kernel(nodes + run.begin, nodes + run.end, links, values, nodeValues + run.begin);
     }
-    for (std::size_t i = 0; i < outputIndices_.size(); ++i) {
-        outputs_[i] = values[outputIndices_[i]];
+    double* outputs = outputs_.data();
+    const std::size_t* outputIndices = outputIndices_.data();
+    for (std::size_t i = 0, n = outputs_.size(); i < n; ++i) {
+        outputs[i] = values[outputIndices[i]];
     }
     return outputs_;
 }
