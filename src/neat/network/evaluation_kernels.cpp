@@ -1,28 +1,12 @@
 #include "neat/network/evaluation_kernels.h"
 
 #include <cstddef>
-#include <cstring>
 
 #include "neat/node_functions/sigmoid.h"
 
 namespace neat {
 
 namespace {
-
-// Applies the sigmoid to out[0 .. count-1] two at a time; the pairs give the
-// same bits as the scalar sigmoid.
-void sigmoidInPlace(double* out, std::size_t count) {
-    std::size_t i = 0;
-    for (; i + 2 <= count; i += 2) {
-        Double2 pair;
-        std::memcpy(&pair, out + i, sizeof pair);
-        pair = sigmoid(pair);
-        std::memcpy(out + i, &pair, sizeof pair);
-    }
-    if (i < count) {
-        out[i] = sigmoid(out[i]);
-    }
-}
 
 // First every node's bias + response * aggregate, then the activations over
 // the lot: the nodes of one call share a depth, so none reads another's value.
@@ -44,12 +28,8 @@ void evaluateNodes(const NodeSlot* first, const NodeSlot* end, const LinkSlot* l
         *x = node->bias + node->response * aggregated;
     }
     const auto count = static_cast<std::size_t>(end - first);
-    if (kSigmoid) {
-        sigmoidInPlace(out, count);
-    } else {
-        for (std::size_t i = 0; i < count; ++i) {
-            out[i] = applyActivation(first[i].activation, out[i]);
-        }
+    for (std::size_t i = 0; i < count; ++i) {
+        out[i] = kSigmoid ? sigmoid(out[i]) : applyActivation(first[i].activation, out[i]);
     }
 }
 

@@ -6,12 +6,6 @@
 
 namespace neat {
 
-// Two doubles side by side, evaluated lane by lane with the very operations of
-// the scalar code, so each lane's result is bit for bit the scalar result.
-// SSE2 and NEON hold one in a register.
-using Double2 = double __attribute__((vector_size(16)));
-using Bits2 = std::uint64_t __attribute__((vector_size(16)));
-
 namespace fast_exp_detail {
 
 constexpr int kTableBits = 7;
@@ -40,19 +34,20 @@ constexpr std::array<double, kTableSize> makeExp2Fractions() {
 
 inline constexpr std::array<double, kTableSize> kExp2Fractions = makeExp2Fractions();
 
-inline double exp2Fractions(std::uint64_t index) {
-    return kExp2Fractions[index];
-}
-inline Double2 exp2Fractions(Bits2 index) {
-    return Double2{kExp2Fractions[index[0]], kExp2Fractions[index[1]]};
-}
+}  // namespace fast_exp_detail
 
+// exp(x) for |x| <= 700, within 1 ulp of the C library's exp (a test sweeps
+// the range), exactly 1 at 0, NaN for NaN. Several times cheaper than std::exp
+// because it skips the checks for overflow, underflow and subnormal results:
+// the one caller, the sigmoid, clamps its argument to +-294.
+//
 // x = (k/128) ln 2 + r with |r| <= ln 2 / 256, so exp(x) = 2^(k div 128) *
 // 2^((k mod 128)/128) * exp(r): a power of two, a table entry and a short
 // polynomial whose truncation error (r^6/720 < 6e-19) lies far below an ulp.
-// Written once for doubles and for pairs of them.
-template <class Real, class Bits>
-inline Real fastExpOf(Real x) {
+inline double fastExp(double x) {
+    using fast_exp_detail::kExp2Fractions;
+    using fast_exp_detail::kTableBits;
+    using fast_exp_detail::kTableSize;
     constexpr double kScaledInvLn2 = 0x1.71547652b82fep+7;  // 128 / ln 2
     // ln 2 / 128 split so that k * kLn2High is exact for every |k| < 2^24.
     constexpr double kLn2High = 0x1.62e42ff000000p-8;
@@ -60,39 +55,23 @@ inline Real fastExpOf(Real x) {
     // Adding 1.5 * 2^52 rounds to an integer held in the low mantissa bits.
     constexpr double kRoundShift = 0x1.8p52;
     constexpr std::uint64_t kOneBits = 0x3ff0000000000000ULL;
-    constexpr std::uint64_t kIndexMask = kTableSize - 1;
 
-    const Real shifted = x * kScaledInvLn2 + kRoundShift;
-    Bits kBits;
+    const double shifted = x * kScaledInvLn2 + kRoundShift;
+    std::uint64_t kBits;
     std::memcpy(&kBits, &shifted, sizeof kBits);
-    const Real k = shifted - kRoundShift;
-    const Real r = (x - k * kLn2High) - k * kLn2Low;
-    const Bits index = kBits & kIndexMask;
+    const double k = shifted - kRoundShift;
+    const double r = (x - k * kLn2High) - k * kLn2Low;
+    const std::uint64_t index = kBits & (kTableSize - 1);
     // (k - index) / 128 is the power of two; shifted into the exponent field.
     // Applied by a multiplication, not by adding to the result's bits, so that
     // a NaN stays NaN whatever its payload.
-    const Bits scaleBits = ((kBits - index) << (52 - kTableBits)) + kOneBits;
-    Real scale;
+    const std::uint64_t scaleBits = ((kBits - index) << (52 - kTableBits)) + kOneBits;
+    double scale;
     std::memcpy(&scale, &scaleBits, sizeof scale);
-    const Real r2 = r * r;
-    const Real expm1R = r + r2 * (0.5 + r * (1.0 / 6 + r * (1.0 / 24 + r * (1.0 / 120))));
-    const Real table = exp2Fractions(index);
+    const double r2 = r * r;
+    const double expm1R = r + r2 * (0.5 + r * (1.0 / 6 + r * (1.0 / 24 + r * (1.0 / 120))));
+    const double table = kExp2Fractions[index];
     return (table + table * expm1R) * scale;
-}
-
-}  // namespace fast_exp_detail
-
-// exp(x) for |x| <= 700, within 1 ulp of the C library's exp (a test sweeps
-// the range), exactly 1 at 0, NaN for NaN. Several times cheaper than std::exp
-// because it skips the checks for overflow, underflow and subnormal results:
-// the one caller, the sigmoid, clamps its argument to +-294.
-inline double fastExp(double x) {
-    return fast_exp_detail::fastExpOf<double, std::uint64_t>(x);
-}
-
-// fastExp of each lane.
-inline Double2 fastExp(Double2 x) {
-    return fast_exp_detail::fastExpOf<Double2, Bits2>(x);
 }
 
 }  // namespace neat

@@ -8,20 +8,9 @@ namespace neat {
 // fastExp: within a few ulps of the formula with std::exp, and at a fraction
 // of its cost, since most networks evaluate little else. The clamp keeps
 // exp's argument within +-294 and passes NaN through.
-// Written as (bound beyond x ? bound : x), the form of the max and min
-// instructions, which keep x when it is NaN.
 inline double sigmoid(double x) {
     const double atLeast = -60.0 > x ? -60.0 : x;
     const double clamped = 60.0 < atLeast ? 60.0 : atLeast;
-    return 1.0 / (1.0 + fastExp(-4.9 * clamped));
-}
-
-// sigmoid of each lane, bit for bit.
-inline Double2 sigmoid(Double2 x) {
-    const Double2 low = Double2{} - 60.0;
-    const Double2 high = Double2{} + 60.0;
-    const Double2 atLeast = low > x ? low : x;
-    const Double2 clamped = high < atLeast ? high : atLeast;
     return 1.0 / (1.0 + fastExp(-4.9 * clamped));
 }
 
