@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "game_network.h"
 #include "neat/genome/genome.h"
 #include "neat/genome/innovation_tracker.h"
 #include "neat/network/feed_forward_network.h"
@@ -57,6 +58,27 @@ void networkActivation(benchmark::State& state) {
         static_cast<double>(state.iterations()) * connections, benchmark::Counter::kIsRate);
 }
 BENCHMARK(networkActivation)->Arg(10)->Arg(100)->Arg(1000);
+
+// The game's 3-5-1 sigmoid network on varied inputs, one activation per
+// iteration; bench/neat/side_by_side.sh sets it against JavaScript.
+void gameNetworkActivation(benchmark::State& state) {
+    neat::FeedForwardNetwork network =
+        neat::FeedForwardNetwork::create(game_network::genome(), game_network::config());
+    constexpr std::size_t kSamples = 1024;
+    const std::vector<double> inputs = game_network::inputTable(kSamples);
+    std::size_t sample = 0;
+    double sum = 0.0;
+    for (auto _ : state) {
+        const double* input = inputs.data() + game_network::kInputs * sample;
+        sum += network.activate(input, game_network::kInputs)[0];
+        sample = (sample + 1) % kSamples;
+    }
+    benchmark::DoNotOptimize(sum);
+    state.counters["activations/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+// Wall-clock time, as the JavaScript side measures.
+BENCHMARK(gameNetworkActivation)->UseRealTime();
 
 // Mutation and crossover of game-sized genomes (4 inputs, 1 output) grown by a
 // few dozen mutations, with the rates of a typical configuration.

@@ -1,5 +1,6 @@
 #include "training/generation_world.h"
 
+#include <cassert>
 #include <cmath>
 
 #include "playfield/constants.h"
@@ -84,6 +85,7 @@ void GenerationWorld::walkBalls() {
     if (balls_.empty()) {
         return;
     }
+    assert(hasClosest_ && closest_ < obstacles_.size());
     const Obstacle& closest_obs = obstacles_[closest_];
     // Compacts the three lists in one pass: kept entries slide down to `kept`
     // in their order, so no network or genome changes hands.

@@ -1,6 +1,7 @@
 #include "neat/evolution/stagnation.h"
 
 #include <algorithm>
+#include <cassert>
 #include <numeric>
 #include <stdexcept>
 
@@ -61,6 +62,7 @@ std::vector<int> updateStagnation(SpeciesSet& speciesSet, const GenomeMap& popul
         standings.push_back({fitness, species.generationsWithoutImprovement(generation)});
     }
     const std::vector<bool> stagnant = findStagnant(standings, config);
+    assert(stagnant.size() == keys.size());
     std::vector<int> result;
     for (std::size_t i = 0; i < keys.size(); ++i) {
         if (stagnant[i]) {

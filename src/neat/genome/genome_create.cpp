@@ -1,5 +1,6 @@
 #include <vector>
 
+#include "neat/genome/debug_validate.h"
 #include "neat/genome/gene_attributes.h"
 #include "neat/genome/genome.h"
 #include "neat/genome/innovation_tracker.h"
@@ -76,6 +77,7 @@ Genome Genome::createNew(GenomeKey key, const GenomeConfig& config, InnovationTr
                             config.enabledDefault};
         genome.connections.emplace(connectionKey, gene);
     }
+    NEAT_DEBUG_VALIDATE(genome, config);
     return genome;
 }
 

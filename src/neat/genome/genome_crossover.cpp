@@ -1,6 +1,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "neat/genome/debug_validate.h"
 #include "neat/genome/genome.h"
 #include "random/random_source.h"
 
@@ -36,7 +37,7 @@ void requireFitness(const Genome& parent) {
 }  // namespace
 
 Genome Genome::crossover(const Genome& parent1, const Genome& parent2, GenomeKey childKey,
-                         const GenomeConfig& /*config*/, RandomSource& random) {
+                         const GenomeConfig& config, RandomSource& random) {
     requireFitness(parent1);
     requireFitness(parent2);
     const bool secondIsFitter = *parent2.fitness > *parent1.fitness;
@@ -63,6 +64,7 @@ Genome Genome::crossover(const Genome& parent1, const Genome& parent2, GenomeKey
         inherited.enabled = disabledInEither ? !random.chance(kKeepDisabledProbability) : true;
         child.connections.emplace(connectionKey, inherited);
     }
+    NEAT_DEBUG_VALIDATE(child, config);
     return child;
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "neat/genome/connection_graph.h"
+#include "neat/genome/debug_validate.h"
 #include "neat/genome/gene_attributes.h"
 #include "neat/genome/genome.h"
 #include "neat/genome/innovation_tracker.h"
@@ -41,6 +42,7 @@ void Genome::mutate(const GenomeConfig& config, InnovationTracker& tracker, Rand
         mutateDeleteConnection(random);
     }
     mutateAttributes(config, random);
+    NEAT_DEBUG_VALIDATE(*this, config);
 }
 
 bool Genome::mutateAddNode(const GenomeConfig& config, InnovationTracker& tracker,
@@ -75,6 +77,7 @@ bool Genome::mutateAddNode(const GenomeConfig& config, InnovationTracker& tracke
     double oldWeight = split.weight;
     connections.emplace(into, ConnectionGene{into, clampToRange(1.0, config.weight), true});
     connections.emplace(outOf, ConnectionGene{outOf, oldWeight, true});
+    NEAT_DEBUG_VALIDATE(*this, config);
     return true;
 }
 
@@ -110,6 +113,7 @@ bool Genome::mutateAddConnection(const GenomeConfig& config, RandomSource& rando
         ConnectionKey added{randomElement(possible, random), target};
         connections.emplace(added, ConnectionGene{added, drawInitialValue(config.weight, random),
                                                   config.enabledDefault});
+        NEAT_DEBUG_VALIDATE(*this, config);
         return true;
     }
     return false;
@@ -162,6 +166,7 @@ void Genome::mutateAttributes(const GenomeConfig& config, RandomSource& random) 
             node.aggregation = randomAggregation(config, random);
         }
     }
+    NEAT_DEBUG_VALIDATE(*this, config);
 }
 
 }  // namespace neat

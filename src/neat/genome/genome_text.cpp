@@ -1,11 +1,14 @@
 #include "neat/genome/genome_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <system_error>
 
+#include "neat/genome/debug_validate.h"
 #include "text/number_text.h"
 
 namespace neat {
@@ -133,6 +136,32 @@ ConnectionGene parseConnection(const Line& line) {
 }
 
 // Reads one genome whose "genome" line has just been read as `header`.
+// The loosest configuration the text form allows: as many inputs as the
+// genome uses, any finite attribute, every function, cycles. A parsed genome
+// must pass validate() against it; ranges and options are checked against the
+// real configuration by whoever uses the genome.
+GenomeConfig textFormLimits(const Genome& genome) {
+    GenomeConfig config;
+    config.numOutputs = genome.numOutputs;
+    for (const auto& entry : genome.connections) {
+        config.numInputs = std::max(config.numInputs, -entry.first.input);
+    }
+    for (FloatAttributeConfig* attribute : {&config.weight, &config.bias, &config.response}) {
+        attribute->minValue = std::numeric_limits<double>::lowest();
+        attribute->maxValue = std::numeric_limits<double>::max();
+    }
+    config.activation.options.clear();
+    for (Activation activation : allActivations()) {
+        config.activation.options.push_back(activationName(activation));
+    }
+    config.aggregation.options.clear();
+    for (Aggregation aggregation : allAggregations()) {
+        config.aggregation.options.push_back(aggregationName(aggregation));
+    }
+    config.feedForward = false;
+    return config;
+}
+
 Genome parseBody(const Line& header, LineReader& reader) {
     Genome genome;
     if (header.tokens.size() != 2 || !parseInt(header.tokens[1], genome.key)) {
@@ -203,6 +232,7 @@ Genome parseBody(const Line& header, LineReader& reader) {
             fail(lineNumber, "a connection to a defined node", "to " + std::to_string(key.output));
         }
     }
+    NEAT_DEBUG_VALIDATE(genome, textFormLimits(genome));
     return genome;
 }
 

@@ -1,9 +1,12 @@
 #include "neat/network/feed_forward_network.h"
 
+#include <algorithm>
+#include <cassert>
 #include <map>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 
 namespace neat {
 
@@ -113,80 +116,69 @@ FeedForwardNetwork FeedForwardNetwork::create(const Genome& genome, const Genome
                                     " has a cycle among its enabled connections");
     }
 
+    // A node's depth is one more than its deepest node source; nodes of equal
+    // depth never feed each other, so sorting them by their functions keeps the
+    // order topological and lets equal functions share a kernel call.
+    std::map<NodeKey, int> depth;
+    for (NodeKey node : order) {
+        int deepest = -1;
+        for (const ConnectionGene* link : incoming[node]) {
+            if (link->key.input >= 0) {
+                deepest = std::max(deepest, depth.at(link->key.input));
+            }
+        }
+        depth[node] = deepest + 1;
+    }
+    const auto evaluatedBefore = [&](NodeKey a, NodeKey b) {
+        const NodeGene& geneA = genome.nodes.at(a);
+        const NodeGene& geneB = genome.nodes.at(b);
+        return std::make_tuple(depth.at(a), geneA.aggregation, geneA.activation) <
+               std::make_tuple(depth.at(b), geneB.aggregation, geneB.activation);
+    };
+    std::stable_sort(order.begin(), order.end(), evaluatedBefore);
+
     FeedForwardNetwork network;
     network.numInputs_ = static_cast<std::size_t>(numInputs);
-    std::map<NodeKey, std::size_t> slot;
+    std::map<NodeKey, std::uint32_t> slot;
     for (int i = 0; i < numInputs; ++i) {
-        slot[-1 - i] = static_cast<std::size_t>(i);
+        slot[-1 - i] = static_cast<std::uint32_t>(i);
     }
     for (NodeKey node : order) {
-        std::size_t index = slot.size();
+        const auto index = static_cast<std::uint32_t>(slot.size());
         slot[node] = index;
     }
     network.values_.assign(slot.size(), 0.0);
+    int runDepth = 0;
     for (NodeKey node : order) {
         const NodeGene& gene = genome.nodes.at(node);
-        Node entry{slot.at(node),   network.links_.size(), 0, gene.bias, gene.response,
-                   gene.activation, gene.aggregation};
+        NodeSlot entry{
+            gene.bias, gene.response,   static_cast<std::uint32_t>(network.links_.size()),
+            0,         gene.activation, gene.aggregation};
         for (const ConnectionGene* link : incoming[node]) {
-            network.links_.push_back(Link{slot.at(link->key.input), link->weight});
+            const std::uint32_t source = slot.at(link->key.input);
+            // Kahn's order places every source first: a later one would be read
+            // before it is computed.
+            assert(source < slot.at(node));
+            network.links_.push_back(LinkSlot{link->weight, source});
         }
-        entry.endLink = network.links_.size();
+        entry.linkEnd = static_cast<std::uint32_t>(network.links_.size());
+        const EvaluationKernel kernel = evaluationKernel(gene.aggregation, gene.activation);
+        const auto position = static_cast<std::uint32_t>(network.nodes_.size());
+        if (network.runs_.empty() || network.runs_.back().kernel != kernel ||
+            depth.at(node) != runDepth) {
+            runDepth = depth.at(node);
+            network.runs_.push_back(Run{position, position, kernel});
+        }
+        ++network.runs_.back().end;
         network.nodes_.push_back(entry);
     }
     for (NodeKey output = 0; output < numOutputs; ++output) {
         network.outputIndices_.push_back(slot.at(output));
+        assert(network.outputIndices_.back() < network.values_.size());
     }
     network.outputs_.assign(static_cast<std::size_t>(numOutputs), 0.0);
     return network;
 }
-
-namespace {
-
-// The aggregation over one node's links, with the weights applied on the fly.
-template <typename Link>
-double aggregateLinks(Aggregation aggregation, const Link* first, const Link* end,
-                      const double* values) {
-    if (first == end) {
-        return 0.0;
-    }
-    double result = values[first->source] * first->weight;
-    switch (aggregation) {
-        case Aggregation::Sum:
-        case Aggregation::Mean:
-            for (const Link* link = first + 1; link != end; ++link) {
-                result += values[link->source] * link->weight;
-            }
-            return aggregation == Aggregation::Mean ? result / static_cast<double>(end - first)
-                                                    : result;
-        case Aggregation::Product:
-            for (const Link* link = first + 1; link != end; ++link) {
-                result *= values[link->source] * link->weight;
-            }
-            return result;
-        case Aggregation::Max:
-            for (const Link* link = first + 1; link != end; ++link) {
-                double value = values[link->source] * link->weight;
-                result = value > result ? value : result;
-            }
-            return result;
-        case Aggregation::Min:
-            for (const Link* link = first + 1; link != end; ++link) {
-                double value = values[link->source] * link->weight;
-                result = value < result ? value : result;
-            }
-            return result;
-        case Aggregation::MaxAbs:
-            for (const Link* link = first + 1; link != end; ++link) {
-                double value = values[link->source] * link->weight;
-                result = std::fabs(value) > std::fabs(result) ? value : result;
-            }
-            return result;
-    }
-    return result;
-}
-
-}  // namespace
 
 const std::vector<double>& FeedForwardNetwork::activate(const double* inputs, std::size_t count) {
     if (count != numInputs_) {
@@ -194,18 +186,20 @@ const std::vector<double>& FeedForwardNetwork::activate(const double* inputs, st
                                     " input values, got " + std::to_string(count));
     }
     double* values = values_.data();
+    // A handful of inputs: a plain loop beats a call to memmove.
     for (std::size_t i = 0; i < count; ++i) {
         values[i] = inputs[i];
     }
-    const Link* links = links_.data();
-    for (const Node& node : nodes_) {
-        double aggregated =
-            aggregateLinks(node.aggregation, links + node.firstLink, links + node.endLink, values);
-        values[node.target] =
-            applyActivation(node.activation, node.bias + node.response * aggregated);
+    double* nodeValues = values + count;
+    const NodeSlot* nodes = nodes_.data();
+    const LinkSlot* links = links_.data();
+    for (const Run& run : runs_) {
+        run.kernel(nodes + run.begin, nodes + run.end, links, values, nodeValues + run.begin);
     }
-    for (std::size_t i = 0; i < outputIndices_.size(); ++i) {
-        outputs_[i] = values[outputIndices_[i]];
+    double* outputs = outputs_.data();
+    const std::size_t* outputIndices = outputIndices_.data();
+    for (std::size_t i = 0, n = outputs_.size(); i < n; ++i) {
+        outputs[i] = values[outputIndices[i]];
     }
     return outputs_;
 }

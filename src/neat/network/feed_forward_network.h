@@ -1,13 +1,13 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <vector>
 
 #include "neat/config/config.h"
 #include "neat/genome/genome.h"
-#include "neat/node_functions/activation.h"
-#include "neat/node_functions/aggregation.h"
+#include "neat/network/evaluation_kernels.h"
 
 namespace neat {
 
@@ -18,8 +18,11 @@ namespace neat {
 // with the aggregation of no inputs being 0, so a node (an output included) with
 // no incoming connection outputs activation(bias).
 //
-// Evaluation is one pass over flat arrays built at creation: no map look-up, no
-// allocation and no virtual call per activate().
+// Evaluation is one pass over flat arrays built at creation: no map look-up and
+// no allocation per activate(). Nodes are ordered by depth, and within a depth
+// by their functions, so that each run of nodes with the same depth and
+// functions is evaluated by one kernel call (evaluation_kernels.h): a layered
+// network of sum and sigmoid nodes, the common case, takes one call per layer.
 class FeedForwardNetwork {
   public:
     // Throws std::invalid_argument when the genome's enabled connections that
@@ -44,27 +47,21 @@ class FeedForwardNetwork {
     std::size_t evaluatedConnectionCount() const { return links_.size(); }
 
   private:
-    struct Link {
-        std::size_t source;  // index into values_
-        double weight;
-    };
-    struct Node {
-        std::size_t target;     // index into values_
-        std::size_t firstLink;  // [firstLink, endLink) in links_
-        std::size_t endLink;
-        double bias;
-        double response;
-        Activation activation;
-        Aggregation aggregation;
+    // Nodes [begin, end) of nodes_, of one depth, evaluated by one kernel call.
+    struct Run {
+        std::uint32_t begin;
+        std::uint32_t end;
+        EvaluationKernel kernel;
     };
 
     FeedForwardNetwork() = default;
 
     std::size_t numInputs_ = 0;
-    std::vector<double> values_;  // inputs first, then every evaluated node
-    std::vector<Node> nodes_;     // topological order
-    std::vector<Link> links_;     // grouped by target node
-    std::vector<std::size_t> outputIndices_;
+    std::vector<double> values_;   // the inputs, then every node in nodes_ order
+    std::vector<NodeSlot> nodes_;  // by depth, then by functions
+    std::vector<LinkSlot> links_;  // grouped by node, in nodes_ order
+    std::vector<Run> runs_;
+    std::vector<std::size_t> outputIndices_;  // into values_
     std::vector<double> outputs_;
 };
 

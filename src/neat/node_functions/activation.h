@@ -6,13 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "neat/node_functions/sigmoid.h"
+
 namespace neat {
 
 // The function a node applies to bias + response * aggregated input. Every
 // function is total over the doubles (arguments that would overflow are clamped
 // first), so evaluating a network never has undefined behaviour.
 enum class Activation {
-    Sigmoid,   // 1 / (1 + exp(-4.9 * clamp(x, -60, 60)))
+    Sigmoid,   // 1 / (1 + exp(-4.9 * clamp(x, -60, 60))), see sigmoid()
     Tanh,      // tanh(x)
     Relu,      // max(0, x)
     Elu,       // x > 0 ? x : exp(x) - 1
@@ -44,7 +46,7 @@ std::string activationNameList();
 inline double applyActivation(Activation activation, double x) {
     switch (activation) {
         case Activation::Sigmoid:
-            return 1.0 / (1.0 + std::exp(-4.9 * std::clamp(x, -60.0, 60.0)));
+            return sigmoid(x);
         case Activation::Tanh:
             return std::tanh(x);
         case Activation::Relu:

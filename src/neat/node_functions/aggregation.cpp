@@ -1,7 +1,5 @@
 #include "neat/node_functions/aggregation.h"
 
-#include <cmath>
-
 namespace neat {
 
 namespace {
@@ -59,39 +57,7 @@ std::string aggregationNameList() {
 }
 
 double aggregate(Aggregation aggregation, const double* values, std::size_t count) {
-    if (count == 0) {
-        return 0.0;
-    }
-    double result = values[0];
-    switch (aggregation) {
-        case Aggregation::Sum:
-        case Aggregation::Mean:
-            for (std::size_t i = 1; i < count; ++i) {
-                result += values[i];
-            }
-            return aggregation == Aggregation::Mean ? result / static_cast<double>(count) : result;
-        case Aggregation::Product:
-            for (std::size_t i = 1; i < count; ++i) {
-                result *= values[i];
-            }
-            return result;
-        case Aggregation::Max:
-            for (std::size_t i = 1; i < count; ++i) {
-                result = values[i] > result ? values[i] : result;
-            }
-            return result;
-        case Aggregation::Min:
-            for (std::size_t i = 1; i < count; ++i) {
-                result = values[i] < result ? values[i] : result;
-            }
-            return result;
-        case Aggregation::MaxAbs:
-            for (std::size_t i = 1; i < count; ++i) {
-                result = std::fabs(values[i]) > std::fabs(result) ? values[i] : result;
-            }
-            return result;
-    }
-    return result;
+    return aggregateWeighted(aggregation, count, [values](std::size_t i) { return values[i]; });
 }
 
 }  // namespace neat

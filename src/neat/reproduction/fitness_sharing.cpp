@@ -1,6 +1,7 @@
 #include "neat/reproduction/fitness_sharing.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <numeric>
 #include <stdexcept>
@@ -110,6 +111,9 @@ std::vector<int> allotOffspring(const std::vector<double>& adjustedFitness, int 
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
         return (ideal[a] - std::floor(ideal[a])) > (ideal[b] - std::floor(ideal[b]));
     });
+    // Both loops below walk `order` cyclically; it is empty only when there
+    // are no species, which returned above.
+    assert(!order.empty());
     // Rounding down can leave at most `count` offspring unassigned; rounding
     // errors in the ideal parts could in principle overshoot, so trim as well.
     for (std::size_t k = 0; total < populationSize; k = (k + 1) % order.size()) {

@@ -1,6 +1,7 @@
 #include "neat/reproduction/reproduction.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "neat/reproduction/fitness_sharing.h"
@@ -64,6 +65,7 @@ GenomeMap Reproduction::reproduce(SpeciesSet& speciesSet, const GenomeMap& popul
     }
     const std::vector<int> spawn =
         allotOffspring(adjusted, config_.run.populationSize, config_.reproduction.minSpeciesSize);
+    assert(adjusted.size() == remaining.size() && spawn.size() == remaining.size());
 
     tracker.startGeneration();
     GenomeMap offspring;
@@ -85,6 +87,9 @@ GenomeMap Reproduction::reproduce(SpeciesSet& speciesSet, const GenomeMap& popul
 
         const int parents =
             parentCount(static_cast<int>(ranked.size()), config_.reproduction.survivalThreshold);
+        // Parents are drawn from ranked[0 .. parents-1]; a species that got
+        // offspring has members, since empty species are dropped before.
+        assert(parents >= 1 && parents <= static_cast<int>(ranked.size()));
         for (; toMake > 0; --toMake) {
             const GenomeKey childKey = nextGenomeKey_++;
             const Genome& first = *ranked[random.uniformInt(0, parents - 1)];

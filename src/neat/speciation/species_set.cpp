@@ -3,6 +3,7 @@
 #include "neat/genome/compact_genome.h"
 
 #include <algorithm>
+#include <cassert>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -49,6 +50,7 @@ void SpeciesSet::speciate(const GenomeMap& population, int generation) {
         if (home != 0) {
             continue;
         }
+        assert(founders.size() == founded.size());
         for (std::size_t f = 0; f < founded.size(); ++f) {
             if (compatibilityDistance(compact, founders[f], config_) < threshold_) {
                 species_.at(founded[f]).members.push_back(genomeKey);

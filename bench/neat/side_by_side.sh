@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# The game's 3-5-1 network evaluated by the engine (neat_core_bench's
+# gameNetworkActivation) and by a JIT-compiled standalone JavaScript function
+# (game_network.js), in alternating rounds on the same machine, both timed by
+# the wall clock; prints the median rate of each and their ratio.
+#
+# Usage: bench/neat/side_by_side.sh [build folder] [rounds]
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build=${1:-$here/../../build}
+rounds=${2:-5}
+bench=$build/bench/neat/neat_core_bench
+if [[ ! -x $bench ]]; then
+  echo "side_by_side: $bench not found; build the neat_core_bench target first" >&2
+  exit 1
+fi
+
+cpp_rates=()
+js_rates=()
+for ((round = 0; round < rounds; ++round)); do
+  json=$("$bench" --benchmark_filter='^gameNetworkActivation' --benchmark_min_time=0.5 \
+    --benchmark_format=json 2>/dev/null)
+  cpp_rates+=("$(node -e '
+    const runs = JSON.parse(require("fs").readFileSync(0, "utf8")).benchmarks;
+    console.log(Math.round(runs[0]["activations/s"]));' <<<"$json")")
+  js_rates+=("$(node "$here/game_network.js" 1 | awk '/^activations\/s/ {print $2}')")
+done
+
+median() { printf '%s\n' "$@" | sort -g | awk '{v[NR] = $1} END {
+  print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+cpp=$(median "${cpp_rates[@]}")
+js=$(median "${js_rates[@]}")
+
+echo "rounds: $rounds; C++ ${cpp_rates[*]}; JavaScript ${js_rates[*]}"
+awk -v cpp="$cpp" -v js="$js" 'BEGIN {
+  printf "C++ FeedForwardNetwork::activate  %8.2f M activations/s\n", cpp / 1e6
+  printf "JavaScript standalone function    %8.2f M activations/s\n", js / 1e6
+  printf "ratio C++ / JavaScript            %8.2f\n", cpp / js
+}'
