@@ -70,6 +70,10 @@ const Genome& Population::evaluateGeneration(const FitnessFunction& evaluate) {
         Genome& genome = entry.second;
         genome.thresholdStreak =
             *genome.fitness >= config_.run.fitnessThreshold ? genome.thresholdStreak + 1 : 0;
+        if (genome.thresholdStreak > 0 &&
+            (!steadiest_ || genome.thresholdStreak > steadiest_->thresholdStreak)) {
+            steadiest_ = genome;
+        }
     }
     if (!best_ || *generationBest.fitness > *best_->fitness) {
         best_ = generationBest;
@@ -95,18 +99,6 @@ void Population::breedNextGeneration() {
     reporters_.postReproduction(config_, offspring);
     population_ = std::move(offspring);
     species_.speciate(population_, generation_);
-}
-
-const Genome* Population::findLastingSolution() const {
-    const Genome* found = nullptr;
-    for (const auto& entry : population_) {
-        const Genome& genome = entry.second;
-        if (genome.thresholdStreak >= config_.run.solutionEvaluations &&
-            (found == nullptr || genome.thresholdStreak > found->thresholdStreak)) {
-            found = &genome;
-        }
-    }
-    return found;
 }
 
 bool Population::criterionReached() const {
@@ -157,9 +149,8 @@ Genome Population::run(const FitnessFunction& evaluate, int maxGenerations) {
             continue;
         }
         if (config_.run.solutionEvaluations > 1) {
-            if (const Genome* solution = findLastingSolution()) {
-                solution_ = *solution;
-                reporters_.foundSolution(config_, generation_, *solution);
+            if (steadiest_ && steadiest_->thresholdStreak >= config_.run.solutionEvaluations) {
+                reporters_.foundSolution(config_, generation_, *steadiest_);
                 break;
             }
         } else if (criterionReached()) {
@@ -170,7 +161,7 @@ Genome Population::run(const FitnessFunction& evaluate, int maxGenerations) {
     if (!best_) {
         throw EvolutionError("the run ended without an evaluated genome");
     }
-    return solution_ ? *solution_ : *best_;
+    return config_.run.solutionEvaluations > 1 && steadiest_ ? *steadiest_ : *best_;
 }
 
 }  // namespace neat

@@ -43,9 +43,10 @@ class Population {
     // evaluated, checked and tested against the fitness criterion (unless
     // fitness termination is off); the next is bred from it only when it is
     // to be played, so a further call continues where this one stopped. Returns a copy
-    // of the lasting solution that ended it (solution_evaluations > 1), or
-    // else of the fittest genome seen in the whole run, in this call or an
-    // earlier one. Throws EvolutionError for a genome left without a finite fitness
+    // of the fittest genome seen in the whole run, in this call or an
+    // earlier one; with solution_evaluations > 1, of the genome that held the
+    // threshold longest (the lasting solution when one ended the run), when
+    // any genome reached it. Throws EvolutionError for a genome left without a finite fitness
     // and for complete extinction when resetting is off; std::invalid_argument
     // for `maxGenerations` < 1. An exception thrown by `evaluate` passes through.
     Genome run(const FitnessFunction& evaluate, int maxGenerations);
@@ -71,9 +72,6 @@ class Population {
     void breedNextGeneration();
     const Genome& checkFitnessAndFindBest() const;
     bool criterionReached() const;
-    // The genome that has reached the threshold in solutionEvaluations
-    // evaluations in a row (the longest streak; ties: the lowest key), if any.
-    const Genome* findLastingSolution() const;
 
     Config config_;
     RandomSource random_;
@@ -85,7 +83,9 @@ class Population {
     int generation_ = 0;
     bool evaluated_ = false;  // the generation in hand has its fitness
     std::optional<Genome> best_;
-    std::optional<Genome> solution_;  // set when a lasting solution ended the run
+    // The genome with the longest threshold streak seen in the run (the
+    // first to reach it); empty while no genome has reached the threshold.
+    std::optional<Genome> steadiest_;
 };
 
 }  // namespace neat

@@ -327,6 +327,7 @@ TEST_P(LastingSolution, RunEndsWithAGenomeThatHeldTheThreshold) {
     population.addReporter(log);
     int generation = 0;
     neat::GenomeKey lowestKey = 0;
+    neat::GenomeKey firstSolverKey = 0;
     const neat::Genome winner = population.run(
         [&](const neat::GenomeList& genomes, const neat::Config&) {
             for (const auto& entry : genomes) {
@@ -336,6 +337,9 @@ TEST_P(LastingSolution, RunEndsWithAGenomeThatHeldTheThreshold) {
                 c.solver == Solver::NewestKeyOnly ? genomes.back().second : genomes.front().second;
             if (!(c.solver == Solver::LowestKeyExceptGeneration1 && generation == 1)) {
                 solver->fitness = 10.0;
+            }
+            if (generation == 0) {
+                firstSolverKey = solver->key;
             }
             lowestKey = genomes.front().first;
             ++generation;
@@ -348,7 +352,9 @@ TEST_P(LastingSolution, RunEndsWithAGenomeThatHeldTheThreshold) {
         EXPECT_EQ(winner.thresholdStreak, 3);
     } else {
         EXPECT_EQ(log->events.back(), "evaluated");
-        EXPECT_EQ(*winner.fitness, 10.0) << "without a lasting solution, the fittest genome";
+        EXPECT_EQ(winner.key, firstSolverKey)
+            << "without a lasting solution, the first genome to hold the threshold longest";
+        EXPECT_EQ(winner.thresholdStreak, 1);
     }
 }
 
