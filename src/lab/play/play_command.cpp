@@ -46,6 +46,7 @@ void play(const RawPlayOptions& raw) {
     const neat::GenomeList one{{genome.key, &genome}};
     // The status lines show the course number where the window shows the
     // generation, and the score of the course so far.
+    constexpr const char* COURSE_LABEL = "Course: ";
     for (int course = 1;; ++course) {
         Floor floor(picture);
         GenerationWorld world(one, game.config, courseRandom);
@@ -56,7 +57,8 @@ void play(const RawPlayOptions& raw) {
             }
             const double fitness = world.step();
             floor.update();
-            drawFrame(display, world.obstacles(), world.balls(), floor, course, fitness);
+            drawFrame(display, world.obstacles(), world.balls(), floor, course, fitness,
+                      COURSE_LABEL);
         }
     }
 }
