@@ -51,7 +51,9 @@ int main(int argc, char** argv) {
     } catch (const CLI::CallForAllHelp& help) {
         return app.exit(help);
     } catch (const CLI::ParseError& error) {
-        std::cerr << "zindle-lab: " << oneLine(error.what()) << "\n";
+        // CLI11 names the option in its own words; the subject is the
+        // command line as a whole.
+        std::cerr << "zindle-lab: command line: " << oneLine(error.what()) << "\n";
         return error.get_exit_code() == 0 ? 2 : error.get_exit_code();
     } catch (const std::exception& error) {
         std::cerr << "zindle-lab: " << oneLine(error.what()) << "\n";

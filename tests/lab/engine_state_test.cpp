@@ -81,3 +81,56 @@ TEST(EngineState, AGenomeThatBreaksTheConfigurationIsRefusedWithItsLine) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Misfit {
+    const char* name;
+    const char* from;
+    const char* to;
+    const char* expected;
+};
+
+std::ostream& operator<<(std::ostream& out, const Misfit& c) {
+    return out << c.name;
+}
+
+class InconsistentState : public ::testing::TestWithParam<Misfit> {};
+
+// Parts that read well one by one but do not fit together are refused too:
+// the run would otherwise fail far from the file, or worse.
+TEST_P(InconsistentState, IsRefusedAtTheEndOfTheState) {
+    const Misfit c = GetParam();
+    const neat::Config config = smallConfig();
+    neat::Population population(config, 5);
+    auto stats = std::make_shared<neat::StatisticsReporter>();
+    population.addReporter(stats);
+    RandomSource courses(6);
+    population.run(courseEvaluation(courses), 1);
+    std::string saved = neat::writeEngineState(population, *stats);
+    const auto at = saved.find(c.from);
+    ASSERT_NE(at, std::string::npos);
+    const auto end = saved.find('\n', at);
+    saved.replace(at, end - at, c.to);
+
+    neat::Population target(config, 1);
+    neat::StatisticsReporter targetStats;
+    try {
+        neat::readEngineState(saved, 1, target, targetStats);
+        FAIL() << "taken up";
+    } catch (const neat::CheckpointError& error) {
+        EXPECT_NE(std::string(error.what()).find(c.expected), std::string::npos) << error.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InconsistentState,
+    ::testing::Values(Misfit{"genome_key_counter_behind", "next-genome-key ", "next-genome-key 1",
+                             "genome keys below the next genome key"},
+                      Misfit{"negative_generation", "generation ", "generation -4",
+                             "a generation number of at least 0"},
+                      Misfit{"node_key_counter_behind", "tracker ", "tracker 0 0",
+                             "node keys below the tracker's next node key"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <map>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -17,6 +18,9 @@ struct CheckpointAccess {
     static std::string write(const Population& population, const StatisticsReporter& stats);
     static void read(const std::string& text, int firstLine, Population& population,
                      StatisticsReporter& stats);
+    // What a restored state breaks among the invariants the run relies on;
+    // empty when it keeps them all.
+    static std::string inconsistency(const Population& population, const StatisticsReporter& stats);
 };
 
 namespace {
@@ -158,6 +162,51 @@ std::size_t parseCount(StateReader& reader, const std::string& token, const std:
 }
 
 }  // namespace
+
+std::string CheckpointAccess::inconsistency(const Population& population,
+                                            const StatisticsReporter& stats) {
+    if (population.generation_ < 0) {
+        return "a generation number of at least 0";
+    }
+    if (population.population_.empty()) {
+        return "at least one genome in the population";
+    }
+    std::map<GenomeKey, int> membership;
+    for (const auto& [key, species] : population.species_.species_) {
+        if (key >= population.species_.nextKey_ || species.members.empty()) {
+            return "species with members and keys below the next species key";
+        }
+        for (const GenomeKey member : species.members) {
+            ++membership[member];
+        }
+    }
+    if (membership.size() != population.population_.size()) {
+        return "species whose members are exactly the population's genomes";
+    }
+    for (const auto& [key, genome] : population.population_) {
+        const auto found = membership.find(key);
+        if (found == membership.end() || found->second != 1) {
+            return "species whose members are exactly the population's genomes";
+        }
+        if (key >= population.reproduction_.nextGenomeKey_) {
+            return "genome keys below the next genome key";
+        }
+        if (!genome.nodes.empty() &&
+            genome.nodes.rbegin()->first >= population.tracker_.nextNodeKey_) {
+            return "node keys below the tracker's next node key";
+        }
+        if (population.evaluated_ && !genome.fitness) {
+            return "a fitness for every genome of an evaluated generation";
+        }
+    }
+    if (population.evaluated_ && !population.best_) {
+        return "a best genome after an evaluated generation";
+    }
+    if (stats.generations_.size() != stats.mostFitGenomes_.size()) {
+        return "one most fit genome per statistics row";
+    }
+    return "";
+}
 
 std::string CheckpointAccess::write(const Population& population, const StatisticsReporter& stats) {
     std::ostringstream out;
@@ -411,6 +460,12 @@ void CheckpointAccess::read(const std::string& text, int firstLine, Population& 
     }
     if (reader.rawLine(std::string("'") + kFooter + "'") != kFooter) {
         reader.fail(std::string("'") + kFooter + "'");
+    }
+    // Each part may read well and still not fit the others; the run would
+    // then fail far from the file, so the whole is judged here.
+    const std::string broken = inconsistency(population, stats);
+    if (!broken.empty()) {
+        reader.fail(broken);
     }
     if (!reader.done()) {
         reader.rawLine("nothing");
