@@ -2,7 +2,7 @@
 
 #include <tbb/global_control.h>
 
-#include <cstdlib>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -46,11 +46,17 @@ class SolutionFlag : public neat::Reporter {
     bool found = false;
 };
 
+std::string fingerprintText(std::uint64_t fingerprint) {
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(fingerprint));
+    return text;
+}
+
 std::string runDescription(const RunState& run, const GameConfig& game) {
     return "seed " + std::to_string(run.seed) + "\ncourses " + std::to_string(run.courses) +
            "\nmax-frames " + std::to_string(run.maxFrames) + "\ngenerations " +
            std::to_string(run.played) + "\nsolved " + (run.solved ? "yes" : "no") +
-           "\nconfig-fingerprint " + std::to_string(game.fingerprint) + "\n";
+           "\nconfig-fingerprint " + fingerprintText(game.fingerprint) + "\n";
 }
 
 }  // namespace
