@@ -182,3 +182,38 @@ TEST_F(CheckpointRefusal, CutAtAnyOfManyPointsIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A resumed run with other settings than its checkpoint's would be a run that
+// neither run alone would have made.
+TEST_F(CheckpointRefusal, OtherSettingsThanTheCheckpointsAreRefusedByOption) {
+    const std::string file = scratch_.file("checkpoint.txt");
+    writeFile(file, checkpoint_);
+    struct Case {
+        std::function<void(TrainSettings&)> change;
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {[](TrainSettings& s) { s.courses = 2; }, "--courses: expected 1 as in " + file},
+        {[](TrainSettings& s) { s.maxFrames = 3000; }, "--max-frames: expected 2000 as in " + file},
+        {[](TrainSettings& s) { s.seed = 8; }, "--seed: expected 7 as in " + file},
+    };
+    for (const Case& c : cases) {
+        TrainSettings settings = settings_(scratch_.file("out"));
+        settings.maxFrames.reset();
+        settings.resumeFile = file;
+        settings.generations = 4;
+        c.change(settings);
+        std::ostringstream progress;
+        try {
+            runTraining(settings, progress, false);
+            ADD_FAILURE() << "taken up: " << c.refusal;
+        } catch (const LabError& error) {
+            EXPECT_EQ(std::string(error.what()).rfind(c.refusal, 0), 0u) << error.what();
+        }
+    }
+    expectNothingWritten();
+}
+
+}  // namespace

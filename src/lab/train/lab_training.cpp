@@ -59,6 +59,49 @@ std::string runDescription(const RunState& run, const GameConfig& game) {
            "\nconfig-fingerprint " + fingerprintText(game.fingerprint) + "\n";
 }
 
+// A run at its start: fresh from the seed, or where a checkpoint left it.
+struct RunStart {
+    std::unique_ptr<neat::Population> population;
+    RandomSource courseRandom{0};
+    RunState run;
+};
+
+RunStart freshRun(const TrainSettings& settings, const GameConfig& game) {
+    RunStart start;
+    start.run.seed = settings.seed ? *settings.seed : unpredictableSeed();
+    start.run.courses = settings.courses.value_or(DEFAULT_COURSES);
+    start.run.maxFrames = settings.maxFrames.value_or(DEFAULT_MAX_FRAMES);
+    start.population = std::make_unique<neat::Population>(game.config, start.run.seed);
+    start.courseRandom = RandomSource(courseSeed(start.run.seed));
+    return start;
+}
+
+// Settings given again on resuming must be the checkpoint's: others would
+// make a run that neither run alone would have made.
+RunStart resumedRun(const TrainSettings& settings, const GameConfig& game,
+                    neat::StatisticsReporter& stats) {
+    RunStart start;
+    // Made with any seed: the checkpoint overwrites all its state.
+    start.population = std::make_unique<neat::Population>(game.config, 0);
+    start.run =
+        readRunCheckpoint(settings.resumeFile, game, start.courseRandom, *start.population, stats);
+    const auto clash = [&](const char* option, const std::string& saved, const std::string& given) {
+        throw LabError(option, "expected " + saved + " as in " + settings.resumeFile +
+                                   ", or no value, got " + given);
+    };
+    const RunState& run = start.run;
+    if (settings.courses && *settings.courses != run.courses) {
+        clash("--courses", std::to_string(run.courses), std::to_string(*settings.courses));
+    }
+    if (settings.maxFrames && *settings.maxFrames != run.maxFrames) {
+        clash("--max-frames", std::to_string(run.maxFrames), std::to_string(*settings.maxFrames));
+    }
+    if (settings.seed && *settings.seed != run.seed) {
+        clash("--seed", std::to_string(run.seed), std::to_string(*settings.seed));
+    }
+    return start;
+}
+
 }  // namespace
 
 TrainOutcome runTraining(const TrainSettings& settings, std::ostream& out, bool terminal) {
@@ -67,37 +110,12 @@ TrainOutcome runTraining(const TrainSettings& settings, std::ostream& out, bool 
     const GameConfig game = loadGameConfig(configPath);
     const OutputFolder folder(settings.outDir);
 
-    std::unique_ptr<neat::Population> restored;
     const auto stats = std::make_shared<neat::StatisticsReporter>();
-    RandomSource courseRandom(0);
-    RunState run;
-    if (!settings.resumeFile.empty()) {
-        // Made with any seed: the checkpoint overwrites all its state.
-        restored = std::make_unique<neat::Population>(game.config, 0);
-        run = readRunCheckpoint(settings.resumeFile, game, courseRandom, *restored, *stats);
-        const auto clash = [&](const char* option, long given, long saved) {
-            throw LabError(option, "expected " + std::to_string(saved) + " as in " +
-                                       settings.resumeFile + ", or no value, got " +
-                                       std::to_string(given));
-        };
-        if (settings.courses && *settings.courses != run.courses) {
-            clash("--courses", *settings.courses, run.courses);
-        }
-        if (settings.maxFrames && *settings.maxFrames != run.maxFrames) {
-            clash("--max-frames", *settings.maxFrames, run.maxFrames);
-        }
-        if (settings.seed && *settings.seed != run.seed) {
-            throw LabError("--seed", "expected " + std::to_string(run.seed) + " as in " +
-                                         settings.resumeFile + ", or no value");
-        }
-    } else {
-        run.seed = settings.seed ? *settings.seed : unpredictableSeed();
-        run.courses = settings.courses.value_or(DEFAULT_COURSES);
-        run.maxFrames = settings.maxFrames.value_or(DEFAULT_MAX_FRAMES);
-        restored = std::make_unique<neat::Population>(game.config, run.seed);
-        courseRandom = RandomSource(courseSeed(run.seed));
-    }
-    neat::Population& population = *restored;
+    RunStart start =
+        settings.resumeFile.empty() ? freshRun(settings, game) : resumedRun(settings, game, *stats);
+    neat::Population& population = *start.population;
+    RandomSource& courseRandom = start.courseRandom;
+    RunState& run = start.run;
     out << "seed " << run.seed << "\n" << std::flush;
 
     const auto progress =
