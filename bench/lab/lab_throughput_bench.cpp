@@ -70,7 +70,15 @@ void BM_EvaluateGeneration(benchmark::State& state) {
     state.counters["genome_frames_per_s"] =
         benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_EvaluateGeneration)->Arg(1)->Arg(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+// The CPU column is the whole process's (all threads): equal on 1 and 2
+// threads means no work is added by going parallel, whatever else the
+// machine is running while the real time is measured.
+BENCHMARK(BM_EvaluateGeneration)
+    ->Arg(1)
+    ->Arg(2)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_WholeRun(benchmark::State& state) {
     const std::filesystem::path out =
@@ -91,7 +99,12 @@ void BM_WholeRun(benchmark::State& state) {
     state.counters["genome_frames_per_s"] =
         benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_WholeRun)->Arg(1)->Arg(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeRun)
+    ->Arg(1)
+    ->Arg(2)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
