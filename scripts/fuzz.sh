@@ -9,9 +9,9 @@ build="$root/build-fuzz"
 
 CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DZINDLE_FUZZ=ON -DZINDLE_BUILD_TESTS=OFF -DZINDLE_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" --target config_fuzzer genome_text_fuzzer
+cmake --build "$build" --target config_fuzzer genome_text_fuzzer engine_state_fuzzer
 
-for target in config_fuzzer genome_text_fuzzer; do
+for target in config_fuzzer genome_text_fuzzer engine_state_fuzzer; do
   corpus="$root/fuzz/corpus/${target%_fuzzer}"
   # New inputs go to a scratch folder, so that a run does not grow the repo.
   scratch=$(mktemp -d)

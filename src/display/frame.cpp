@@ -42,7 +42,7 @@ void drawBalls(draw::Surface& window, const std::vector<Ball>& balls) {
 
 void composeFrame(draw::Surface& window, const draw::Font& font,
                   const std::vector<Obstacle>& obstacles, const std::vector<Ball>& balls,
-                  const Floor& floor, int generation, double fitness) {
+                  const Floor& floor, int generation, double fitness, const char* counterLabel) {
     draw::fill(window, draw::BLACK);
     for (const Obstacle& obstacle : obstacles) {
         obstacle.drawObstacle(window);
@@ -51,7 +51,7 @@ void composeFrame(draw::Surface& window, const draw::Font& font,
     floor.draw(window);
 
     const draw::Picture text_gen =
-        draw::renderText(font, "Generacija: " + std::to_string(generation), draw::WHITE);
+        draw::renderText(font, counterLabel + std::to_string(generation), draw::WHITE);
     const draw::Picture text_fit =
         draw::renderText(font, "Fitness: " + fitnessText(fitness), draw::WHITE);
     draw::blit(window, text_gen, 0, GENERATION_LINE_TOP);
@@ -59,7 +59,9 @@ void composeFrame(draw::Surface& window, const draw::Font& font,
 }
 
 void drawFrame(Display& display, const std::vector<Obstacle>& obstacles,
-               const std::vector<Ball>& balls, const Floor& floor, int generation, double fitness) {
-    composeFrame(display.window(), display.font(), obstacles, balls, floor, generation, fitness);
+               const std::vector<Ball>& balls, const Floor& floor, int generation, double fitness,
+               const char* counterLabel) {
+    composeFrame(display.window(), display.font(), obstacles, balls, floor, generation, fitness,
+                 counterLabel);
     display.present();
 }

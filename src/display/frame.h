@@ -12,12 +12,15 @@
 // Paints one whole frame onto `window` from scratch, without presenting it:
 // black, the obstacles, the balls, the floor (each over what came before),
 // then the lines "Generacija: <generation>" at (0, 500) and
-// "Fitness: <fitness>" at (0, 550) in white.
+// "Fitness: <fitness>" at (0, 550) in white. A player of one genome counts
+// courses instead of generations and names the first line accordingly.
 void composeFrame(draw::Surface& window, const draw::Font& font,
                   const std::vector<Obstacle>& obstacles, const std::vector<Ball>& balls,
-                  const Floor& floor, int generation, double fitness);
+                  const Floor& floor, int generation, double fitness,
+                  const char* counterLabel = "Generacija: ");
 
 // Composes the frame on the display's window and presents it: the one place
 // where a frame is shown.
 void drawFrame(Display& display, const std::vector<Obstacle>& obstacles,
-               const std::vector<Ball>& balls, const Floor& floor, int generation, double fitness);
+               const std::vector<Ball>& balls, const Floor& floor, int generation, double fitness,
+               const char* counterLabel = "Generacija: ");

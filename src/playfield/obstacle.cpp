@@ -14,6 +14,15 @@ Obstacle::Obstacle(RandomSource& random)
       velocity(2),
       color(draw::WHITE) {}
 
+Obstacle::Obstacle(int lowerPipeHeight, int holeSize)
+    : width(25),
+      height(lowerPipeHeight),
+      hole(holeSize),
+      xpos(WINDOW_WIDTH),
+      ypos(GAME_HEIGHT - height - FLOOR_BAND_HEIGHT),
+      velocity(2),
+      color(draw::WHITE) {}
+
 void Obstacle::updatePosition() {
     xpos -= velocity;
 }

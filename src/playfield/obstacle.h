@@ -10,6 +10,9 @@ class Obstacle {
   public:
     // Draws `height`, then `hole`, from `random`.
     explicit Obstacle(RandomSource& random);
+    // An obstacle of a course drawn beforehand: the two values a drawing
+    // constructor would have taken from its random source.
+    Obstacle(int lowerPipeHeight, int holeSize);
 
     // One frame's move to the left.
     void updatePosition();

@@ -22,6 +22,7 @@ class RandomSource {
     bool chance(double probability);
 
     std::mt19937_64& engine() { return engine_; }
+    const std::mt19937_64& engine() const { return engine_; }
 
   private:
     std::mt19937_64 engine_;

@@ -1,9 +1,13 @@
 #include "training/generation_world.h"
 
+#include <array>
 #include <cassert>
 #include <cmath>
+#include <stdexcept>
+#include <string>
 
 #include "playfield/constants.h"
+#include "training/sensors.h"
 
 namespace {
 
@@ -20,7 +24,15 @@ double roundToHundredths(double value) {
 
 GenerationWorld::GenerationWorld(const neat::GenomeList& genomes, const neat::Config& config,
                                  RandomSource& random)
-    : random_(random) {
+    : GenerationWorld(genomes, config, &random, nullptr) {}
+
+GenerationWorld::GenerationWorld(const neat::GenomeList& genomes, const neat::Config& config,
+                                 const Course& course)
+    : GenerationWorld(genomes, config, nullptr, &course) {}
+
+GenerationWorld::GenerationWorld(const neat::GenomeList& genomes, const neat::Config& config,
+                                 RandomSource* random, const Course* course)
+    : random_(random), course_(course) {
     nns_.reserve(genomes.size());
     balls_.reserve(genomes.size());
     gen_.reserve(genomes.size());
@@ -31,7 +43,7 @@ GenerationWorld::GenerationWorld(const neat::GenomeList& genomes, const neat::Co
         genome->fitness = 0.0;
         gen_.push_back(genome);
     }
-    obstacles_.emplace_back(random_);
+    obstacles_.push_back(nextObstacle());
     const Ball columnBall = balls_.empty() ? Ball() : balls_.front();
     ball_xpos_ = columnBall.xpos;
     ball_radius_ = columnBall.radius;
@@ -52,9 +64,21 @@ const Obstacle* GenerationWorld::closestObstacle() const {
     return hasClosest_ ? &obstacles_[closest_] : nullptr;
 }
 
+Obstacle GenerationWorld::nextObstacle() {
+    if (random_ != nullptr) {
+        return Obstacle(*random_);
+    }
+    if (courseUsed_ >= course_->size()) {
+        throw std::out_of_range("the course of " + std::to_string(course_->size()) +
+                                " obstacles is played out in frame " + std::to_string(frames_ + 1));
+    }
+    const ObstacleShape& shape = (*course_)[courseUsed_++];
+    return Obstacle(shape.height, shape.hole);
+}
+
 void GenerationWorld::spawnObstacle() {
     if (obstacles_.back().xpos <= WINDOW_WIDTH - OBSTACLE_SPACE_BETWEEN) {
-        obstacles_.emplace_back(random_);
+        obstacles_.push_back(nextObstacle());
     }
 }
 
@@ -98,15 +122,8 @@ void GenerationWorld::walkBalls() {
             continue;
         }
 
-        const int dist_to_pipe = closest_obs.xpos - (ball.xpos + ball.radius);
-        const double dist_to_upper_pipe =
-            closest_obs.ypos - closest_obs.hole - (ball.ypos - ball.radius);
-        const double dist_to_lower_pipe = closest_obs.ypos - (ball.ypos + ball.radius);
-        inputs_[0] = ball.ypos / GAME_HEIGHT;
-        inputs_[1] = static_cast<double>(dist_to_pipe) / OBSTACLE_SPACE_BETWEEN;
-        inputs_[2] = dist_to_lower_pipe / OBSTACLE_SPACE_BETWEEN;
-        inputs_[3] = dist_to_upper_pipe / OBSTACLE_SPACE_BETWEEN;
-        const std::vector<double>& output = nns_[i].activate(inputs_.data(), inputs_.size());
+        const std::array<double, 4> inputs = sensorValues(ball, closest_obs);
+        const std::vector<double>& output = nns_[i].activate(inputs.data(), inputs.size());
         if (output[0] > JUMP_THRESHOLD) {
             ball.jump();
         }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "playfield/ball.h"
 #include "playfield/obstacle.h"
 #include "random/random_source.h"
+#include "training/course.h"
 
 // One generation's course and balls, advanced one frame at a time: spawning,
 // moving and dropping obstacles, crediting, testing, steering and moving the
@@ -28,6 +28,11 @@ class GenerationWorld {
     // is that of a freshly made Ball, which is the same for every ball.
     GenerationWorld(const neat::GenomeList& genomes, const neat::Config& config,
                     RandomSource& random);
+    // The same world on a course drawn beforehand (which must outlive the
+    // world). A course too short for the frames played is a caller's error:
+    // step() throws std::out_of_range when it runs out of obstacles.
+    GenerationWorld(const neat::GenomeList& genomes, const neat::Config& config,
+                    const Course& course);
 
     // Plays one frame (spawn, obstacle walk, ball walk) and returns the
     // score to show for it: 0 in the first frame, afterwards the first
@@ -48,6 +53,10 @@ class GenerationWorld {
     const Obstacle* closestObstacle() const;
 
   private:
+    GenerationWorld(const neat::GenomeList& genomes, const neat::Config& config,
+                    RandomSource* random, const Course* course);
+
+    Obstacle nextObstacle();
     void spawnObstacle();
     void walkObstacles();
     void walkBalls();
@@ -56,11 +65,13 @@ class GenerationWorld {
     std::vector<Ball> balls_;
     std::vector<neat::Genome*> gen_;
     std::vector<Obstacle> obstacles_;
-    RandomSource& random_;
+    // Exactly one of the two supplies the obstacles.
+    RandomSource* random_ = nullptr;
+    const Course* course_ = nullptr;
+    std::size_t courseUsed_ = 0;
     int ball_xpos_ = 0;
     int ball_radius_ = 0;
     long frames_ = 0;
     std::size_t closest_ = 0;
     bool hasClosest_ = false;
-    std::array<double, 4> inputs_{};
 };

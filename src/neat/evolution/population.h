@@ -17,6 +17,8 @@
 
 namespace neat {
 
+struct CheckpointAccess;
+
 // The genomes of one generation as handed to the fitness evaluation, in
 // ascending key order.
 using GenomeList = std::vector<std::pair<GenomeKey, Genome*>>;
@@ -61,6 +63,9 @@ class Population {
     const std::optional<Genome>& best() const { return best_; }
 
   private:
+    // Reads and restores the whole state for a checkpoint.
+    friend struct CheckpointAccess;
+
     Population(const Config& config, RandomSource random);
 
     void startFresh();

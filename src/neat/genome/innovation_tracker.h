@@ -8,6 +8,8 @@
 
 namespace neat {
 
+struct CheckpointAccess;
+
 // Hands out hidden-node keys for one run, so that the same structural change
 // made independently in several genomes yields the same genes and crossover can
 // align them.
@@ -45,6 +47,8 @@ class InnovationTracker {
     NodeKey freshNodeKey();
 
   private:
+    friend struct CheckpointAccess;
+
     NodeKey nextNodeKey_;
     std::map<ConnectionKey, NodeKey> splitsThisGeneration_;
     std::vector<NodeKey> initialHiddenKeys_;

@@ -9,6 +9,8 @@
 
 namespace neat {
 
+struct CheckpointAccess;
+
 // Collects the history of a run and saves it as three delimited tables in the
 // working directory, each with a header row and one row per evaluated
 // generation:
@@ -45,6 +47,8 @@ class StatisticsReporter : public Reporter {
     void saveSpeciesFitness(const std::string& delimiter) const;
 
   private:
+    friend struct CheckpointAccess;
+
     struct SpeciesRecord {
         int size = 0;
         double meanFitness = 0.0;

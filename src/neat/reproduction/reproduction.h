@@ -7,6 +7,8 @@
 
 namespace neat {
 
+struct CheckpointAccess;
+
 // Makes new genomes: the first population and every following generation.
 // Genome keys are handed out here, so every genome of a run has its own key.
 class Reproduction {
@@ -27,6 +29,8 @@ class Reproduction {
                         InnovationTracker& tracker, RandomSource& random);
 
   private:
+    friend struct CheckpointAccess;
+
     Config config_;
     GenomeKey nextGenomeKey_ = 1;
 };

@@ -8,6 +8,8 @@
 
 namespace neat {
 
+struct CheckpointAccess;
+
 // Divides a population into species by compatibility distance and keeps the
 // species (and their ids) from one generation to the next.
 //
@@ -44,6 +46,8 @@ class SpeciesSet {
     double threshold() const { return threshold_; }
 
   private:
+    friend struct CheckpointAccess;
+
     SpeciationConfig config_;
     double threshold_;
     int nextKey_ = 1;

@@ -1,0 +1,113 @@
+// How fast zindle-lab trains headless, and how well it uses a second core.
+//
+//   bench/lab/lab_throughput_bench
+//
+// BM_EvaluateGeneration: one generation of the shipped configuration (1,000
+// genomes, evolved for a few generations so that survivals spread from 39 to
+// thousands of frames) scored on one course, on 1 and 2 threads; the rate
+// is genome-frames per second. BM_WholeRun: a whole 30-generation run of
+// the shipped configuration on 1 and 2 threads, results written to a
+// scratch folder.
+
+#include <benchmark/benchmark.h>
+#include <tbb/global_control.h>
+
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "lab/train/lab_training.h"
+#include "lab/train/parallel_evaluation.h"
+#include "neat/evolution/population.h"
+#include "training/course.h"
+
+namespace {
+
+constexpr long MAX_FRAMES = 20000;
+constexpr int EVOLVED_GENERATIONS = 8;
+
+struct Generation {
+    neat::Config config;
+    std::vector<neat::Genome> genomes;
+};
+
+const Generation& evolvedGeneration() {
+    static const Generation generation = [] {
+        Generation made;
+        made.config = neat::Config::load(ZINDLE_CONFIG);
+        neat::Population population(made.config, 1);
+        RandomSource courseRandom(2);
+        population.run(
+            [&](const neat::GenomeList& genomes, const neat::Config& config) {
+                const std::vector<Course> courses{drawCourse(courseRandom, MAX_FRAMES)};
+                evaluateOnCourses(genomes, config, courses, MAX_FRAMES);
+            },
+            EVOLVED_GENERATIONS);
+        for (const auto& entry : population.genomes()) {
+            made.genomes.push_back(entry.second);
+        }
+        return made;
+    }();
+    return generation;
+}
+
+void BM_EvaluateGeneration(benchmark::State& state) {
+    const Generation& generation = evolvedGeneration();
+    tbb::global_control threads(tbb::global_control::max_allowed_parallelism,
+                                static_cast<std::size_t>(state.range(0)));
+    RandomSource courseRandom(3);
+    const std::vector<Course> courses{drawCourse(courseRandom, MAX_FRAMES)};
+    long long frames = 0;
+    std::vector<neat::Genome> genomes = generation.genomes;
+    neat::GenomeList list;
+    for (neat::Genome& genome : genomes) {
+        list.emplace_back(genome.key, &genome);
+    }
+    // Evaluation sets every fitness anew, so the same genomes serve every
+    // iteration and only the scoring is timed.
+    for (auto _ : state) {
+        frames += evaluateOnCourses(list, generation.config, courses, MAX_FRAMES);
+    }
+    state.counters["genome_frames_per_s"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+}
+// The CPU column is the whole process's (all threads): equal on 1 and 2
+// threads means no work is added by going parallel, whatever else the
+// machine is running while the real time is measured.
+BENCHMARK(BM_EvaluateGeneration)
+    ->Arg(1)
+    ->Arg(2)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_WholeRun(benchmark::State& state) {
+    const std::filesystem::path out =
+        std::filesystem::temp_directory_path() / "zindle-lab-bench-run";
+    std::filesystem::create_directories(out);
+    long long frames = 0;
+    for (auto _ : state) {
+        TrainSettings settings;
+        settings.configPath = ZINDLE_CONFIG;
+        settings.generations = 30;
+        settings.seed = 1;
+        settings.threads = static_cast<int>(state.range(0));
+        settings.outDir = out.string();
+        std::ostringstream progress;
+        frames += runTraining(settings, progress, false).genomeFrames;
+    }
+    std::filesystem::remove_all(out);
+    state.counters["genome_frames_per_s"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_WholeRun)
+    ->Arg(1)
+    ->Arg(2)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

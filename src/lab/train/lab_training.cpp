@@ -1,0 +1,174 @@
+#include "lab/train/lab_training.h"
+
+#include <tbb/global_control.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "lab/common/game_config.h"
+#include "lab/common/lab_error.h"
+#include "lab/train/output_folder.h"
+#include "lab/train/parallel_evaluation.h"
+#include "lab/train/progress_line.h"
+#include "lab/train/run_checkpoint.h"
+#include "neat/evolution/population.h"
+#include "neat/genome/genome_text.h"
+#include "neat/report/statistics_reporter.h"
+#include "training/course.h"
+#include "files/replace_file.h"
+
+namespace {
+
+constexpr const char* DELIMITER = ",";
+
+// The courses get a stream of their own, apart from the engine's draws,
+// so that a change in how the engine draws leaves the courses as they were.
+std::uint64_t courseSeed(std::uint64_t seed) {
+    return seed ^ 0x9e3779b97f4a7c15ull;
+}
+
+std::uint64_t unpredictableSeed() {
+    RandomSource entropy;
+    return entropy.engine()();
+}
+
+// Hears whether the fitness criterion ended the run.
+class SolutionFlag : public neat::Reporter {
+  public:
+    void foundSolution(const neat::Config& /*config*/, int /*generation*/,
+                       const neat::Genome& /*best*/) override {
+        found = true;
+    }
+    bool found = false;
+};
+
+std::string fingerprintText(std::uint64_t fingerprint) {
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(fingerprint));
+    return text;
+}
+
+std::string runDescription(const RunState& run, const GameConfig& game) {
+    return "seed " + std::to_string(run.seed) + "\ncourses " + std::to_string(run.courses) +
+           "\nmax-frames " + std::to_string(run.maxFrames) + "\ngenerations " +
+           std::to_string(run.played) + "\nsolved " + (run.solved ? "yes" : "no") +
+           "\nconfig-fingerprint " + fingerprintText(game.fingerprint) + "\n";
+}
+
+// A run at its start: fresh from the seed, or where a checkpoint left it.
+struct RunStart {
+    std::unique_ptr<neat::Population> population;
+    RandomSource courseRandom{0};
+    RunState run;
+};
+
+RunStart freshRun(const TrainSettings& settings, const GameConfig& game) {
+    RunStart start;
+    start.run.seed = settings.seed ? *settings.seed : unpredictableSeed();
+    start.run.courses = settings.courses.value_or(DEFAULT_COURSES);
+    start.run.maxFrames = settings.maxFrames.value_or(DEFAULT_MAX_FRAMES);
+    start.population = std::make_unique<neat::Population>(game.config, start.run.seed);
+    start.courseRandom = RandomSource(courseSeed(start.run.seed));
+    return start;
+}
+
+// Settings given again on resuming must be the checkpoint's: others would
+// make a run that neither run alone would have made.
+RunStart resumedRun(const TrainSettings& settings, const GameConfig& game,
+                    neat::StatisticsReporter& stats) {
+    RunStart start;
+    // Made with any seed: the checkpoint overwrites all its state.
+    start.population = std::make_unique<neat::Population>(game.config, 0);
+    start.run =
+        readRunCheckpoint(settings.resumeFile, game, start.courseRandom, *start.population, stats);
+    const auto clash = [&](const char* option, const std::string& saved, const std::string& given) {
+        throw LabError(option, "expected " + saved + " as in " + settings.resumeFile +
+                                   ", or no value, got " + given);
+    };
+    const RunState& run = start.run;
+    if (settings.courses && *settings.courses != run.courses) {
+        clash("--courses", std::to_string(run.courses), std::to_string(*settings.courses));
+    }
+    if (settings.maxFrames && *settings.maxFrames != run.maxFrames) {
+        clash("--max-frames", std::to_string(run.maxFrames), std::to_string(*settings.maxFrames));
+    }
+    if (settings.seed && *settings.seed != run.seed) {
+        clash("--seed", std::to_string(run.seed), std::to_string(*settings.seed));
+    }
+    return start;
+}
+
+}  // namespace
+
+TrainOutcome runTraining(const TrainSettings& settings, std::ostream& out, bool terminal) {
+    const std::string configPath =
+        settings.configPath.empty() ? defaultConfigPath() : settings.configPath;
+    const GameConfig game = loadGameConfig(configPath);
+    const OutputFolder folder(settings.outDir);
+
+    const auto stats = std::make_shared<neat::StatisticsReporter>();
+    RunStart start =
+        settings.resumeFile.empty() ? freshRun(settings, game) : resumedRun(settings, game, *stats);
+    neat::Population& population = *start.population;
+    RandomSource& courseRandom = start.courseRandom;
+    RunState& run = start.run;
+    out << "seed " << run.seed << "\n" << std::flush;
+
+    const auto progress =
+        std::make_shared<ProgressLine>(out, terminal, run.played, settings.generations);
+    const auto solution = std::make_shared<SolutionFlag>();
+    population.addReporter(progress);
+    population.addReporter(stats);
+    population.addReporter(solution);
+
+    // Without a limit the scheduler uses every core.
+    std::unique_ptr<tbb::global_control> parallelism;
+    if (settings.threads > 0) {
+        parallelism =
+            std::make_unique<tbb::global_control>(tbb::global_control::max_allowed_parallelism,
+                                                  static_cast<std::size_t>(settings.threads));
+    }
+
+    TrainOutcome outcome;
+    const auto evaluate = [&](const neat::GenomeList& genomes, const neat::Config& config) {
+        std::vector<Course> courses;
+        for (int i = 0; i < run.courses; ++i) {
+            courses.push_back(drawCourse(courseRandom, run.maxFrames));
+        }
+        outcome.genomeFrames += evaluateOnCourses(genomes, config, courses, run.maxFrames);
+    };
+    while (!run.solved && run.played < settings.generations) {
+        population.run(evaluate, 1);
+        ++run.played;
+        run.solved = solution->found;
+        if (settings.checkpointEvery > 0 && run.played % settings.checkpointEvery == 0) {
+            folder.replace(CHECKPOINT_FILE,
+                           writeRunCheckpoint(run, game, courseRandom, population, *stats));
+        }
+    }
+    progress->finish();
+
+    if (!population.best()) {
+        throw LabError(settings.resumeFile.empty() ? "--generations" : settings.resumeFile,
+                       "expected at least one generation to play");
+    }
+    const std::string winnerText = neat::toText(*population.best());
+    const std::string bestText = neat::toText(stats->bestGenome());
+    folder.inside([&] {
+        stats->saveGenomeFitness(DELIMITER);
+        stats->saveSpeciesCount(DELIMITER);
+        stats->saveSpeciesFitness(DELIMITER);
+    });
+    folder.replace(GENOME_FILE, winnerText + bestText);
+    folder.replace(RUN_FILE, runDescription(run, game));
+
+    outcome.seed = run.seed;
+    outcome.played = run.played;
+    outcome.solved = run.solved;
+    outcome.bestFitness = population.best()->fitness.value_or(0.0);
+    return outcome;
+}

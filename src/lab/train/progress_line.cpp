@@ -1,0 +1,48 @@
+#include "lab/train/progress_line.h"
+
+#include <cstdio>
+#include <string>
+
+ProgressLine::ProgressLine(std::ostream& out, bool terminal, int played, int total)
+    : out_(out),
+      terminal_(terminal),
+      startPlayed_(played),
+      played_(played),
+      total_(total),
+      start_(std::chrono::steady_clock::now()) {}
+
+void ProgressLine::postEvaluate(const neat::Config& /*config*/, const neat::GenomeMap& population,
+                                const neat::SpeciesSet& species, const neat::Genome& best) {
+    ++played_;
+    double sum = 0.0;
+    for (const auto& entry : population) {
+        sum += entry.second.fitness.value_or(0.0);
+    }
+    const double mean = population.empty() ? 0.0 : sum / static_cast<double>(population.size());
+    const double elapsed =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    // Only this process's generations set the pace; a resumed run's earlier
+    // ones took time elsewhere.
+    const double perGeneration = elapsed / static_cast<double>(played_ - startPlayed_);
+    const double toGo = perGeneration * static_cast<double>(total_ - played_);
+
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "generation %d/%d  best %.2f  mean %.2f  species %zu  elapsed %.1f s  "
+                  "about %.1f s to go",
+                  played_, total_, best.fitness.value_or(0.0), mean, species.size(), elapsed, toGo);
+    if (terminal_) {
+        // Back to the start of the line, and clear what a longer line left.
+        out_ << '\r' << line << "\x1b[K" << std::flush;
+        lineOpen_ = true;
+    } else {
+        out_ << line << '\n' << std::flush;
+    }
+}
+
+void ProgressLine::finish() {
+    if (lineOpen_) {
+        out_ << '\n' << std::flush;
+        lineOpen_ = false;
+    }
+}

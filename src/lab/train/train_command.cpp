@@ -1,0 +1,103 @@
+#include "lab/train/train_command.h"
+
+#include <unistd.h>
+
+#include <iostream>
+#include <memory>
+
+#include "lab/common/option_numbers.h"
+#include "lab/train/lab_training.h"
+
+namespace {
+
+// As typed: numbers are read by parseWholeNumber, which names the option
+// in its refusal.
+struct RawTrainOptions {
+    std::string config;
+    std::string generations = "30";
+    std::string seed;
+    std::string threads = "0";
+    std::string out = ".";
+    std::string courses;
+    std::string checkpointEvery = "0";
+    std::string resume;
+    std::string maxFrames;
+};
+
+constexpr long long MANY = 1000000000;
+
+TrainSettings settingsFrom(const RawTrainOptions& raw) {
+    TrainSettings settings;
+    settings.configPath = raw.config;
+    settings.generations =
+        static_cast<int>(parseWholeNumber("--generations", raw.generations, 1, MANY));
+    if (!raw.seed.empty()) {
+        settings.seed = parseSeed("--seed", raw.seed);
+    }
+    settings.threads = static_cast<int>(parseWholeNumber("--threads", raw.threads, 0, 4096));
+    settings.outDir = raw.out;
+    if (!raw.courses.empty()) {
+        settings.courses = static_cast<int>(parseWholeNumber("--courses", raw.courses, 1, 100000));
+    }
+    settings.checkpointEvery =
+        static_cast<int>(parseWholeNumber("--checkpoint-every", raw.checkpointEvery, 0, MANY));
+    settings.resumeFile = raw.resume;
+    if (!raw.maxFrames.empty()) {
+        settings.maxFrames = parseWholeNumber("--max-frames", raw.maxFrames, 1, MANY);
+    }
+    return settings;
+}
+
+}  // namespace
+
+void addTrainCommand(CLI::App& app) {
+    CLI::App* train = app.add_subcommand(
+        "train",
+        "Train headless at full speed on every core; write the statistics tables, genom.txt and "
+        "run.txt into the output folder.");
+    const auto raw = std::make_shared<RawTrainOptions>();
+    train
+        ->add_option("--config", raw->config,
+                     "NEAT configuration file (default: config-params.txt beside the program)")
+        ->type_name("FILE");
+    train
+        ->add_option("--generations", raw->generations,
+                     "Generations of the whole run, a resumed run's earlier ones included")
+        ->type_name("N")
+        ->capture_default_str();
+    train
+        ->add_option("--seed", raw->seed,
+                     "Seed of the run (default: drawn unpredictably, printed and written to "
+                     "run.txt)")
+        ->type_name("S");
+    train->add_option("--threads", raw->threads, "Threads to evaluate on (0: every core)")
+        ->type_name("T")
+        ->capture_default_str();
+    train->add_option("--out", raw->out, "Folder for the results and checkpoints")
+        ->type_name("DIR")
+        ->capture_default_str();
+    train
+        ->add_option("--courses", raw->courses,
+                     "Courses per genome and generation; fitness is the sum (default 1)")
+        ->type_name("K");
+    train
+        ->add_option("--checkpoint-every", raw->checkpointEvery,
+                     "Write checkpoint.txt into the output folder every G generations (0: never)")
+        ->type_name("G")
+        ->capture_default_str();
+    train
+        ->add_option("--resume", raw->resume,
+                     "Go on from a checkpoint file, with the configuration it was made with")
+        ->type_name("FILE");
+    train
+        ->add_option("--max-frames", raw->maxFrames,
+                     "Frames at most per course, so a ball no pipe stops cannot hold training "
+                     "up (default 20000)")
+        ->type_name("F");
+    train->callback([raw] {
+        const TrainSettings settings = settingsFrom(*raw);
+        const TrainOutcome outcome = runTraining(settings, std::cout, ::isatty(STDOUT_FILENO) == 1);
+        std::cout << (outcome.solved ? "solved" : "not solved") << " after " << outcome.played
+                  << " generations, best fitness " << outcome.bestFitness << "\n";
+    });
+}

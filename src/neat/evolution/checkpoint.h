@@ -1,0 +1,32 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+#include "neat/evolution/population.h"
+#include "neat/report/statistics_reporter.h"
+
+namespace neat {
+
+// Text that does not hold an engine state as writeEngineState writes it.
+// what() is one line, "line <n>: expected ..., got '...'".
+class CheckpointError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// Everything a run needs to go on as if it had never stopped: the genomes
+// with their fitness, the species, the innovation record, the genome key
+// counter, the engine's random source, the generation number and the
+// statistics collected so far. Taken between two run() calls; the
+// configuration itself is not part of it.
+std::string writeEngineState(const Population& population, const StatisticsReporter& stats);
+
+// Restores a state written by writeEngineState into a population made with
+// the same configuration and a collector that has seen nothing. Line numbers
+// in errors count from `firstLine`, the text's first line in its file.
+// Throws CheckpointError; on a throw both objects are left unusable.
+void readEngineState(const std::string& text, int firstLine, Population& population,
+                     StatisticsReporter& stats);
+
+}  // namespace neat

@@ -1,0 +1,30 @@
+#include "training/course.h"
+
+#include "playfield/constants.h"
+#include "playfield/obstacle.h"
+
+namespace {
+
+// A new obstacle follows once the newest has moved this far at 2 px a frame.
+constexpr long FRAMES_BETWEEN_OBSTACLES = OBSTACLE_SPACE_BETWEEN / 2;
+
+}  // namespace
+
+std::size_t obstaclesForFrames(long frames) {
+    if (frames <= 0) {
+        return 1;
+    }
+    // Appended at the start of frames 151, 301, ...
+    return 1 + static_cast<std::size_t>((frames - 1) / FRAMES_BETWEEN_OBSTACLES);
+}
+
+Course drawCourse(RandomSource& random, long frames) {
+    Course course;
+    const std::size_t count = obstaclesForFrames(frames);
+    course.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const Obstacle obstacle(random);
+        course.push_back({obstacle.height, obstacle.hole});
+    }
+    return course;
+}

@@ -1,0 +1,14 @@
+#include "training/play_alone.h"
+
+#include "neat/evolution/population.h"
+#include "training/generation_world.h"
+
+CoursePlay playAlone(neat::Genome& genome, const neat::Config& config, const Course& course,
+                     long maxFrames) {
+    const neat::GenomeList one{{genome.key, &genome}};
+    GenerationWorld world(one, config, course);
+    while (world.ballsLeft() > 0 && world.frameCount() < maxFrames) {
+        world.step();
+    }
+    return CoursePlay{world.frameCount(), genome.fitness.value_or(0.0)};
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "neat/config/config.h"
+#include "neat/genome/genome.h"
+#include "training/course.h"
+
+// How one ball fared on one course.
+struct CoursePlay {
+    long frames = 0;       // frames its ball took part in, the last included
+    double fitness = 0.0;  // 0.01 per frame, added up as in the window
+};
+
+// Plays `genome` alone on `course` until its ball is out or `maxFrames`
+// frames have been played, whichever comes first; a ball that no pipe stops
+// would otherwise keep the caller busy for ever. Balls never meet, so the
+// result is what the genome would get in a window full of other balls on
+// the same course. Leaves the course's fitness in the genome. The course must
+// hold obstaclesForFrames(maxFrames) obstacles.
+CoursePlay playAlone(neat::Genome& genome, const neat::Config& config, const Course& course,
+                     long maxFrames);

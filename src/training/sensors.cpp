@@ -1,0 +1,16 @@
+#include "training/sensors.h"
+
+#include "playfield/constants.h"
+
+std::array<double, 4> sensorValues(const Ball& ball, const Obstacle& obstacle) {
+    // From the ball's right edge to the pipes' left edge; negative while they
+    // overlap.
+    const int dist_to_pipe = obstacle.xpos - (ball.xpos + ball.radius);
+    // From the ball's bottom down to the lower pipe's top.
+    const double dist_to_lower_pipe = obstacle.ypos - (ball.ypos + ball.radius);
+    // From the upper pipe's lower end down to the ball's top.
+    const double dist_to_upper_pipe = obstacle.ypos - obstacle.hole - (ball.ypos - ball.radius);
+    return {ball.ypos / GAME_HEIGHT, static_cast<double>(dist_to_pipe) / OBSTACLE_SPACE_BETWEEN,
+            dist_to_lower_pipe / OBSTACLE_SPACE_BETWEEN,
+            dist_to_upper_pipe / OBSTACLE_SPACE_BETWEEN};
+}
