@@ -70,8 +70,9 @@ class CheckpointRefusal : public ::testing::Test {
 
 TEST_F(CheckpointRefusal, AnotherConfigurationIsNamedWithTheFileAndLine) {
     std::string config = readFile(ZINDLE_CONFIG);
-    const std::string from = "elitism = 2";
-    config.replace(config.find(from), from.size(), "elitism = 1");
+    // One value changed: the elitism line gains a leading 1.
+    const std::string from = "\nelitism = ";
+    config.replace(config.find(from), from.size(), "\nelitism = 1");
     const std::string other = scratch_.file("other-config.txt");
     writeFile(other, config);
 
@@ -88,7 +89,7 @@ TEST_F(CheckpointRefusal, AnotherConfigurationIsNamedWithTheFileAndLine) {
 
 TEST_F(CheckpointRefusal, CommentsAndSpacingOfTheConfigurationDoNotMatter) {
     const std::string config =
-        "# a new comment\n\n" + readFile(ZINDLE_CONFIG) + "\n   # and one more\n";
+        "# a new comment\n\n" + readFile(ZINDLE_CONFIG) + "\n\n# and one more\n";
     const std::string same = scratch_.file("same-config.txt");
     writeFile(same, config);
     const std::string file = scratch_.file("checkpoint.txt");

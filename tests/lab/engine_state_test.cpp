@@ -52,6 +52,37 @@ TEST(EngineState, RestoredPopulationGoesOnExactlyAsTheOriginal) {
     EXPECT_EQ(restored.best().value(), original.best().value());
 }
 
+// Threshold streaks decide when a run that demands a lasting solution ends
+// and what it returns; they are not in a genome's text, so the state must
+// carry them.
+TEST(EngineState, ThresholdStreaksAndTheSteadiestGenomeCarryOver) {
+    neat::Config config = smallConfig();
+    config.run.fitnessThreshold = 5.0;  // 500 frames: reached often
+    config.run.solutionEvaluations = 1000;
+    neat::Population original(config, 5);
+    auto originalStats = std::make_shared<neat::StatisticsReporter>();
+    original.addReporter(originalStats);
+    RandomSource courses(6);
+    original.run(courseEvaluation(courses), 4);
+
+    const std::string saved = neat::writeEngineState(original, *originalStats);
+    ASSERT_EQ(saved.find("\nstreaks 0\n"), std::string::npos) << "no genome held the threshold";
+    ASSERT_NE(saved.find("\nsteadiest 1 "), std::string::npos);
+    neat::Population restored(config, 999);
+    auto restoredStats = std::make_shared<neat::StatisticsReporter>();
+    restored.addReporter(restoredStats);
+    neat::readEngineState(saved, 1, restored, *restoredStats);
+    EXPECT_EQ(neat::writeEngineState(restored, *restoredStats), saved);
+
+    RandomSource coursesAgain = courses;
+    const neat::Genome originalWinner = original.run(courseEvaluation(courses), 3);
+    const neat::Genome restoredWinner = restored.run(courseEvaluation(coursesAgain), 3);
+    EXPECT_EQ(restoredWinner, originalWinner);
+    EXPECT_EQ(restoredWinner.thresholdStreak, originalWinner.thresholdStreak);
+    EXPECT_EQ(neat::writeEngineState(restored, *restoredStats),
+              neat::writeEngineState(original, *originalStats));
+}
+
 TEST(EngineState, AGenomeThatBreaksTheConfigurationIsRefusedWithItsLine) {
     const neat::Config config = smallConfig();
     neat::Population population(config, 5);

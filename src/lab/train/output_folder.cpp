@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "lab/common/lab_error.h"
 #include "files/replace_file.h"
+#include "lab/common/lab_error.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ OutputFolder::OutputFolder(const std::string& path) : path_(path) {
 }
 
 void OutputFolder::replace(const std::string& name, const std::string& content) const {
-    replaceFileWhole((std::filesystem::path(path_) / name).string(), content);
+    files::replaceFileWhole((std::filesystem::path(path_) / name).string(), content);
 }
 
 void OutputFolder::inside(const std::function<void()>& write) const {

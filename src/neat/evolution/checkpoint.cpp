@@ -7,6 +7,7 @@
 #include <random>
 #include <sstream>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "neat/genome/genome_text.h"
@@ -250,6 +251,25 @@ std::string CheckpointAccess::write(const Population& population, const Statisti
     if (population.best_) {
         out << toText(*population.best_);
     }
+    // Threshold streaks are no part of a genome's text: key and streak of
+    // every genome that has one, then the steadiest genome of the run.
+    std::vector<std::pair<GenomeKey, int>> streaks;
+    for (const auto& [key, genome] : population.population_) {
+        if (genome.thresholdStreak > 0) {
+            streaks.emplace_back(key, genome.thresholdStreak);
+        }
+    }
+    out << "streaks " << streaks.size();
+    for (const auto& [key, streak] : streaks) {
+        out << " " << key << " " << streak;
+    }
+    out << "\n";
+    if (population.steadiest_) {
+        out << "steadiest 1 " << population.steadiest_->thresholdStreak << "\n"
+            << toText(*population.steadiest_);
+    } else {
+        out << "steadiest 0\n";
+    }
 
     out << "statistics " << stats.currentGeneration_ << " " << stats.generations_.size() << "\n";
     for (std::size_t i = 0; i < stats.generations_.size(); ++i) {
@@ -419,6 +439,41 @@ void CheckpointAccess::read(const std::string& text, int firstLine, Population& 
         population.best_.reset();
         if (t[1] == "1") {
             population.best_ = reader.genome(population.config_.genome);
+        }
+    }
+    {
+        const std::string form = "'streaks <count> <genome key> <streak>...'";
+        const auto t = reader.line("streaks", form);
+        if (t.size() < 2) {
+            reader.fail(form);
+        }
+        const std::size_t count = parseCount(reader, t[1], form);
+        if (t.size() != 2 + 2 * count) {
+            reader.fail(form);
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto key = parseNumber<GenomeKey>(reader, t[2 + 2 * i], form);
+            const int streak = parseNumber<int>(reader, t[3 + 2 * i], form);
+            const auto found = population.population_.find(key);
+            if (found == population.population_.end() || streak < 1) {
+                reader.fail("streaks of the population's genomes, each at least 1");
+            }
+            found->second.thresholdStreak = streak;
+        }
+    }
+    {
+        const std::string form = "'steadiest 0' or 'steadiest 1 <streak>'";
+        const auto t = reader.line("steadiest", form);
+        population.steadiest_.reset();
+        if (t.size() == 3 && t[1] == "1") {
+            const int streak = parseNumber<int>(reader, t[2], form);
+            if (streak < 1) {
+                reader.fail(form);
+            }
+            population.steadiest_ = reader.genome(population.config_.genome);
+            population.steadiest_->thresholdStreak = streak;
+        } else if (t.size() != 2 || t[1] != "0") {
+            reader.fail(form);
         }
     }
     {
