@@ -1,0 +1,89 @@
+#include "lab/report/network_picture.h"
+
+#include <graphviz/gvc.h>
+
+#include <memory>
+#include <string>
+
+#include "lab/report/report_error.h"
+
+namespace lab {
+namespace {
+
+// Graphviz prints its errors on standard error unless a handler takes them;
+// they are kept here for the report's one-line message instead.
+std::string graphvizMessages;
+
+int keepMessage(char* message) {
+    graphvizMessages += message;
+    return 0;
+}
+
+std::string lastMessage() {
+    std::string message = graphvizMessages;
+    while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) {
+        message.pop_back();
+    }
+    for (char& c : message) {
+        if (c == '\n') {
+            c = ' ';
+        }
+    }
+    return message.empty() ? "no reason given" : message;
+}
+
+struct ContextCloser {
+    void operator()(GVC_t* context) const { gvFreeContext(context); }
+};
+
+// Frees the layout however drawing ends.
+class Layout {
+  public:
+    Layout(GVC_t* context, Agraph_t* graph) : context_(context), graph_(graph) {
+        laidOut_ = gvLayout(context_, graph_, "dot") == 0;
+    }
+    ~Layout() {
+        if (laidOut_) {
+            gvFreeLayout(context_, graph_);
+        }
+    }
+    Layout(const Layout&) = delete;
+    Layout& operator=(const Layout&) = delete;
+    bool laidOut() const { return laidOut_; }
+
+  private:
+    GVC_t* context_;
+    Agraph_t* graph_;
+    bool laidOut_ = false;
+};
+
+}  // namespace
+
+void drawNetworkPicture(const NetworkGraph& graph, PendingFile& file, PictureFormat format) {
+    graphvizMessages.clear();
+    const agusererrf previousHandler = agseterrf(keepMessage);
+    struct RestoreHandler {
+        agusererrf previous;
+        ~RestoreHandler() { agseterrf(previous); }
+    } restore{previousHandler};
+
+    const std::unique_ptr<GVC_t, ContextCloser> context(gvContext());
+    if (!context) {
+        throw errorInFile(file.finalPath().string(), "Graphviz could not start");
+    }
+    const Layout layout(context.get(), graph.get());
+    if (!layout.laidOut()) {
+        throw errorInFile(file.finalPath().string(),
+                          "Graphviz could not lay out the network: " + lastMessage());
+    }
+    // Cairo's PNG renderer draws smooth text and lines; SVG needs no renderer
+    // plug-in.
+    const char* renderer = format == PictureFormat::Png ? "png:cairo" : "svg";
+    if (gvRender(context.get(), graph.get(), renderer, file.stream()) != 0) {
+        throw errorInFile(file.finalPath().string(),
+                          "Graphviz could not draw the network: " + lastMessage());
+    }
+    file.closeStream();
+}
+
+}  // namespace lab
