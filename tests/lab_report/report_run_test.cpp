@@ -26,7 +26,8 @@ struct RunCase {
 
 // Shapes of run a report must still draw sensibly: a whole run, a run that
 // stopped after its first generation, a run that never split into species,
-// and a table written before the standard deviation was recorded.
+// species that are alike throughout, and a table written before the standard
+// deviation was recorded.
 const RunCase kRuns[] = {
     {"WholeRun", run_fixture::kFitness, run_fixture::kSpeciesSizes, run_fixture::kSpeciesFitness},
     {"OneGeneration", "generation,best_fitness,mean_fitness,stdev_fitness\n0,1.5,0.4,0.3\n",
@@ -35,6 +36,10 @@ const RunCase kRuns[] = {
      "generation,species_1\n0,0.4\n1,0.8\n2,1.1\n3,1.6\n"},
     {"OneGenerationOneSpeciesFlat", "generation,best_fitness,mean_fitness,stdev_fitness\n7,0,0,0\n",
      "generation,species_3\n7,5\n", "generation,species_3\n7,0\n"},
+    // Ids of species whose best points coincide are stacked, which must end.
+    {"SpeciesPeakingTogether", run_fixture::kFitness,
+     "generation,species_1,species_2,species_3\n0,5,5,5\n1,5,5,5\n",
+     "generation,species_1,species_2,species_3\n0,1,1,1\n1,2,2,2\n"},
     {"NoStandardDeviation", "generation,best_fitness,mean_fitness\n0,1,0.5\n1,2,0.75\n",
      "generation,species_1\n0,3\n1,3\n", "generation,species_1\n0,0.5\n1,0.75\n"},
 };

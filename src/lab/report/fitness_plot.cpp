@@ -34,10 +34,52 @@ void drawSeries(const std::vector<double>& x, const std::vector<double>& y, int 
     plcol0(colour);
     plwidth(width);
     plline(static_cast<PLINT>(x.size()), x.data(), y.data());
-    plssym(0.0, 0.55);
+    // plstring draws its glyph at the character height.
+    plschr(0.0, 0.55);
     // A filled dot marks every generation, which is all a one-generation run shows.
     plstring(static_cast<PLINT>(x.size()), x.data(), y.data(), kDot);
     plwidth(1.0);
+    plschr(0.0, 1.1);
+}
+
+// The legend in a strip of its own between the title and the frame, where it
+// hides no data. Drawn from PLplot's primitives, since pllegend sizes its box
+// from font metrics that do not match the cairo devices' text.
+void drawLegend(bool withSpread) {
+    plvpor(0.11, 0.95, 0.855, 0.895);
+    plwind(0.0, 1.0, 0.0, 1.0);
+    const auto lineSample = [](double at, int colour, double width) {
+        const double xs[] = {at, at + 0.06};
+        const double ys[] = {0.5, 0.5};
+        plcol0(colour);
+        plwidth(width);
+        plline(2, xs, ys);
+        plwidth(1.0);
+        const double dotX = at + 0.03;
+        const double dotY = 0.5;
+        plschr(0.0, 0.55);
+        plstring(1, &dotX, &dotY, kDot);
+        plschr(0.0, 1.0);
+    };
+    const auto label = [](double at, const char* text) {
+        plcol0(kInk);
+        plptex(at, 0.5, 1.0, 0.0, 0.0, text);
+    };
+    plschr(0.0, 1.0);
+    lineSample(0.0, kBestColour, 2.5);
+    label(0.08, "best");
+    lineSample(0.22, kMeanColour, 2.0);
+    label(0.30, "mean");
+    if (withSpread) {
+        const double xs[] = {0.44, 0.50, 0.50, 0.44};
+        const double ys[] = {0.1, 0.1, 0.9, 0.9};
+        plcol0(kSpreadColour);
+        plfill(4, xs, ys);
+        label(0.52, "mean ± 1 standard deviation");
+    } else {
+        label(0.44, "(the table holds no standard deviation)");
+    }
+    plschr(0.0, 1.1);
 }
 
 }  // namespace
@@ -62,8 +104,9 @@ void drawFitnessPlot(const FitnessHistory& history, PendingFile& file, PictureFo
                                    *std::min_element(history.best.begin(), history.best.end()));
     const double highest = std::max(*std::max_element(upper.begin(), upper.end()),
                                     *std::max_element(history.best.begin(), history.best.end()));
+    // The legend goes between the title and the frame, where it hides no data.
     drawFrame(generationRange(history.generations), valueRange(lowest, highest), "generation",
-              "fitness", "Fitness per generation");
+              "fitness", "Fitness per generation", 0.84);
 
     if (withSpread) {
         plcol0(kSpreadColour);
@@ -72,30 +115,7 @@ void drawFitnessPlot(const FitnessHistory& history, PendingFile& file, PictureFo
     drawSeries(x, history.mean, kMeanColour, 2.0);
     drawSeries(x, history.best, kBestColour, 2.5);
 
-    const char* texts[] = {
-        "best genome", "mean of the population",
-        withSpread ? "mean ± one standard deviation" : "standard deviation not in the table"};
-    PLINT options[] = {PL_LEGEND_LINE | PL_LEGEND_SYMBOL, PL_LEGEND_LINE | PL_LEGEND_SYMBOL,
-                       withSpread ? PL_LEGEND_COLOR_BOX : PL_LEGEND_NONE};
-    PLINT textColours[] = {kInk, kInk, kInk};
-    PLINT boxColours[] = {0, 0, kSpreadColour};
-    PLINT boxPatterns[] = {0, 0, 0};
-    PLFLT boxScales[] = {0.0, 0.0, 0.9};
-    PLFLT boxLineWidths[] = {0.0, 0.0, 0.0};
-    PLINT lineColours[] = {kBestColour, kMeanColour, 0};
-    PLINT lineStyles[] = {1, 1, 1};
-    PLFLT lineWidths[] = {2.5, 2.0, 0.0};
-    PLINT symbolColours[] = {kBestColour, kMeanColour, 0};
-    PLFLT symbolScales[] = {0.55, 0.55, 0.0};
-    PLINT symbolNumbers[] = {1, 1, 0};
-    const char* symbols[] = {kDot, kDot, ""};
-    PLFLT legendWidth = 0.0;
-    PLFLT legendHeight = 0.0;
-    pllegend(&legendWidth, &legendHeight, PL_LEGEND_BACKGROUND | PL_LEGEND_BOUNDING_BOX,
-             PL_POSITION_TOP | PL_POSITION_LEFT | PL_POSITION_INSIDE, 0.02, 0.02, 0.08, kBackground,
-             kInk, 1, 0, 0, 3, options, 1.0, 1.0, 2.0, 0.0, textColours, texts, boxColours,
-             boxPatterns, boxScales, boxLineWidths, lineColours, lineStyles, lineWidths,
-             symbolColours, symbolScales, symbolNumbers, symbols);
+    drawLegend(withSpread);
     stream.finish();
 }
 

@@ -3,7 +3,10 @@
 #include <plplot.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lab/report/plot_axes.h"
@@ -11,6 +14,9 @@
 
 namespace lab {
 namespace {
+
+// How many species the fitness plot singles out by colour and id.
+constexpr std::size_t kHighlightedSpecies = 8;
 
 int speciesSlot(std::size_t column) {
     return kFirstFreeColour + static_cast<int>(column);
@@ -105,41 +111,74 @@ void drawSpeciesFitnessPlot(const SpeciesHistory& fitness, PendingFile& file,
     const std::size_t generations = fitness.generations.size();
     const std::size_t species = fitness.speciesIds.size();
     PlotStream stream(file, format, speciesSlot(species));
-    setSpeciesColours(stream, fitness);
 
     double lowest = 0.0;
     double highest = 0.0;
-    for (const auto& values : fitness.values) {
-        for (const auto& value : values) {
+    // Each species' best mean fitness over the run.
+    std::vector<double> peak(species, -std::numeric_limits<double>::infinity());
+    std::vector<std::size_t> peakAt(species, generations);
+    for (std::size_t g = 0; g < generations; ++g) {
+        for (std::size_t s = 0; s < species; ++s) {
+            const auto& value = fitness.values[g][s];
             if (value) {
                 lowest = std::min(lowest, *value);
                 highest = std::max(highest, *value);
+                if (*value > peak[s]) {
+                    peak[s] = *value;
+                    peakAt[s] = g;
+                }
             }
         }
     }
-    // Room after the last generation for the ids of the species still alive.
-    AxisRange xRange = generationRange(fitness.generations);
-    xRange.high += 0.04 * (xRange.high - xRange.low);
-    drawFrame(xRange, valueRange(lowest, highest), "generation", "mean fitness of the species",
-              "Fitness of each species, labelled with species ids");
+    // A run makes hundreds of species; lines and ids for all of them would
+    // hide each other. The fittest few stand out in full colour with their
+    // ids, the others stay behind them, faint.
+    std::vector<std::size_t> order(species);
+    for (std::size_t s = 0; s < species; ++s) {
+        order[s] = s;
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return peak[a] > peak[b]; });
+    const std::size_t highlighted = std::min(species, kHighlightedSpecies);
+    std::vector<bool> isHighlighted(species, false);
+    for (std::size_t i = 0; i < highlighted; ++i) {
+        isHighlighted[order[i]] = true;
+    }
+    for (std::size_t s = 0; s < species; ++s) {
+        stream.setColour(speciesSlot(s), speciesColour(fitness.speciesIds[s]),
+                         isHighlighted[s] ? 1.0 : 0.3);
+    }
+
+    const std::string title =
+        highlighted == species
+            ? std::string("Fitness of each species, labelled with species ids")
+            : "Fitness of each species; the " + std::to_string(highlighted) + " fittest of " +
+                  std::to_string(species) + " labelled with their ids";
+    const AxisRange xRange = generationRange(fitness.generations);
+    const AxisRange yRange = valueRange(lowest, highest);
+    drawFrame(xRange, yRange, "generation", "mean fitness of the species", title);
 
     const std::vector<double> x = generationsOf(fitness);
-    plschr(0.0, 0.85);
-    for (std::size_t s = 0; s < species; ++s) {
+    std::vector<std::pair<double, double>> placedLabels;
+    // The faint ones first, so that the highlighted ones are drawn over them.
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        const std::size_t s = *it;
+        const bool strong = isHighlighted[s];
         plcol0(speciesSlot(s));
         std::vector<double> xs;
         std::vector<double> ys;
-        std::size_t last = generations;
         // One polyline per stretch of generations the species lived through.
         const auto flush = [&] {
             if (xs.size() > 1) {
-                plwidth(2.0);
+                plwidth(strong ? 2.0 : 1.0);
                 plline(static_cast<PLINT>(xs.size()), xs.data(), ys.data());
                 plwidth(1.0);
             }
             xs.clear();
             ys.clear();
         };
+        // plstring draws its glyph at the character height.
+        plschr(0.0, strong ? 0.6 : 0.35);
         for (std::size_t g = 0; g < generations; ++g) {
             const auto& value = fitness.values[g][s];
             if (!value) {
@@ -148,19 +187,42 @@ void drawSpeciesFitnessPlot(const SpeciesHistory& fitness, PendingFile& file,
             }
             xs.push_back(x[g]);
             ys.push_back(*value);
-            const double px = x[g];
-            const double py = *value;
-            plssym(0.0, 0.45);
-            plstring(1, &px, &py, kDot);
-            last = g;
+            plstring(1, &xs.back(), &ys.back(), kDot);
         }
         flush();
-        if (last < generations) {
+        if (strong && peakAt[s] < generations) {
+            // Above the species' best point, which is what singles it out and
+            // keeps the ids apart better than the ends of the lines do.
+            const std::size_t g = peakAt[s];
+            double justification = 0.5;
+            if (generations > 1 && g == 0) {
+                justification = 0.0;
+            } else if (generations > 1 && g + 1 == generations) {
+                justification = 1.0;
+            }
+            // Ids of peaks that nearly coincide are stacked rather than overprinted.
+            const double lineHeight = 0.05 * (yRange.high - yRange.low);
+            const double nearX = 0.04 * (xRange.high - xRange.low);
+            double y = peak[s] + 0.4 * lineHeight;
+            for (bool moved = true; moved;) {
+                moved = false;
+                for (const auto& [placedX, placedY] : placedLabels) {
+                    // Only ever upwards, so that the search ends.
+                    const double above = placedY + lineHeight;
+                    if (std::fabs(placedX - x[g]) < nearX && placedY - y < lineHeight &&
+                        above > y) {
+                        y = above;
+                        moved = true;
+                    }
+                }
+            }
+            placedLabels.emplace_back(x[g], y);
+            plschr(0.0, 0.85);
             plcol0(kInk);
-            plptex(x[last], *fitness.values[last][s], 1.0, 0.0, -0.4,
-                   std::to_string(fitness.speciesIds[s]).c_str());
+            plptex(x[g], y, 1.0, 0.0, justification, std::to_string(fitness.speciesIds[s]).c_str());
         }
     }
+    plschr(0.0, 1.1);
     stream.finish();
 }
 

@@ -12,7 +12,9 @@ namespace lab {
 void drawSpeciesSizesPlot(const SpeciesHistory& sizes, PendingFile& file, PictureFormat format);
 
 // Each species' mean fitness per generation as a line in the species' colour,
-// broken where the species did not exist and labelled with its id.
+// broken where the species did not exist. The species with the highest mean
+// fitness over the run (all of them when there are few) are drawn strong and
+// labelled with their ids, the others faint behind them.
 void drawSpeciesFitnessPlot(const SpeciesHistory& fitness, PendingFile& file, PictureFormat format);
 
 }  // namespace lab
