@@ -128,8 +128,10 @@ std::string indexPage(const RunFiles& run, const std::string& runName, PictureFo
                    "one standard deviation.");
     html += figure(Picture::Species, format,
                    "Species sizes per generation, stacked; one colour per species id.");
-    html += figure(Picture::SpeciesFitness, format,
-                   "Mean fitness of each species per generation, in the species' colour.");
+    html += figure(
+        Picture::SpeciesFitness, format,
+        "Mean fitness of each species per generation, in the species' colour; when there are "
+        "many species, the fittest few stand out with their ids.");
     html += figure(Picture::Network, format,
                    "The champion (first genome of genom.txt): inputs on the left, the jump output "
                    "on the right; disabled connections are left out.");
