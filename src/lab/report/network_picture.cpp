@@ -2,6 +2,7 @@
 
 #include <graphviz/gvc.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -77,11 +78,20 @@ void drawNetworkPicture(const NetworkGraph& graph, PendingFile& file, PictureFor
                           "Graphviz could not lay out the network: " + lastMessage());
     }
     // Cairo's PNG renderer draws smooth text and lines; SVG needs no renderer
-    // plug-in.
+    // plug-in. Drawn into memory: Graphviz ends the process when a write to
+    // a file fails (a full disk), so the file is written here instead.
     const char* renderer = format == PictureFormat::Png ? "png:cairo" : "svg";
-    if (gvRender(context.get(), graph.get(), renderer, file.stream()) != 0) {
+    char* data = nullptr;
+    unsigned int length = 0;
+    const int rendered = gvRenderData(context.get(), graph.get(), renderer, &data, &length);
+    const std::unique_ptr<char, void (*)(char*)> picture(data, gvFreeRenderData);
+    if (rendered != 0 || data == nullptr) {
         throw errorInFile(file.finalPath().string(),
                           "Graphviz could not draw the network: " + lastMessage());
+    }
+    if (std::fwrite(data, 1, length, file.stream()) != length) {
+        file.closeStream();
+        throw errorInFile(file.finalPath().string(), "could not be written");
     }
     file.closeStream();
 }

@@ -4,14 +4,54 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <set>
+#include <string>
 
 #include "lab/report/report_error.h"
 
 namespace lab {
+namespace {
+
+// The temporaries not yet in place or removed. Drawing libraries may end the
+// process on a failure of their own (Graphviz and PLplot call exit); the
+// handler registered below still removes what would be left half-written and
+// says which file was being made.
+std::set<std::string>& unfinished() {
+    static std::set<std::string>* files = new std::set<std::string>();
+    return *files;
+}
+
+// At exit with files still unfinished, the library that ended the process
+// printed nothing of use: one line names the first of them.
+void removeUnfinishedAtExit() {
+    if (!unfinished().empty()) {
+        const std::string first = *unfinished().begin();
+        std::fprintf(stderr, "zindle-lab: %s: could not be completed\n",
+                     first.substr(0, first.size() - std::strlen(kPartial)).c_str());
+    }
+    abandonPendingFiles();
+}
+
+void track(const std::string& file) {
+    static const bool registered = std::atexit(removeUnfinishedAtExit) == 0;
+    (void)registered;
+    unfinished().insert(file);
+}
+
+}  // namespace
+
+void abandonPendingFiles() {
+    for (const std::string& file : unfinished()) {
+        ::unlink(file.c_str());
+    }
+    unfinished().clear();
+}
 
 PendingFile::PendingFile(std::filesystem::path finalPath)
-    : finalPath_(std::move(finalPath)), temporaryPath_(finalPath_.string() + ".partial") {
+    : finalPath_(std::move(finalPath)), temporaryPath_(finalPath_.string() + kPartial) {
     // O_NOFOLLOW: a link planted under the temporary name is not written through.
     const int fd =
         ::open(temporaryPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
@@ -27,6 +67,7 @@ PendingFile::PendingFile(std::filesystem::path finalPath)
         throw errorInFile(finalPath_.string(),
                           std::string("expected a writable place for it: ") + std::strerror(error));
     }
+    track(temporaryPath_.string());
 }
 
 PendingFile::~PendingFile() {
@@ -36,6 +77,7 @@ PendingFile::~PendingFile() {
     if (!committed_) {
         ::unlink(temporaryPath_.c_str());
     }
+    unfinished().erase(temporaryPath_.string());
 }
 
 std::FILE* PendingFile::takeStream() {
@@ -66,6 +108,7 @@ void PendingFile::commit() {
                           std::string("could not be put in place: ") + std::strerror(errno));
     }
     committed_ = true;
+    unfinished().erase(temporaryPath_.string());
 }
 
 }  // namespace lab

@@ -8,6 +8,9 @@ namespace lab {
 // An output file written under a temporary name beside its final one and
 // renamed into place only once it is complete, so that a reader never sees a
 // half-written picture. Removed again if it is never committed.
+// Appended to the final name to make the temporary one.
+constexpr const char* kPartial = ".partial";
+
 class PendingFile {
   public:
     // Creates "<final>.partial" for writing; throws ReportError naming the final
@@ -36,5 +39,9 @@ class PendingFile {
     std::FILE* stream_ = nullptr;
     bool committed_ = false;
 };
+
+// Removes every temporary not yet in place, for a process about to end
+// without unwinding (a library's fatal error).
+void abandonPendingFiles();
 
 }  // namespace lab

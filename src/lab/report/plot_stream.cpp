@@ -16,11 +16,11 @@ namespace {
 const PendingFile* drawing = nullptr;
 
 // PLplot ends the process on errors it considers fatal. Should that happen in
-// spite of the checks made before drawing, the message stays one line and the
-// half-drawn file is removed.
+// spite of the checks made before drawing, the message stays one line and no
+// half-drawn file is left.
 int onPlplotExit(const char* message) {
+    abandonPendingFiles();
     if (drawing != nullptr) {
-        ::unlink(drawing->temporaryPath().c_str());
         std::fprintf(stderr, "zindle-lab: %s: PLplot failed: %s\n",
                      drawing->finalPath().string().c_str(), message);
     } else {
