@@ -33,9 +33,16 @@ std::string lastMessage() {
     return message.empty() ? "no reason given" : message;
 }
 
-struct ContextCloser {
-    void operator()(GVC_t* context) const { gvFreeContext(context); }
-};
+// One Graphviz context for the whole process. Graphviz's text layout keeps
+// pointers into a context's font table between calls, so freeing a context and
+// making another would have it read freed memory; and freeing the last one
+// would lose the configuration text that Graphviz reads at start and never
+// releases (its plug-in records point into it). So the context is never freed:
+// it stays reachable until the process ends.
+GVC_t* graphvizContext() {
+    static GVC_t* const context = gvContext();
+    return context;
+}
 
 // Frees the layout however drawing ends.
 class Layout {
@@ -68,11 +75,11 @@ void drawNetworkPicture(const NetworkGraph& graph, PendingFile& file, PictureFor
         ~RestoreHandler() { agseterrf(previous); }
     } restore{previousHandler};
 
-    const std::unique_ptr<GVC_t, ContextCloser> context(gvContext());
-    if (!context) {
+    GVC_t* const context = graphvizContext();
+    if (context == nullptr) {
         throw errorInFile(file.finalPath().string(), "Graphviz could not start");
     }
-    const Layout layout(context.get(), graph.get());
+    const Layout layout(context, graph.get());
     if (!layout.laidOut()) {
         throw errorInFile(file.finalPath().string(),
                           "Graphviz could not lay out the network: " + lastMessage());
@@ -83,7 +90,7 @@ void drawNetworkPicture(const NetworkGraph& graph, PendingFile& file, PictureFor
     const char* renderer = format == PictureFormat::Png ? "png:cairo" : "svg";
     char* data = nullptr;
     unsigned int length = 0;
-    const int rendered = gvRenderData(context.get(), graph.get(), renderer, &data, &length);
+    const int rendered = gvRenderData(context, graph.get(), renderer, &data, &length);
     const std::unique_ptr<char, void (*)(char*)> picture(data, gvFreeRenderData);
     if (rendered != 0 || data == nullptr) {
         throw errorInFile(file.finalPath().string(),
