@@ -8,7 +8,6 @@
 #include <set>
 #include <vector>
 
-#include "lab/report/picture_format.h"
 #include "lab/report/report_error.h"
 
 namespace lab {
@@ -102,18 +101,12 @@ NetworkGraph buildNetworkGraph(const neat::Genome& genome) {
         heaviest = std::max(heaviest, std::fabs(connection.weight));
     }
 
-    const double inches = 1.0 / 100.0;
     agattr(g, AGRAPH, text("rankdir"), text("LR"));
     agattr(g, AGRAPH, text("ranksep"), text("1.2"));
     agattr(g, AGRAPH, text("nodesep"), text("0.35"));
     agattr(g, AGRAPH, text("fontname"), text(kFont));
-    agattr(g, AGRAPH, text("dpi"), text("100"));
-    // Scaled to the report's picture size exactly, so every picture matches.
-    agattr(g, AGRAPH, text("size"),
-           text(number(kPictureWidth * inches) + "," + number(kPictureHeight * inches) + "!"));
+    // Stretched to fill the picture; its size is set when it is drawn.
     agattr(g, AGRAPH, text("ratio"), text("fill"));
-    agattr(g, AGRAPH, text("viewport"),
-           text(number(kPictureWidth * 0.72) + "," + number(kPictureHeight * 0.72)));
     agattr(g, AGRAPH, text("labelloc"), text("t"));
     agattr(g, AGRAPH, text("label"),
            text("Genome " + std::to_string(genome.key) + ", fitness " +

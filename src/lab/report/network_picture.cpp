@@ -65,9 +65,32 @@ class Layout {
     bool laidOut_ = false;
 };
 
+// The report's picture size exactly, so that every picture matches: PNG in
+// pixels at 100 dots per inch, SVG in points. Graphviz's SVG renderer scales
+// its drawing wrongly at any resolution other than 72 dots per inch.
+void setPictureSize(Agraph_t* graph, PictureFormat format) {
+    const double dotsPerInch = format == PictureFormat::Png ? 100.0 : 72.0;
+    const auto set = [&](const char* name, const std::string& value) {
+        agsafeset(graph, const_cast<char*>(name), const_cast<char*>(value.c_str()),
+                  const_cast<char*>(""));
+    };
+    const auto number = [](double value) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.6g", value);
+        return std::string(buffer);
+    };
+    set("dpi", number(dotsPerInch));
+    set("size",
+        number(kPictureWidth / dotsPerInch) + "," + number(kPictureHeight / dotsPerInch) + "!");
+    // Centres the drawing on a page of exactly that size (in points).
+    set("viewport", number(kPictureWidth * 72.0 / dotsPerInch) + "," +
+                        number(kPictureHeight * 72.0 / dotsPerInch));
+}
+
 }  // namespace
 
 void drawNetworkPicture(const NetworkGraph& graph, PendingFile& file, PictureFormat format) {
+    setPictureSize(graph.get(), format);
     graphvizMessages.clear();
     const agusererrf previousHandler = agseterrf(keepMessage);
     struct RestoreHandler {
