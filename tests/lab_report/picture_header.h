@@ -42,12 +42,23 @@ inline PictureHeader pngHeader(const std::string& path) {
     return {true, be32(16), be32(20)};
 }
 
+// An SVG's drawing must also use the page as declared: its viewBox spans the
+// same width and height, or the drawing is scaled off the page.
 inline PictureHeader svgHeader(const std::string& path) {
     const std::string text = fileBytes(path);
-    std::smatch match;
+    std::smatch size;
+    std::smatch box;
     static const std::regex root(R"(<svg[^>]*\swidth="(\d+)pt"[^>]*\sheight="(\d+)pt")");
-    if (!std::regex_search(text, match, root) || text.find("</svg>") == std::string::npos) {
+    static const std::regex viewBox(
+        R"re(<svg[^>]*\sviewBox="[-\d.]+ [-\d.]+ ([\d.]+) ([\d.]+)")re");
+    if (!std::regex_search(text, size, root) || !std::regex_search(text, box, viewBox) ||
+        text.find("</svg>") == std::string::npos) {
         return {};
     }
-    return {true, std::stoi(match[1]), std::stoi(match[2])};
+    const int width = std::stoi(size[1]);
+    const int height = std::stoi(size[2]);
+    if (std::stod(box[1]) != width || std::stod(box[2]) != height) {
+        return {};
+    }
+    return {true, width, height};
 }
