@@ -105,6 +105,32 @@ TEST_P(MalformedTable, IsRefusedNamingFileAndLine) {
 INSTANTIATE_TEST_SUITE_P(Tables, MalformedTable, ::testing::ValuesIn(kMalformed),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A genome of `hidden` hidden nodes, each fed by the height input.
+std::string genomeWithHiddenNodes(int hidden) {
+    std::string text =
+        "genome 9\nfitness 1\nnode 0 output bias 0 response 1 activation sigmoid aggregation sum\n";
+    for (int key = 1; key <= hidden; ++key) {
+        text += "node " + std::to_string(key) +
+                " hidden bias 0 response 1 activation relu aggregation sum\n";
+        text += "connection -1 " + std::to_string(key) + " weight 1 enabled\n";
+    }
+    return text + "end\n";
+}
+
+TEST(Champion, TooLargeToLayOutIsRefusedBeforeDrawing) {
+    const int largestHidden = lab::kLargestDrawnNodes - 1;
+    EXPECT_EQ(lab::parseChampion(genomeWithHiddenNodes(largestHidden), "g").nodeCount(),
+              lab::kLargestDrawnNodes);
+    try {
+        lab::parseChampion(genomeWithHiddenNodes(largestHidden + 1), "g");
+        ADD_FAILURE() << "accepted";
+    } catch (const lab::ReportError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "g: expected a first genome of at most 150 nodes and 600 enabled connections "
+                  "to draw, got genome 9 with 151 and 150");
+    }
+}
+
 TEST(MalformedTable, ControlCharactersAndLongLinesStayOneShortLine) {
     const std::string row = "0,1,\x1b[2J" + std::string(500, '9') + "\r\n";
     try {

@@ -19,7 +19,17 @@ neat::Genome parseChampion(const std::string& text, const std::string& file) {
         throw errorAtLine(file, 1, "'genome <key>' starting a genome",
                           text.empty() ? "an empty file" : "no genome");
     }
-    return genomes.front();
+    const neat::Genome& champion = genomes.front();
+    if (champion.nodeCount() > kLargestDrawnNodes ||
+        champion.enabledConnectionCount() > kLargestDrawnConnections) {
+        throw errorInFile(
+            file, "expected a first genome of at most " + std::to_string(kLargestDrawnNodes) +
+                      " nodes and " + std::to_string(kLargestDrawnConnections) +
+                      " enabled connections to draw, got genome " + std::to_string(champion.key) +
+                      " with " + std::to_string(champion.nodeCount()) + " and " +
+                      std::to_string(champion.enabledConnectionCount()));
+    }
+    return champion;
 }
 
 RunFiles readRunFiles(const std::filesystem::path& directory) {

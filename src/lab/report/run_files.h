@@ -22,7 +22,13 @@ struct RunFiles {
 // missing or malformed, with its line where there is one.
 RunFiles readRunFiles(const std::filesystem::path& directory);
 
-// The first genome of a genom.txt text; `file` names it in errors.
+// The first genome of a genom.txt text; `file` names it in errors. Refused
+// when it is too large to lay out in reasonable time (see below).
 neat::Genome parseChampion(const std::string& text, const std::string& file);
+
+// Graphviz's layout time grows steeply with the graph: a few seconds at these
+// sizes, minutes at twice them. Evolved champions stay far below.
+constexpr int kLargestDrawnNodes = 150;        // output and hidden nodes
+constexpr int kLargestDrawnConnections = 600;  // enabled ones
 
 }  // namespace lab
