@@ -127,7 +127,7 @@ TEST(Champion, TooLargeToLayOutIsRefusedBeforeDrawing) {
     } catch (const lab::ReportError& error) {
         EXPECT_EQ(std::string(error.what()),
                   "g: expected a first genome of at most 150 nodes and 600 enabled connections "
-                  "to draw, got genome 9 with 151 and 150");
+                  "to draw, got genome 9 with 151 nodes and 150 enabled connections");
     }
 }
 

@@ -26,8 +26,8 @@ neat::Genome parseChampion(const std::string& text, const std::string& file) {
             file, "expected a first genome of at most " + std::to_string(kLargestDrawnNodes) +
                       " nodes and " + std::to_string(kLargestDrawnConnections) +
                       " enabled connections to draw, got genome " + std::to_string(champion.key) +
-                      " with " + std::to_string(champion.nodeCount()) + " and " +
-                      std::to_string(champion.enabledConnectionCount()));
+                      " with " + std::to_string(champion.nodeCount()) + " nodes and " +
+                      std::to_string(champion.enabledConnectionCount()) + " enabled connections");
     }
     return champion;
 }
