@@ -131,6 +131,44 @@ TEST(Champion, TooLargeToLayOutIsRefusedBeforeDrawing) {
     }
 }
 
+// A table of `species` columns and `generations` rows of ones.
+std::string speciesTable(std::size_t species, std::size_t generations) {
+    std::string text = "generation";
+    for (std::size_t s = 0; s < species; ++s) {
+        text += ",species_" + std::to_string(s);
+    }
+    text += "\n";
+    for (std::size_t g = 0; g < generations; ++g) {
+        text += std::to_string(g);
+        for (std::size_t s = 0; s < species; ++s) {
+            text += ",1";
+        }
+        text += "\n";
+    }
+    return text;
+}
+
+TEST(SpeciesHistory, TablesTooLargeToPlotInSecondsAreRefused) {
+    EXPECT_EQ(parseSpeciesSizes(speciesTable(lab::kMostSpecies, 1), "t.csv").speciesIds.size(),
+              lab::kMostSpecies);
+    const auto refusal = [](const std::string& text) -> std::string {
+        try {
+            parseSpeciesFitness(text, "t.csv");
+        } catch (const lab::ReportError& error) {
+            return error.what();
+        }
+        return "accepted";
+    };
+    EXPECT_EQ(refusal(speciesTable(lab::kMostSpecies + 1, 1)),
+              "t.csv: line 1: expected at most 5000 species columns, got '5001 of them'");
+    const std::size_t rows = lab::kMostCells / lab::kMostSpecies;
+    EXPECT_EQ(refusal(speciesTable(lab::kMostSpecies, rows)), "accepted");
+    EXPECT_EQ(refusal(speciesTable(lab::kMostSpecies, rows + 1)),
+              "t.csv: line " + std::to_string(rows + 2) +
+                  ": expected at most 1000000 cells of generations times species, got 'row " +
+                  std::to_string(rows + 1) + " of 5000 species'");
+}
+
 TEST(MalformedTable, ControlCharactersAndLongLinesStayOneShortLine) {
     const std::string row = "0,1,\x1b[2J" + std::string(500, '9') + "\r\n";
     try {

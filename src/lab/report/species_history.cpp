@@ -32,6 +32,11 @@ SpeciesHistory parseSpeciesTable(const std::string& text, const std::string& fil
     if (!headerOk) {
         throw errorAtLine(file, header.line, headerForm, header.text);
     }
+    if (history.speciesIds.size() > kMostSpecies) {
+        throw errorAtLine(file, header.line,
+                          "at most " + std::to_string(kMostSpecies) + " species columns",
+                          std::to_string(history.speciesIds.size()) + " of them");
+    }
     if (rows.size() == 1) {
         throw errorAtLine(file, header.line + 1, "a row per generation", "no row");
     }
@@ -43,6 +48,13 @@ SpeciesHistory parseSpeciesTable(const std::string& text, const std::string& fil
                                : "a mean fitness (a number, or nothing for an absent species)");
     for (std::size_t i = 1; i < rows.size(); ++i) {
         const CsvRow& row = rows[i];
+        if (i * history.speciesIds.size() > kMostCells) {
+            throw errorAtLine(
+                file, row.line,
+                "at most " + std::to_string(kMostCells) + " cells of generations times species",
+                "row " + std::to_string(i) + " of " + std::to_string(history.speciesIds.size()) +
+                    " species");
+        }
         int generation = 0;
         bool ok = row.cells.size() == header.cells.size() &&
                   parseCountCell(row.cells[0], generation) &&

@@ -1,10 +1,17 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace lab {
+
+// A 30-generation run of 1,000 genomes makes some hundreds of species, some
+// tens of thousands of cells; plotting takes seconds at these limits and grows
+// with them, so tables beyond them are refused rather than drawn for minutes.
+constexpr std::size_t kMostSpecies = 5000;
+constexpr std::size_t kMostCells = 1000000;
 
 // species_sizes.csv or species_fitness.csv: one row per generation, one column
 // per species ever seen.

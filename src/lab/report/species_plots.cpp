@@ -167,18 +167,24 @@ void drawSpeciesFitnessPlot(const SpeciesHistory& fitness, PendingFile& file,
         plcol0(speciesSlot(s));
         std::vector<double> xs;
         std::vector<double> ys;
-        // One polyline per stretch of generations the species lived through.
+        // One polyline per stretch of generations the species lived through,
+        // with a dot per generation. A dot is text to PLplot, costly by the
+        // thousand, so faint species get one only where a stretch is a single
+        // generation and would not show at all otherwise.
         const auto flush = [&] {
             if (xs.size() > 1) {
                 plwidth(strong ? 2.0 : 1.0);
                 plline(static_cast<PLINT>(xs.size()), xs.data(), ys.data());
                 plwidth(1.0);
             }
+            if (strong || xs.size() == 1) {
+                // plstring draws its glyph at the character height.
+                plschr(0.0, strong ? 0.6 : 0.35);
+                plstring(static_cast<PLINT>(xs.size()), xs.data(), ys.data(), kDot);
+            }
             xs.clear();
             ys.clear();
         };
-        // plstring draws its glyph at the character height.
-        plschr(0.0, strong ? 0.6 : 0.35);
         for (std::size_t g = 0; g < generations; ++g) {
             const auto& value = fitness.values[g][s];
             if (!value) {
@@ -187,7 +193,6 @@ void drawSpeciesFitnessPlot(const SpeciesHistory& fitness, PendingFile& file,
             }
             xs.push_back(x[g]);
             ys.push_back(*value);
-            plstring(1, &xs.back(), &ys.back(), kDot);
         }
         flush();
         if (strong && peakAt[s] < generations) {
