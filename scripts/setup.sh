@@ -8,8 +8,9 @@ packages=(
   g++ cmake ninja-build pkg-config
   # libraries
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libfontconfig-dev libinih-dev
-  # zindle-lab: its command line and its parallel evaluation
-  libcli11-dev libtbb-dev
+  # zindle-lab: its command line, its parallel evaluation, plots through
+  # PLplot's cairo devices, network graphs
+  libcli11-dev libtbb-dev libplplot-dev plplot-driver-cairo libgraphviz-dev
   # the status-line font and a sans fallback
   fonts-comic-neue fonts-dejavu-core fontconfig
   # tests and benchmarks

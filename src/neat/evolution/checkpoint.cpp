@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "neat/genome/genome_text.h"
+#include "text/number_text.h"
 
 namespace neat {
 
@@ -29,14 +30,8 @@ namespace {
 constexpr const char* kHeader = "engine-state 1";
 constexpr const char* kFooter = "end-engine-state";
 
-std::string number(double value) {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
-
 std::string optionalNumber(const std::optional<double>& value) {
-    return value ? number(*value) : "none";
+    return value ? text::shortestNumber(*value) : "none";
 }
 
 // Reads the state line by line; every failure names the line.
@@ -231,7 +226,7 @@ std::string CheckpointAccess::write(const Population& population, const Statisti
     out << "\n";
 
     const SpeciesSet& set = population.species_;
-    out << "species-set " << number(set.threshold_) << " " << set.nextKey_ << " "
+    out << "species-set " << text::shortestNumber(set.threshold_) << " " << set.nextKey_ << " "
         << set.species_.size() << "\n";
     for (const auto& [key, species] : set.species_) {
         out << "species " << key << " " << species.created << " " << species.lastImproved << " "
@@ -273,10 +268,12 @@ std::string CheckpointAccess::write(const Population& population, const Statisti
 
     out << "statistics " << stats.currentGeneration_ << " " << stats.generations_.size() << "\n";
     for (std::size_t i = 0; i < stats.generations_.size(); ++i) {
-        out << "row " << stats.generations_[i] << " " << number(stats.meanFitness_[i]) << " "
+        out << "row " << stats.generations_[i] << " " << text::shortestNumber(stats.meanFitness_[i])
+            << " " << text::shortestNumber(stats.stdevFitness_[i]) << " "
             << stats.speciesByGeneration_[i].size();
         for (const auto& [key, record] : stats.speciesByGeneration_[i]) {
-            out << " " << key << " " << record.size << " " << number(record.meanFitness);
+            out << " " << key << " " << record.size << " "
+                << text::shortestNumber(record.meanFitness);
         }
         out << "\n" << toText(stats.mostFitGenomes_[i]);
     }
@@ -486,27 +483,29 @@ void CheckpointAccess::read(const std::string& text, int firstLine, Population& 
         const std::size_t rows = parseCount(reader, t[2], form);
         stats.generations_.clear();
         stats.meanFitness_.clear();
+        stats.stdevFitness_.clear();
         stats.speciesByGeneration_.clear();
         stats.mostFitGenomes_.clear();
         const std::string rowForm =
-            "'row <generation> <mean fitness> <count> <species size mean>...'";
+            "'row <generation> <mean fitness> <fitness stdev> <count> <species size mean>...'";
         for (std::size_t i = 0; i < rows; ++i) {
             const auto r = reader.line("row", rowForm);
-            if (r.size() < 4) {
+            if (r.size() < 5) {
                 reader.fail(rowForm);
             }
             stats.generations_.push_back(parseNumber<int>(reader, r[1], rowForm));
             stats.meanFitness_.push_back(parseNumber<double>(reader, r[2], rowForm));
-            const std::size_t species = parseCount(reader, r[3], rowForm);
-            if (r.size() != 4 + 3 * species) {
+            stats.stdevFitness_.push_back(parseNumber<double>(reader, r[3], rowForm));
+            const std::size_t species = parseCount(reader, r[4], rowForm);
+            if (r.size() != 5 + 3 * species) {
                 reader.fail(rowForm);
             }
             std::map<int, StatisticsReporter::SpeciesRecord> records;
             for (std::size_t s = 0; s < species; ++s) {
                 StatisticsReporter::SpeciesRecord record;
-                const int key = parseNumber<int>(reader, r[4 + 3 * s], rowForm);
-                record.size = parseNumber<int>(reader, r[5 + 3 * s], rowForm);
-                record.meanFitness = parseNumber<double>(reader, r[6 + 3 * s], rowForm);
+                const int key = parseNumber<int>(reader, r[5 + 3 * s], rowForm);
+                record.size = parseNumber<int>(reader, r[6 + 3 * s], rowForm);
+                record.meanFitness = parseNumber<double>(reader, r[7 + 3 * s], rowForm);
                 records[key] = record;
             }
             stats.speciesByGeneration_.push_back(std::move(records));

@@ -18,7 +18,15 @@ void StatisticsReporter::postEvaluate(const Config& /*config*/, const GenomeMap&
     for (const auto& entry : population) {
         sum += entry.second.fitness.value_or(0.0);
     }
-    meanFitness_.push_back(population.empty() ? 0.0 : sum / static_cast<double>(population.size()));
+    const double count = static_cast<double>(population.size());
+    const double mean = population.empty() ? 0.0 : sum / count;
+    double squares = 0.0;
+    for (const auto& entry : population) {
+        const double deviation = entry.second.fitness.value_or(0.0) - mean;
+        squares += deviation * deviation;
+    }
+    meanFitness_.push_back(mean);
+    stdevFitness_.push_back(population.empty() ? 0.0 : std::sqrt(squares / count));
 
     std::map<int, SpeciesRecord> records;
     for (const auto& [key, entry] : species.species()) {
@@ -60,11 +68,13 @@ std::vector<int> StatisticsReporter::speciesEverSeen() const {
 }
 
 void StatisticsReporter::saveGenomeFitness(const std::string& delimiter) const {
-    std::string table = "generation" + delimiter + "best_fitness" + delimiter + "mean_fitness\n";
+    std::string table = "generation" + delimiter + "best_fitness" + delimiter + "mean_fitness" +
+                        delimiter + "stdev_fitness\n";
     for (std::size_t i = 0; i < mostFitGenomes_.size(); ++i) {
         table += std::to_string(generations_[i]) + delimiter +
                  text::shortestNumber(mostFitGenomes_[i].fitness.value_or(0.0)) + delimiter +
-                 text::shortestNumber(meanFitness_[i]) + "\n";
+                 text::shortestNumber(meanFitness_[i]) + delimiter +
+                 text::shortestNumber(stdevFitness_[i]) + "\n";
     }
     files::replaceFileWhole(kGenomeFitnessFile, table);
 }

@@ -14,7 +14,9 @@ struct CheckpointAccess;
 // Collects the history of a run and saves it as three delimited tables in the
 // working directory, each with a header row and one row per evaluated
 // generation:
-//   genome_fitness.csv   generation, best_fitness, mean_fitness
+//   genome_fitness.csv   generation, best_fitness, mean_fitness, stdev_fitness
+//                        (the population standard deviation, as the console
+//                        report shows it)
 //   species_sizes.csv    generation, then species_<id> for every species ever
 //                        seen (ascending id): its number of genomes, 0 when it
 //                        did not exist in that generation
@@ -41,6 +43,7 @@ class StatisticsReporter : public Reporter {
     // The most fit genome of each evaluated generation, oldest first.
     const std::vector<Genome>& mostFitGenomes() const { return mostFitGenomes_; }
     const std::vector<double>& meanFitness() const { return meanFitness_; }
+    const std::vector<double>& stdevFitness() const { return stdevFitness_; }
 
     void saveGenomeFitness(const std::string& delimiter) const;
     void saveSpeciesCount(const std::string& delimiter) const;
@@ -63,6 +66,7 @@ class StatisticsReporter : public Reporter {
     std::vector<int> generations_;
     std::vector<Genome> mostFitGenomes_;
     std::vector<double> meanFitness_;
+    std::vector<double> stdevFitness_;
     std::vector<std::map<int, SpeciesRecord>> speciesByGeneration_;
 };
 

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -65,6 +66,7 @@ class InTemporaryDirectory : public ::testing::Test {
 struct Observed {
     std::vector<double> best;
     std::vector<double> mean;
+    std::vector<double> stdev;  // of the population
 };
 
 neat::Config statisticsConfig() {
@@ -89,8 +91,14 @@ Observed runWith(neat::Population& population, int generations) {
                 best = std::max(best, fitness);
                 sum += fitness;
             }
+            const double mean = sum / genomes.size();
+            double squares = 0.0;
+            for (const auto& entry : genomes) {
+                squares += (*entry.second->fitness - mean) * (*entry.second->fitness - mean);
+            }
             observed.best.push_back(best);
-            observed.mean.push_back(sum / genomes.size());
+            observed.mean.push_back(mean);
+            observed.stdev.push_back(std::sqrt(squares / genomes.size()));
         },
         generations);
     return observed;
@@ -98,7 +106,7 @@ Observed runWith(neat::Population& population, int generations) {
 
 using StatisticsReporterTest = InTemporaryDirectory;
 
-TEST_F(StatisticsReporterTest, GenomeFitnessTableHoldsBestAndMeanPerGeneration) {
+TEST_F(StatisticsReporterTest, GenomeFitnessTableHoldsBestMeanAndSpreadPerGeneration) {
     neat::Population population(statisticsConfig(), 17);
     auto stats = std::make_shared<neat::StatisticsReporter>();
     population.addReporter(stats);
@@ -107,12 +115,15 @@ TEST_F(StatisticsReporterTest, GenomeFitnessTableHoldsBestAndMeanPerGeneration) 
     stats->saveGenomeFitness(";");
     const auto rows = readTable(neat::StatisticsReporter::kGenomeFitnessFile, ';');
     ASSERT_EQ(rows.size(), 7u);
-    EXPECT_EQ(rows[0], (std::vector<std::string>{"generation", "best_fitness", "mean_fitness"}));
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"generation", "best_fitness", "mean_fitness",
+                                                 "stdev_fitness"}));
     for (std::size_t g = 0; g < 6; ++g) {
-        ASSERT_EQ(rows[g + 1].size(), 3u);
+        ASSERT_EQ(rows[g + 1].size(), 4u);
         EXPECT_EQ(rows[g + 1][0], std::to_string(g));
         EXPECT_DOUBLE_EQ(std::stod(rows[g + 1][1]), observed.best[g]);
         EXPECT_DOUBLE_EQ(std::stod(rows[g + 1][2]), observed.mean[g]);
+        EXPECT_GT(observed.stdev[g], 0.0);
+        EXPECT_NEAR(std::stod(rows[g + 1][3]), observed.stdev[g], 1e-9 * observed.stdev[g]);
         EXPECT_DOUBLE_EQ(*stats->mostFitGenomes()[g].fitness, observed.best[g]);
     }
     double bestOfRun = -1e300;

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace lab {
+
+// One line of a comma-separated table, cells with surrounding blanks removed.
+struct CsvRow {
+    int line = 0;  // counted from 1 in the file
+    std::string text;
+    std::vector<std::string> cells;
+};
+
+// The non-blank lines of a comma-separated table, in file order. The tables a
+// run writes have no quoting, so neither has this reader. A trailing carriage
+// return is dropped from every line.
+std::vector<CsvRow> splitCsv(const std::string& text);
+
+// Reads a whole cell as a number; false for anything else (no partial reads,
+// no infinities or NaN).
+bool parseFiniteCell(const std::string& cell, double& value);
+bool parseCountCell(const std::string& cell, int& value);  // 0 ... INT_MAX
+
+}  // namespace lab

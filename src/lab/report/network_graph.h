@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "neat/genome/genome.h"
+
+struct Agraph_s;
+
+namespace lab {
+
+struct GraphCloser {
+    void operator()(Agraph_s* graph) const;
+};
+using NetworkGraph = std::unique_ptr<Agraph_s, GraphCloser>;
+
+// What input -k of a Zindle network senses ("height", "distance to pipe",
+// ...); inputs the game does not feed are called "input k".
+std::string inputName(int inputKey);
+
+// The genome as a Graphviz graph, before layout, read left to right:
+// - one node per input the game feeds, named by what it senses, plus any other
+//   input a connection starts from; an input no enabled connection reads is
+//   drawn grey and marked "not used";
+// - one node per node gene, output 0 called "jump", labelled with its
+//   activation and bias (and its aggregation and response where they differ
+//   from sum and 1);
+// - one edge per enabled connection, its width growing with |weight|, blue for
+//   a positive and red for a negative weight, labelled with the weight;
+//   disabled connections are left out, and the legend says how many.
+// Graph node names are "input_<k>" for input -k and "node_<key>" for genes.
+NetworkGraph buildNetworkGraph(const neat::Genome& genome);
+
+}  // namespace lab

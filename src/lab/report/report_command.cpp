@@ -1,0 +1,38 @@
+#include "lab/report/report_command.h"
+
+#include <iostream>
+#include <memory>
+
+#include "lab/report/report_error.h"
+#include "lab/report/report_run.h"
+
+void addReportCommand(CLI::App& app) {
+    auto options = std::make_shared<lab::ReportOptions>();
+    auto format = std::make_shared<std::string>("png");
+
+    CLI::App* report = app.add_subcommand(
+        "report",
+        "Draw a training run as pictures: fitness, species sizes, species fitness and the "
+        "champion's network, with an index.html showing them");
+    report
+        ->add_option("--dir", options->dir,
+                     "Directory holding the run's genome_fitness.csv, species_sizes.csv, "
+                     "species_fitness.csv and genom.txt")
+        ->capture_default_str();
+    report->add_option("--out", options->out,
+                       "Directory to write the pictures and index.html into (created if "
+                       "missing; default: the run's directory)");
+    report->add_option("--format", *format, "Picture format")
+        ->check(CLI::IsMember({"png", "svg"}))
+        ->capture_default_str();
+
+    report->callback([options, format] {
+        options->format = *lab::formatFromName(*format);
+        try {
+            lab::runReport(*options);
+        } catch (const std::exception& error) {
+            std::cerr << "zindle-lab: " << error.what() << std::endl;
+            throw CLI::RuntimeError(1);
+        }
+    });
+}
