@@ -48,6 +48,7 @@
 #include "neat/genome/genome_text.h"
 #include "neat/report/console_reporter.h"
 #include "random/random_source.h"
+#include "lab/score/champion_score.h"
 #include "training/config_fit.h"
 #include "training/generation_world.h"
 
@@ -102,7 +103,7 @@ RunResult trainOnce(const neat::Config& config, std::uint64_t seed, bool report)
     return result;
 }
 
-long playAlone(neat::Genome genome, const neat::Config& config, std::uint64_t course) {
+long playOnCourse(neat::Genome genome, const neat::Config& config, std::uint64_t course) {
     RandomSource obstacleRandom(course);
     neat::GenomeList list{{genome.key, &genome}};
     GenerationWorld world(list, config, obstacleRandom);
@@ -133,7 +134,7 @@ int playGenomes(int argc, char** argv) {
         std::vector<long> frames;
         int survived = 0;
         for (int course = 1; course <= courses; ++course) {
-            frames.push_back(playAlone(genome, config, static_cast<std::uint64_t>(course)));
+            frames.push_back(playOnCourse(genome, config, static_cast<std::uint64_t>(course)));
             survived += frames.back() >= SOLVED_FRAMES ? 1 : 0;
             std::printf("genome %d course %2d: %5ld frames\n", genome.key, course, frames.back());
         }
@@ -151,30 +152,14 @@ double median(std::vector<T> values) {
                       : (static_cast<double>(values[n / 2 - 1]) + values[n / 2]) / 2.0;
 }
 
-// The value below which `fraction` of the values lie (nearest rank).
-long percentile(std::vector<long> values, double fraction) {
-    std::sort(values.begin(), values.end());
-    const auto rank = static_cast<std::size_t>(std::ceil(fraction * values.size()));
-    return values[rank == 0 ? 0 : rank - 1];
-}
-
-struct ChampionSkill {
-    double survivedShare = 0.0;  // of the courses, survived to SOLVED_FRAMES
-    double medianFrames = 0.0;
-    long tenthPercentile = 0;
-};
-
-ChampionSkill scoreChampion(const neat::Genome& champion, const neat::Config& config,
+// The champion alone on CHAMPION_COURSES courses that no training run
+// played, drawn from a stream of its own for each seed.
+ChampionScore scoreChampion(const neat::Genome& champion, const neat::Config& config,
                             std::uint64_t seed) {
-    std::vector<long> frames;
-    int survived = 0;
-    for (int course = 0; course < CHAMPION_COURSES; ++course) {
-        frames.push_back(
-            playAlone(champion, config, CHAMPION_COURSE_BASE + seed * CHAMPION_COURSES + course));
-        survived += frames.back() >= SOLVED_FRAMES ? 1 : 0;
-    }
-    return {static_cast<double>(survived) / CHAMPION_COURSES, median(frames),
-            percentile(frames, 0.1)};
+    RandomSource courseRandom(CHAMPION_COURSE_BASE + seed);
+    return summariseScore(
+        playCourses(champion, config, courseRandom, CHAMPION_COURSES, SOLVED_FRAMES),
+        SOLVED_FRAMES);
 }
 
 struct Options {
@@ -255,16 +240,16 @@ int main(int argc, char** argv) {
                 result.solved ? result.solvedIn : result.generations, result.longestFrames,
                 result.longestIn, result.seconds);
             if (options.champions) {
-                const ChampionSkill skill =
+                const ChampionScore skill =
                     scoreChampion(result.champion, config, static_cast<std::uint64_t>(seed));
                 championShares.push_back(skill.survivedShare);
                 championMedians.push_back(skill.medianFrames);
                 std::printf(
                     "; champion %d (%d hidden, %d connections) survives %.1f %%, median "
-                    "%.0f, 10th percentile %ld frames",
+                    "%.0f, 10th percentile %.0f frames",
                     result.champion.key, result.champion.hiddenNodeCount(),
                     result.champion.enabledConnectionCount(), 100.0 * skill.survivedShare,
-                    skill.medianFrames, skill.tenthPercentile);
+                    skill.medianFrames, skill.percentile10);
             }
             std::printf("\n");
             std::fflush(stdout);
