@@ -177,7 +177,53 @@ FeedForwardNetwork FeedForwardNetwork::create(const Genome& genome, const Genome
         assert(network.outputIndices_.back() < network.values_.size());
     }
     network.outputs_.assign(static_cast<std::size_t>(numOutputs), 0.0);
+    network.pairNodes();
     return network;
+}
+
+void FeedForwardNetwork::pairNodes() {
+    const EvaluationKernel sumSigmoid = evaluationKernel(Aggregation::Sum, Activation::Sigmoid);
+    for (const Run& run : runs_) {
+        if (run.kernel != sumSigmoid) {
+            return;
+        }
+    }
+    // With one kernel throughout, a run is a depth: any two of its nodes may
+    // share a pair, and only nodes with as many inputs as each other do, so
+    // that neither lane does work its node would not.
+    const auto firstNode = static_cast<std::uint32_t>(numInputs_);
+    const auto addPair = [this, firstNode](std::uint32_t a, std::uint32_t b) {
+        const NodeSlot& nodeA = nodes_[a];
+        const NodeSlot& nodeB = nodes_[b];
+        PairSlot pair{{nodeA.bias, nodeB.bias},
+                      {nodeA.response, nodeB.response},
+                      static_cast<std::uint32_t>(pairSteps_.size()),
+                      nodeA.linkEnd - nodeA.linkBegin,
+                      {firstNode + a, firstNode + b}};
+        for (std::uint32_t i = 0; i < pair.stepCount; ++i) {
+            const LinkSlot& linkA = links_[nodeA.linkBegin + i];
+            const LinkSlot& linkB = links_[nodeB.linkBegin + i];
+            pairSteps_.push_back(
+                PairStep{{linkA.weight, linkB.weight}, {linkA.source, linkB.source}});
+        }
+        pairs_.push_back(pair);
+    };
+    for (const Run& run : runs_) {
+        std::map<std::uint32_t, std::uint32_t> waiting;  // input count -> node
+        for (std::uint32_t node = run.begin; node < run.end; ++node) {
+            const std::uint32_t inputs = nodes_[node].linkEnd - nodes_[node].linkBegin;
+            const auto partner = waiting.find(inputs);
+            if (partner == waiting.end()) {
+                waiting.emplace(inputs, node);
+            } else {
+                addPair(partner->second, node);
+                waiting.erase(partner);
+            }
+        }
+        for (const auto& [inputs, node] : waiting) {
+            addPair(node, node);
+        }
+    }
 }
 
 const std::vector<double>& FeedForwardNetwork::activate(const double* inputs, std::size_t count) {
@@ -190,11 +236,15 @@ const std::vector<double>& FeedForwardNetwork::activate(const double* inputs, st
     for (std::size_t i = 0; i < count; ++i) {
         values[i] = inputs[i];
     }
-    double* nodeValues = values + count;
-    const NodeSlot* nodes = nodes_.data();
-    const LinkSlot* links = links_.data();
-    for (const Run& run : runs_) {
-        run.kernel(nodes + run.begin, nodes + run.end, links, values, nodeValues + run.begin);
+    if (!pairs_.empty()) {
+        evaluatePairs(pairs_.data(), pairs_.data() + pairs_.size(), pairSteps_.data(), values);
+    } else {
+        double* nodeValues = values + count;
+        const NodeSlot* nodes = nodes_.data();
+        const LinkSlot* links = links_.data();
+        for (const Run& run : runs_) {
+            run.kernel(nodes + run.begin, nodes + run.end, links, values, nodeValues + run.begin);
+        }
     }
     double* outputs = outputs_.data();
     const std::size_t* outputIndices = outputIndices_.data();
