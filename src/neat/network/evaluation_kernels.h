@@ -37,28 +37,37 @@ using EvaluationKernel = void (*)(const NodeSlot* first, const NodeSlot* end, co
 // the same kernel and depth are evaluated by one call.
 EvaluationKernel evaluationKernel(Aggregation aggregation, Activation activation);
 
-// Two sum and sigmoid nodes of one depth with equal numbers of inputs,
-// evaluated side by side in the two lanes of a vector register: a network of
-// such nodes only, the common case, then costs about half the instructions per
-// node and runs two independent chains of additions. A node without a partner
-// takes both lanes. Each lane does exactly the scalar work of its node, in the
-// same order, so the results are those of the general kernels bit for bit.
-struct PairStep {
-    double weight[2];
-    std::uint32_t source[2];  // indices into the network's values
+// Sum and sigmoid nodes of one depth with equal numbers of inputs, evaluated
+// side by side in the lanes of a vector register: a network of such nodes
+// only, the common case, then costs a fraction of the instructions per node
+// and runs independent chains of additions at once. Lanes without a node of
+// their own repeat the group's last node. Each lane does exactly the scalar
+// work of its node, in the same order, so the results are those of the
+// general kernels bit for bit.
+constexpr int kMaxLanes = 4;
+
+struct LaneStep {
+    double weight[kMaxLanes];
+    std::uint32_t source[kMaxLanes];  // indices into the network's values
 };
 
-struct PairSlot {
-    double bias[2];
-    double response[2];
+struct LaneGroup {
+    double bias[kMaxLanes];
+    double response[kMaxLanes];
     std::uint32_t stepBegin;  // steps [stepBegin, stepBegin + stepCount)
     std::uint32_t stepCount;
-    std::uint32_t target[2];  // where each lane's value goes in the values
+    std::uint32_t target[kMaxLanes];  // where each lane's value goes in the values
+    // Every step reads one source in all lanes, as in a fully connected layer:
+    // one load serves every lane.
+    bool sharedSources;
 };
 
-// Evaluates the pairs in order, reading and writing `values`; a pair may read
-// only values written before it.
-void evaluatePairs(const PairSlot* first, const PairSlot* end, const PairStep* steps,
-                   double* values);
+// The widest group this processor evaluates: 4 with AVX2, else 2.
+int laneWidth();
+
+// Evaluates groups of `width` lanes (2, or laneWidth()) in order, reading and
+// writing `values`; a group may read only values written before it.
+void evaluateLaneGroups(int width, const LaneGroup* first, const LaneGroup* end,
+                        const LaneStep* steps, double* values);
 
 }  // namespace neat

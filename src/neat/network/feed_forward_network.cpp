@@ -177,51 +177,63 @@ FeedForwardNetwork FeedForwardNetwork::create(const Genome& genome, const Genome
         assert(network.outputIndices_.back() < network.values_.size());
     }
     network.outputs_.assign(static_cast<std::size_t>(numOutputs), 0.0);
-    network.pairNodes();
+    network.groupNodes();
     return network;
 }
 
-void FeedForwardNetwork::pairNodes() {
+void FeedForwardNetwork::groupNodes() {
     const EvaluationKernel sumSigmoid = evaluationKernel(Aggregation::Sum, Activation::Sigmoid);
     for (const Run& run : runs_) {
         if (run.kernel != sumSigmoid) {
             return;
         }
     }
-    // With one kernel throughout, a run is a depth: any two of its nodes may
-    // share a pair, and only nodes with as many inputs as each other do, so
-    // that neither lane does work its node would not.
+    laneWidth_ = laneWidth();
+    const auto width = static_cast<std::size_t>(laneWidth_);
+    // With one kernel throughout, a run is a depth: any of its nodes may share
+    // a group, and only nodes with as many inputs as each other do, so that no
+    // lane does work its node would not.
     const auto firstNode = static_cast<std::uint32_t>(numInputs_);
-    const auto addPair = [this, firstNode](std::uint32_t a, std::uint32_t b) {
-        const NodeSlot& nodeA = nodes_[a];
-        const NodeSlot& nodeB = nodes_[b];
-        PairSlot pair{{nodeA.bias, nodeB.bias},
-                      {nodeA.response, nodeB.response},
-                      static_cast<std::uint32_t>(pairSteps_.size()),
-                      nodeA.linkEnd - nodeA.linkBegin,
-                      {firstNode + a, firstNode + b}};
-        for (std::uint32_t i = 0; i < pair.stepCount; ++i) {
-            const LinkSlot& linkA = links_[nodeA.linkBegin + i];
-            const LinkSlot& linkB = links_[nodeB.linkBegin + i];
-            pairSteps_.push_back(
-                PairStep{{linkA.weight, linkB.weight}, {linkA.source, linkB.source}});
+    const auto addGroup = [this, firstNode](const std::vector<std::uint32_t>& members) {
+        LaneGroup group{};
+        const NodeSlot* lanes[kMaxLanes];
+        for (std::size_t lane = 0; lane < kMaxLanes; ++lane) {
+            const std::uint32_t node = members[std::min(lane, members.size() - 1)];
+            lanes[lane] = &nodes_[node];
+            group.bias[lane] = nodes_[node].bias;
+            group.response[lane] = nodes_[node].response;
+            group.target[lane] = firstNode + node;
         }
-        pairs_.push_back(pair);
+        group.stepBegin = static_cast<std::uint32_t>(groupSteps_.size());
+        group.stepCount = lanes[0]->linkEnd - lanes[0]->linkBegin;
+        group.sharedSources = true;
+        for (std::uint32_t i = 0; i < group.stepCount; ++i) {
+            LaneStep step{};
+            for (std::size_t lane = 0; lane < kMaxLanes; ++lane) {
+                const LinkSlot& link = links_[lanes[lane]->linkBegin + i];
+                step.weight[lane] = link.weight;
+                step.source[lane] = link.source;
+                group.sharedSources = group.sharedSources && link.source == step.source[0];
+            }
+            groupSteps_.push_back(step);
+        }
+        groups_.push_back(group);
     };
     for (const Run& run : runs_) {
-        std::map<std::uint32_t, std::uint32_t> waiting;  // input count -> node
+        std::map<std::uint32_t, std::vector<std::uint32_t>> waiting;  // input count -> nodes
         for (std::uint32_t node = run.begin; node < run.end; ++node) {
-            const std::uint32_t inputs = nodes_[node].linkEnd - nodes_[node].linkBegin;
-            const auto partner = waiting.find(inputs);
-            if (partner == waiting.end()) {
-                waiting.emplace(inputs, node);
-            } else {
-                addPair(partner->second, node);
-                waiting.erase(partner);
+            std::vector<std::uint32_t>& members =
+                waiting[nodes_[node].linkEnd - nodes_[node].linkBegin];
+            members.push_back(node);
+            if (members.size() == width) {
+                addGroup(members);
+                members.clear();
             }
         }
-        for (const auto& [inputs, node] : waiting) {
-            addPair(node, node);
+        for (const auto& [inputs, members] : waiting) {
+            if (!members.empty()) {
+                addGroup(members);
+            }
         }
     }
 }
@@ -236,8 +248,9 @@ const std::vector<double>& FeedForwardNetwork::activate(const double* inputs, st
     for (std::size_t i = 0; i < count; ++i) {
         values[i] = inputs[i];
     }
-    if (!pairs_.empty()) {
-        evaluatePairs(pairs_.data(), pairs_.data() + pairs_.size(), pairSteps_.data(), values);
+    if (!groups_.empty()) {
+        evaluateLaneGroups(laneWidth_, groups_.data(), groups_.data() + groups_.size(),
+                           groupSteps_.data(), values);
     } else {
         double* nodeValues = values + count;
         const NodeSlot* nodes = nodes_.data();

@@ -23,8 +23,8 @@ namespace neat {
 // by their functions, so that each run of nodes with the same depth and
 // functions is evaluated by one kernel call (evaluation_kernels.h): a layered
 // network of sum and sigmoid nodes, the common case, takes one call per layer.
-// A network of sum and sigmoid nodes only is evaluated instead two nodes at a
-// time by evaluatePairs(), with no call per run.
+// A network of sum and sigmoid nodes only is evaluated instead several nodes
+// at a time by evaluateLaneGroups(), with no call per run.
 class FeedForwardNetwork {
   public:
     // Throws std::invalid_argument when the genome's enabled connections that
@@ -58,7 +58,7 @@ class FeedForwardNetwork {
 
     FeedForwardNetwork() = default;
 
-    void pairNodes();
+    void groupNodes();
 
     std::size_t numInputs_ = 0;
     std::vector<double> values_;   // the inputs, then every node in nodes_ order
@@ -66,8 +66,9 @@ class FeedForwardNetwork {
     std::vector<LinkSlot> links_;  // grouped by node, in nodes_ order
     std::vector<Run> runs_;
     // Filled when every node is sum and sigmoid; then these replace runs_.
-    std::vector<PairSlot> pairs_;
-    std::vector<PairStep> pairSteps_;
+    int laneWidth_ = 2;
+    std::vector<LaneGroup> groups_;
+    std::vector<LaneStep> groupSteps_;
     std::vector<std::size_t> outputIndices_;  // into values_
     std::vector<double> outputs_;
 };
