@@ -87,8 +87,8 @@ __m128d sigmoid2(__m128d x) {
 
 void evaluateGroups2(const LaneGroup* first, const LaneGroup* end, const LaneStep* steps,
                      double* values) {
+    const LaneStep* step = steps;
     for (const LaneGroup* group = first; group != end; ++group) {
-        const LaneStep* step = steps + group->stepBegin;
         const LaneStep* const stepEnd = step + group->stepCount;
         const auto weighted = [values](const LaneStep* at) {
             const __m128d value =
@@ -170,8 +170,8 @@ NEAT_AVX2 inline __m256d gatheredWeighted4(const LaneStep* step, const double* v
 
 NEAT_AVX2 void evaluateGroups4(const LaneGroup* first, const LaneGroup* end, const LaneStep* steps,
                                double* values) {
+    const LaneStep* step = steps;
     for (const LaneGroup* group = first; group != end; ++group) {
-        const LaneStep* step = steps + group->stepBegin;
         const LaneStep* const stepEnd = step + group->stepCount;
         __m256d sum = _mm256_setzero_pd();
         if (group->sharedSources) {
@@ -192,10 +192,29 @@ NEAT_AVX2 void evaluateGroups4(const LaneGroup* first, const LaneGroup* end, con
         const __m256d y = sigmoid4(x);
         const __m128d low = _mm256_castpd256_pd128(y);
         const __m128d high = _mm256_extractf128_pd(y, 1);
-        _mm_store_sd(values + group->target[0], low);
-        _mm_storeh_pd(values + group->target[1], low);
-        _mm_store_sd(values + group->target[2], high);
-        _mm_storeh_pd(values + group->target[3], high);
+        double* const target = values + group->target[0];
+        if (group->contiguousTargets) {
+            switch (group->nodes) {
+                case 4:
+                    _mm256_storeu_pd(target, y);
+                    break;
+                case 3:
+                    _mm_storeu_pd(target, low);
+                    _mm_store_sd(target + 2, high);
+                    break;
+                case 2:
+                    _mm_storeu_pd(target, low);
+                    break;
+                default:
+                    _mm_store_sd(target, low);
+                    break;
+            }
+        } else {
+            _mm_store_sd(target, low);
+            _mm_storeh_pd(values + group->target[1], low);
+            _mm_store_sd(values + group->target[2], high);
+            _mm_storeh_pd(values + group->target[3], high);
+        }
     }
 }
 
@@ -203,8 +222,8 @@ NEAT_AVX2 void evaluateGroups4(const LaneGroup* first, const LaneGroup* end, con
 
 void evaluateGroups2(const LaneGroup* first, const LaneGroup* end, const LaneStep* steps,
                      double* values) {
+    const LaneStep* step = steps;
     for (const LaneGroup* group = first; group != end; ++group) {
-        const LaneStep* step = steps + group->stepBegin;
         const LaneStep* const stepEnd = step + group->stepCount;
         double sum[2] = {0.0, 0.0};
         if (step != stepEnd) {
@@ -239,16 +258,14 @@ int laneWidth() {
 #endif
 }
 
-void evaluateLaneGroups(int width, const LaneGroup* first, const LaneGroup* end,
-                        const LaneStep* steps, double* values) {
+LaneGroupKernel laneGroupKernel(int width) {
 #if NEAT_LANES_X86
     if (width == 4) {
-        evaluateGroups4(first, end, steps, values);
-        return;
+        return &evaluateGroups4;
     }
 #endif
     (void)width;
-    evaluateGroups2(first, end, steps, values);
+    return &evaluateGroups2;
 }
 
 EvaluationKernel evaluationKernel(Aggregation aggregation, Activation activation) {

@@ -51,23 +51,30 @@ struct LaneStep {
     std::uint32_t source[kMaxLanes];  // indices into the network's values
 };
 
+// A group's steps follow those of the group before it, so the kernel walks
+// the steps with one pointer.
 struct LaneGroup {
     double bias[kMaxLanes];
     double response[kMaxLanes];
-    std::uint32_t stepBegin;  // steps [stepBegin, stepBegin + stepCount)
     std::uint32_t stepCount;
+    std::uint32_t nodes;              // lanes with a node of their own, the first ones
     std::uint32_t target[kMaxLanes];  // where each lane's value goes in the values
     // Every step reads one source in all lanes, as in a fully connected layer:
     // one load serves every lane.
     bool sharedSources;
+    // target[i] == target[0] + i for each node's lane: one store serves them.
+    bool contiguousTargets;
 };
 
-// The widest group this processor evaluates: 4 with AVX2, else 2.
+// Evaluates groups in order, reading and writing `values`; a group may read
+// only values written before it.
+using LaneGroupKernel = void (*)(const LaneGroup* first, const LaneGroup* end,
+                                 const LaneStep* steps, double* values);
+
+// The widest groups this processor evaluates: 4 lanes with AVX2, else 2.
 int laneWidth();
 
-// Evaluates groups of `width` lanes (2, or laneWidth()) in order, reading and
-// writing `values`; a group may read only values written before it.
-void evaluateLaneGroups(int width, const LaneGroup* first, const LaneGroup* end,
-                        const LaneStep* steps, double* values);
+// The kernel for groups of `width` lanes, 2 or laneWidth().
+LaneGroupKernel laneGroupKernel(int width);
 
 }  // namespace neat

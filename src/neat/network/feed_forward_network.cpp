@@ -42,6 +42,13 @@ std::set<NodeKey> nodesFeedingOutputs(const Genome& genome, int numOutputs) {
     return required;
 }
 
+// Out of line, so that activate() builds no strings and saves no registers on
+// its way.
+[[noreturn, gnu::noinline]] void throwInputCount(std::size_t expected, std::size_t count) {
+    throw std::invalid_argument("network: expected " + std::to_string(expected) +
+                                " input values, got " + std::to_string(count));
+}
+
 }  // namespace
 
 FeedForwardNetwork FeedForwardNetwork::create(const Genome& genome, const Config& config) {
@@ -188,8 +195,9 @@ void FeedForwardNetwork::groupNodes() {
             return;
         }
     }
-    laneWidth_ = laneWidth();
-    const auto width = static_cast<std::size_t>(laneWidth_);
+    const int lanes = laneWidth();
+    groupKernel_ = laneGroupKernel(lanes);
+    const auto width = static_cast<std::size_t>(lanes);
     // With one kernel throughout, a run is a depth: any of its nodes may share
     // a group, and only nodes with as many inputs as each other do, so that no
     // lane does work its node would not.
@@ -204,7 +212,11 @@ void FeedForwardNetwork::groupNodes() {
             group.response[lane] = nodes_[node].response;
             group.target[lane] = firstNode + node;
         }
-        group.stepBegin = static_cast<std::uint32_t>(groupSteps_.size());
+        group.nodes = static_cast<std::uint32_t>(members.size());
+        group.contiguousTargets = true;
+        for (std::size_t lane = 1; lane < members.size(); ++lane) {
+            group.contiguousTargets = group.contiguousTargets && members[lane] == members[0] + lane;
+        }
         group.stepCount = lanes[0]->linkEnd - lanes[0]->linkBegin;
         group.sharedSources = true;
         for (std::uint32_t i = 0; i < group.stepCount; ++i) {
@@ -238,26 +250,30 @@ void FeedForwardNetwork::groupNodes() {
     }
 }
 
+// Out of line, so that activate() keeps the short prologue the grouped
+// evaluation needs.
+[[gnu::noinline]] void FeedForwardNetwork::evaluateRuns(double* values) {
+    double* nodeValues = values + numInputs_;
+    const NodeSlot* nodes = nodes_.data();
+    const LinkSlot* links = links_.data();
+    for (const Run& run : runs_) {
+        run.kernel(nodes + run.begin, nodes + run.end, links, values, nodeValues + run.begin);
+    }
+}
+
 const std::vector<double>& FeedForwardNetwork::activate(const double* inputs, std::size_t count) {
     if (count != numInputs_) {
-        throw std::invalid_argument("network: expected " + std::to_string(numInputs_) +
-                                    " input values, got " + std::to_string(count));
+        throwInputCount(numInputs_, count);
     }
     double* values = values_.data();
     // A handful of inputs: a plain loop beats a call to memmove.
     for (std::size_t i = 0; i < count; ++i) {
         values[i] = inputs[i];
     }
-    if (!groups_.empty()) {
-        evaluateLaneGroups(laneWidth_, groups_.data(), groups_.data() + groups_.size(),
-                           groupSteps_.data(), values);
+    if (groupKernel_ != nullptr) {
+        groupKernel_(groups_.data(), groups_.data() + groups_.size(), groupSteps_.data(), values);
     } else {
-        double* nodeValues = values + count;
-        const NodeSlot* nodes = nodes_.data();
-        const LinkSlot* links = links_.data();
-        for (const Run& run : runs_) {
-            run.kernel(nodes + run.begin, nodes + run.end, links, values, nodeValues + run.begin);
-        }
+        evaluateRuns(values);
     }
     double* outputs = outputs_.data();
     const std::size_t* outputIndices = outputIndices_.data();

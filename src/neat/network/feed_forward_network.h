@@ -59,6 +59,7 @@ class FeedForwardNetwork {
     FeedForwardNetwork() = default;
 
     void groupNodes();
+    void evaluateRuns(double* values);
 
     std::size_t numInputs_ = 0;
     std::vector<double> values_;   // the inputs, then every node in nodes_ order
@@ -66,7 +67,7 @@ class FeedForwardNetwork {
     std::vector<LinkSlot> links_;  // grouped by node, in nodes_ order
     std::vector<Run> runs_;
     // Filled when every node is sum and sigmoid; then these replace runs_.
-    int laneWidth_ = 2;
+    LaneGroupKernel groupKernel_ = nullptr;
     std::vector<LaneGroup> groups_;
     std::vector<LaneStep> groupSteps_;
     std::vector<std::size_t> outputIndices_;  // into values_
