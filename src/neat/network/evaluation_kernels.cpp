@@ -218,6 +218,110 @@ NEAT_AVX2 void evaluateGroups4(const LaneGroup* first, const LaneGroup* end, con
     }
 }
 
+// Eight lanes with AVX-512. AVX-512 brings fused multiply-adds, which the
+// compiler may form from a plain multiplication and addition; the forms with
+// a rounding argument are opaque to it, so every operation rounds by itself
+// as in the scalar code.
+#define NEAT_AVX512 __attribute__((target("avx512f")))
+
+constexpr int kCurrentRounding = _MM_FROUND_CUR_DIRECTION;
+// The masked forms with every lane on: the unmasked ones start from an
+// undefined register, which GCC 12 reports as maybe uninitialised.
+constexpr __mmask8 kAllLanes = 0xff;
+
+NEAT_AVX512 inline __m512d add8(__m512d a, __m512d b) {
+    return _mm512_mask_add_round_pd(_mm512_setzero_pd(), kAllLanes, a, b, kCurrentRounding);
+}
+NEAT_AVX512 inline __m512d sub8(__m512d a, __m512d b) {
+    return _mm512_mask_sub_round_pd(_mm512_setzero_pd(), kAllLanes, a, b, kCurrentRounding);
+}
+NEAT_AVX512 inline __m512d mul8(__m512d a, __m512d b) {
+    return _mm512_mask_mul_round_pd(_mm512_setzero_pd(), kAllLanes, a, b, kCurrentRounding);
+}
+NEAT_AVX512 inline __m512d div8(__m512d a, __m512d b) {
+    return _mm512_mask_div_round_pd(_mm512_setzero_pd(), kAllLanes, a, b, kCurrentRounding);
+}
+
+NEAT_AVX512 __m512d fastExp8(__m512d x) {
+    const __m512d roundShift = _mm512_set1_pd(kRoundShift);
+    const __m512d shifted = add8(mul8(x, _mm512_set1_pd(kScaledInvLn2)), roundShift);
+    const __m512i kBits = _mm512_castpd_si512(shifted);
+    const __m512d k = sub8(shifted, roundShift);
+    const __m512d r =
+        sub8(sub8(x, mul8(k, _mm512_set1_pd(kLn2High))), mul8(k, _mm512_set1_pd(kLn2Low)));
+    const __m512i index =
+        _mm512_and_si512(kBits, _mm512_set1_epi64(fast_exp_detail::kTableSize - 1));
+    const __m512d scale = _mm512_castsi512_pd(_mm512_add_epi64(
+        _mm512_mask_slli_epi64(_mm512_setzero_si512(), kAllLanes, _mm512_sub_epi64(kBits, index),
+                               52 - fast_exp_detail::kTableBits),
+        _mm512_set1_epi64(kOneBits)));
+    const __m512d r2 = mul8(r, r);
+    const __m512d inner =
+        add8(_mm512_set1_pd(1.0 / 6),
+             mul8(r, add8(_mm512_set1_pd(1.0 / 24), mul8(r, _mm512_set1_pd(1.0 / 120)))));
+    const __m512d expm1R = add8(r, mul8(r2, add8(_mm512_set1_pd(0.5), mul8(r, inner))));
+    const __m512d fraction =
+        _mm512_mask_i64gather_pd(_mm512_setzero_pd(), kAllLanes, index,
+                                 fast_exp_detail::kExp2Fractions.data(), sizeof(double));
+    return mul8(add8(fraction, mul8(fraction, expm1R)), scale);
+}
+
+NEAT_AVX512 __m512d sigmoid8(__m512d x) {
+    const __m512d atLeast =
+        _mm512_mask_max_pd(_mm512_setzero_pd(), kAllLanes, _mm512_set1_pd(-60.0), x);
+    const __m512d clamped =
+        _mm512_mask_min_pd(_mm512_setzero_pd(), kAllLanes, _mm512_set1_pd(60.0), atLeast);
+    const __m512d one = _mm512_set1_pd(1.0);
+    return div8(one, add8(one, fastExp8(mul8(_mm512_set1_pd(-4.9), clamped))));
+}
+
+NEAT_AVX512 inline __m512d sharedWeighted8(const LaneStep* step, const double* values) {
+    return mul8(_mm512_set1_pd(values[step->source[0]]), _mm512_loadu_pd(step->weight));
+}
+
+NEAT_AVX512 inline __m512d gatheredWeighted8(const LaneStep* step, const double* values) {
+    const __m256i sources = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(step->source));
+    return mul8(
+        _mm512_mask_i32gather_pd(_mm512_setzero_pd(), kAllLanes, sources, values, sizeof(double)),
+        _mm512_loadu_pd(step->weight));
+}
+
+NEAT_AVX512 void evaluateGroups8(const LaneGroup* first, const LaneGroup* end,
+                                 const LaneStep* steps, double* values) {
+    const LaneStep* step = steps;
+    for (const LaneGroup* group = first; group != end; ++group) {
+        const LaneStep* const stepEnd = step + group->stepCount;
+        __m512d sum = _mm512_setzero_pd();
+        if (group->sharedSources) {
+            if (step != stepEnd) {
+                sum = sharedWeighted8(step, values);
+                for (++step; step != stepEnd; ++step) {
+                    sum = add8(sum, sharedWeighted8(step, values));
+                }
+            }
+        } else if (step != stepEnd) {
+            sum = gatheredWeighted8(step, values);
+            for (++step; step != stepEnd; ++step) {
+                sum = add8(sum, gatheredWeighted8(step, values));
+            }
+        }
+        const __m512d x =
+            add8(_mm512_loadu_pd(group->bias), mul8(_mm512_loadu_pd(group->response), sum));
+        const __m512d y = sigmoid8(x);
+        if (group->contiguousTargets && group->nodes == kMaxLanes) {
+            _mm512_storeu_pd(values + group->target[0], y);
+            continue;
+        }
+        // Not a masked store: a later load of one of these values would
+        // wait for it to retire instead of taking its value from the store.
+        alignas(64) double lane[kMaxLanes];
+        _mm512_store_pd(lane, y);
+        for (std::uint32_t i = 0; i < group->nodes; ++i) {
+            values[group->target[i]] = lane[i];
+        }
+    }
+}
+
 #else
 
 void evaluateGroups2(const LaneGroup* first, const LaneGroup* end, const LaneStep* steps,
@@ -251,7 +355,9 @@ void evaluateGroups2(const LaneGroup* first, const LaneGroup* end, const LaneSte
 
 int laneWidth() {
 #if NEAT_LANES_X86
-    static const int width = __builtin_cpu_supports("avx2") ? 4 : 2;
+    static const int width = __builtin_cpu_supports("avx512f") ? 8
+                             : __builtin_cpu_supports("avx2")  ? 4
+                                                               : 2;
     return width;
 #else
     return 2;
@@ -260,6 +366,9 @@ int laneWidth() {
 
 LaneGroupKernel laneGroupKernel(int width) {
 #if NEAT_LANES_X86
+    if (width == 8) {
+        return &evaluateGroups8;
+    }
     if (width == 4) {
         return &evaluateGroups4;
     }

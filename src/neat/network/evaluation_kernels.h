@@ -44,7 +44,7 @@ EvaluationKernel evaluationKernel(Aggregation aggregation, Activation activation
 // their own repeat the group's last node. Each lane does exactly the scalar
 // work of its node, in the same order, so the results are those of the
 // general kernels bit for bit.
-constexpr int kMaxLanes = 4;
+constexpr int kMaxLanes = 8;
 
 struct LaneStep {
     double weight[kMaxLanes];
@@ -71,10 +71,11 @@ struct LaneGroup {
 using LaneGroupKernel = void (*)(const LaneGroup* first, const LaneGroup* end,
                                  const LaneStep* steps, double* values);
 
-// The widest groups this processor evaluates: 4 lanes with AVX2, else 2.
+// The widest groups this processor evaluates: 8 lanes with AVX-512, 4 with
+// AVX2, else 2.
 int laneWidth();
 
-// The kernel for groups of `width` lanes, 2 or laneWidth().
+// The kernel for groups of `width` lanes: 2, or 4 or 8 up to laneWidth().
 LaneGroupKernel laneGroupKernel(int width);
 
 }  // namespace neat

@@ -195,7 +195,11 @@ void FeedForwardNetwork::groupNodes() {
             return;
         }
     }
-    const int lanes = laneWidth();
+    // Small networks, the game's among them, are bound by the latency of their
+    // chain of sigmoids, which eight lanes lengthen (a slower division, a
+    // gather); wide ones gain from the fewer groups.
+    constexpr std::size_t kNodesForEightLanes = 16;
+    const int lanes = std::min(laneWidth(), nodes_.size() >= kNodesForEightLanes ? 8 : 4);
     groupKernel_ = laneGroupKernel(lanes);
     const auto width = static_cast<std::size_t>(lanes);
     // With one kernel throughout, a run is a depth: any of its nodes may share
