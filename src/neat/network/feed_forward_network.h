@@ -24,7 +24,7 @@ namespace neat {
 // functions is evaluated by one kernel call (evaluation_kernels.h): a layered
 // network of sum and sigmoid nodes, the common case, takes one call per layer.
 // A network of sum and sigmoid nodes only is evaluated instead several nodes
-// at a time by evaluateLaneGroups(), with no call per run.
+// at a time by one lane group kernel (laneGroupKernel()), with no call per run.
 class FeedForwardNetwork {
   public:
     // Throws std::invalid_argument when the genome's enabled connections that
