@@ -37,4 +37,45 @@ using EvaluationKernel = void (*)(const NodeSlot* first, const NodeSlot* end, co
 // the same kernel and depth are evaluated by one call.
 EvaluationKernel evaluationKernel(Aggregation aggregation, Activation activation);
 
+// Sum and sigmoid nodes of one depth with equal numbers of inputs, evaluated
+// side by side in the lanes of a vector register: a network of such nodes
+// only, the common case, then costs a fraction of the instructions per node
+// and runs independent chains of additions at once. Lanes without a node of
+// their own repeat the group's last node. Each lane does exactly the scalar
+// work of its node, in the same order, so the results are those of the
+// general kernels bit for bit.
+constexpr int kMaxLanes = 8;
+
+struct LaneStep {
+    double weight[kMaxLanes];
+    std::uint32_t source[kMaxLanes];  // indices into the network's values
+};
+
+// A group's steps follow those of the group before it, so the kernel walks
+// the steps with one pointer.
+struct LaneGroup {
+    double bias[kMaxLanes];
+    double response[kMaxLanes];
+    std::uint32_t stepCount;
+    std::uint32_t nodes;              // lanes with a node of their own, the first ones
+    std::uint32_t target[kMaxLanes];  // where each lane's value goes in the values
+    // Every step reads one source in all lanes, as in a fully connected layer:
+    // one load serves every lane.
+    bool sharedSources;
+    // target[i] == target[0] + i for each node's lane: one store serves them.
+    bool contiguousTargets;
+};
+
+// Evaluates groups in order, reading and writing `values`; a group may read
+// only values written before it.
+using LaneGroupKernel = void (*)(const LaneGroup* first, const LaneGroup* end,
+                                 const LaneStep* steps, double* values);
+
+// The widest groups this processor evaluates: 8 lanes with AVX-512, 4 with
+// AVX2, else 2.
+int laneWidth();
+
+// The kernel for groups of `width` lanes: 2, or 4 or 8 up to laneWidth().
+LaneGroupKernel laneGroupKernel(int width);
+
 }  // namespace neat

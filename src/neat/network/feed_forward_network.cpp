@@ -42,6 +42,13 @@ std::set<NodeKey> nodesFeedingOutputs(const Genome& genome, int numOutputs) {
     return required;
 }
 
+// Out of line, so that activate() builds no strings and saves no registers on
+// its way.
+[[noreturn, gnu::noinline]] void throwInputCount(std::size_t expected, std::size_t count) {
+    throw std::invalid_argument("network: expected " + std::to_string(expected) +
+                                " input values, got " + std::to_string(count));
+}
+
 }  // namespace
 
 FeedForwardNetwork FeedForwardNetwork::create(const Genome& genome, const Config& config) {
@@ -177,24 +184,100 @@ FeedForwardNetwork FeedForwardNetwork::create(const Genome& genome, const Genome
         assert(network.outputIndices_.back() < network.values_.size());
     }
     network.outputs_.assign(static_cast<std::size_t>(numOutputs), 0.0);
+    network.groupNodes();
     return network;
+}
+
+void FeedForwardNetwork::groupNodes() {
+    const EvaluationKernel sumSigmoid = evaluationKernel(Aggregation::Sum, Activation::Sigmoid);
+    for (const Run& run : runs_) {
+        if (run.kernel != sumSigmoid) {
+            return;
+        }
+    }
+    // Small networks, the game's among them, are bound by the latency of their
+    // chain of sigmoids, which eight lanes lengthen (a slower division, a
+    // gather); wide ones gain from the fewer groups.
+    constexpr std::size_t kNodesForEightLanes = 16;
+    const int lanes = std::min(laneWidth(), nodes_.size() >= kNodesForEightLanes ? 8 : 4);
+    groupKernel_ = laneGroupKernel(lanes);
+    const auto width = static_cast<std::size_t>(lanes);
+    // With one kernel throughout, a run is a depth: any of its nodes may share
+    // a group, and only nodes with as many inputs as each other do, so that no
+    // lane does work its node would not.
+    const auto firstNode = static_cast<std::uint32_t>(numInputs_);
+    const auto addGroup = [this, firstNode](const std::vector<std::uint32_t>& members) {
+        LaneGroup group{};
+        const NodeSlot* lanes[kMaxLanes];
+        for (std::size_t lane = 0; lane < kMaxLanes; ++lane) {
+            const std::uint32_t node = members[std::min(lane, members.size() - 1)];
+            lanes[lane] = &nodes_[node];
+            group.bias[lane] = nodes_[node].bias;
+            group.response[lane] = nodes_[node].response;
+            group.target[lane] = firstNode + node;
+        }
+        group.nodes = static_cast<std::uint32_t>(members.size());
+        group.contiguousTargets = true;
+        for (std::size_t lane = 1; lane < members.size(); ++lane) {
+            group.contiguousTargets = group.contiguousTargets && members[lane] == members[0] + lane;
+        }
+        group.stepCount = lanes[0]->linkEnd - lanes[0]->linkBegin;
+        group.sharedSources = true;
+        for (std::uint32_t i = 0; i < group.stepCount; ++i) {
+            LaneStep step{};
+            for (std::size_t lane = 0; lane < kMaxLanes; ++lane) {
+                const LinkSlot& link = links_[lanes[lane]->linkBegin + i];
+                step.weight[lane] = link.weight;
+                step.source[lane] = link.source;
+                group.sharedSources = group.sharedSources && link.source == step.source[0];
+            }
+            groupSteps_.push_back(step);
+        }
+        groups_.push_back(group);
+    };
+    for (const Run& run : runs_) {
+        std::map<std::uint32_t, std::vector<std::uint32_t>> waiting;  // input count -> nodes
+        for (std::uint32_t node = run.begin; node < run.end; ++node) {
+            std::vector<std::uint32_t>& members =
+                waiting[nodes_[node].linkEnd - nodes_[node].linkBegin];
+            members.push_back(node);
+            if (members.size() == width) {
+                addGroup(members);
+                members.clear();
+            }
+        }
+        for (const auto& [inputs, members] : waiting) {
+            if (!members.empty()) {
+                addGroup(members);
+            }
+        }
+    }
+}
+
+// Out of line, so that activate() keeps the short prologue the grouped
+// evaluation needs.
+[[gnu::noinline]] void FeedForwardNetwork::evaluateRuns(double* values) {
+    double* nodeValues = values + numInputs_;
+    const NodeSlot* nodes = nodes_.data();
+    const LinkSlot* links = links_.data();
+    for (const Run& run : runs_) {
+        run.kernel(nodes + run.begin, nodes + run.end, links, values, nodeValues + run.begin);
+    }
 }
 
 const std::vector<double>& FeedForwardNetwork::activate(const double* inputs, std::size_t count) {
     if (count != numInputs_) {
-        throw std::invalid_argument("network: expected " + std::to_string(numInputs_) +
-                                    " input values, got " + std::to_string(count));
+        throwInputCount(numInputs_, count);
     }
     double* values = values_.data();
     // A handful of inputs: a plain loop beats a call to memmove.
     for (std::size_t i = 0; i < count; ++i) {
         values[i] = inputs[i];
     }
-    double* nodeValues = values + count;
-    const NodeSlot* nodes = nodes_.data();
-    const LinkSlot* links = links_.data();
-    for (const Run& run : runs_) {
-        run.kernel(nodes + run.begin, nodes + run.end, links, values, nodeValues + run.begin);
+    if (groupKernel_ != nullptr) {
+        groupKernel_(groups_.data(), groups_.data() + groups_.size(), groupSteps_.data(), values);
+    } else {
+        evaluateRuns(values);
     }
     double* outputs = outputs_.data();
     const std::size_t* outputIndices = outputIndices_.data();

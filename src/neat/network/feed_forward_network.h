@@ -23,6 +23,8 @@ namespace neat {
 // by their functions, so that each run of nodes with the same depth and
 // functions is evaluated by one kernel call (evaluation_kernels.h): a layered
 // network of sum and sigmoid nodes, the common case, takes one call per layer.
+// A network of sum and sigmoid nodes only is evaluated instead several nodes
+// at a time by one lane group kernel (laneGroupKernel()), with no call per run.
 class FeedForwardNetwork {
   public:
     // Throws std::invalid_argument when the genome's enabled connections that
@@ -56,11 +58,18 @@ class FeedForwardNetwork {
 
     FeedForwardNetwork() = default;
 
+    void groupNodes();
+    void evaluateRuns(double* values);
+
     std::size_t numInputs_ = 0;
     std::vector<double> values_;   // the inputs, then every node in nodes_ order
     std::vector<NodeSlot> nodes_;  // by depth, then by functions
     std::vector<LinkSlot> links_;  // grouped by node, in nodes_ order
     std::vector<Run> runs_;
+    // Filled when every node is sum and sigmoid; then these replace runs_.
+    LaneGroupKernel groupKernel_ = nullptr;
+    std::vector<LaneGroup> groups_;
+    std::vector<LaneStep> groupSteps_;
     std::vector<std::size_t> outputIndices_;  // into values_
     std::vector<double> outputs_;
 };

@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <map>
 #include <vector>
 
 #include "neat/genome/innovation_tracker.h"
+#include "neat/network/evaluation_kernels.h"
 #include "neat/network/feed_forward_network.h"
 #include "random/random_source.h"
 #include "test_support.h"
@@ -179,6 +181,169 @@ TEST(FastEvaluationTest, BitForBitThePlainEvaluationOfEveryFunctionMix) {
     EXPECT_EQ(compared, 60 * 25 * 4);
     EXPECT_GT(hiddenSeen, 1000);
     EXPECT_GT(disabledSeen, 500);
+}
+
+// Inputs beyond the game's ranges as well: the clamp's edges, infinities,
+// NaN and a negative zero must come out as the scalar code has them.
+std::vector<double> edgeInputs(RandomSource& random, std::size_t count) {
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    const double kEdges[] = {-0.0,  60.0,   -60.0,
+                             1e300, -1e300, kInf,
+                             -kInf, 3e-310, std::numeric_limits<double>::quiet_NaN()};
+    std::vector<double> inputs;
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto pick = static_cast<std::size_t>(random.uniformReal() * 12.0);
+        inputs.push_back(pick < 9 ? kEdges[pick] : random.gaussian(0.0, 20.0));
+    }
+    return inputs;
+}
+
+struct SumSigmoidShape {
+    int inputs;
+    int outputs;
+    int hidden;
+    neat::InitialConnection connection;
+};
+
+TEST(FastEvaluationTest, SumSigmoidNetworksBitForBitThePlainEvaluation) {
+    // Networks of sum and sigmoid nodes only, which are evaluated several
+    // nodes at a time: layers narrower and wider than a group, nodes of one
+    // depth with different numbers of inputs, nodes without inputs, outputs
+    // that feed other nodes, disabled connections, responses other than 1.
+    const SumSigmoidShape shapes[] = {
+        {3, 1, 5, neat::InitialConnection::Full},     {4, 3, 6, neat::InitialConnection::Full},
+        {20, 5, 40, neat::InitialConnection::Full},   {2, 2, 0, neat::InitialConnection::Full},
+        {5, 2, 11, neat::InitialConnection::Partial}, {3, 9, 17, neat::InitialConnection::None}};
+    int compared = 0;
+    int shapeIndex = 0;
+    for (const SumSigmoidShape& shape : shapes) {
+        neat::GenomeConfig config =
+            neat_test::busyMutationConfig(shape.inputs, shape.outputs, true);
+        config.numHidden = shape.hidden;
+        config.initialConnection = shape.connection;
+        config.initialConnectionProbability = 0.6;
+        config.activation = {"sigmoid", {"sigmoid"}, 0.0};
+        config.aggregation = {"sum", {"sum"}, 0.0};
+        neat::InnovationTracker tracker = neat::InnovationTracker::forConfig(config);
+        RandomSource random(77 + static_cast<std::uint64_t>(shapeIndex));
+        for (int genomeIndex = 0; genomeIndex < 12; ++genomeIndex) {
+            Genome genome = Genome::createNew(genomeIndex, config, tracker, random);
+            for (int round = 0; round < 20; ++round) {
+                neat::FeedForwardNetwork network = neat::FeedForwardNetwork::create(genome, config);
+                for (int sample = 0; sample < 6; ++sample) {
+                    std::vector<double> inputs =
+                        edgeInputs(random, static_cast<std::size_t>(shape.inputs));
+                    if (sample % 2 == 0) {
+                        for (double& input : inputs) {
+                            input = -1.0 + 3.0 * random.uniformReal();
+                        }
+                    }
+                    const std::vector<double> expected =
+                        plainOutputs(genome, shape.outputs, inputs, &neat::sigmoid);
+                    const std::vector<double>& actual = network.activate(inputs);
+                    ASSERT_EQ(actual.size(), expected.size());
+                    for (std::size_t k = 0; k < expected.size(); ++k) {
+                        ASSERT_TRUE(sameBits(actual[k], expected[k]))
+                            << "shape " << shapeIndex << " genome " << genomeIndex << " round "
+                            << round << " output " << k << ": " << actual[k] << " against "
+                            << expected[k];
+                    }
+                    ++compared;
+                }
+                genome.mutate(config, tracker, random);
+            }
+        }
+        ++shapeIndex;
+    }
+    EXPECT_EQ(compared, 6 * 12 * 20 * 6);
+}
+
+// Every group kernel this processor runs, not only the widest one the
+// network picks, held against the scalar formula lane by lane: shared and
+// gathered sources, contiguous and scattered targets, partly filled groups.
+TEST(FastEvaluationTest, EveryGroupKernelMatchesTheScalarFormula) {
+    RandomSource random(31);
+    std::vector<int> widths = {2};
+    for (int width = 4; width <= neat::laneWidth(); width *= 2) {
+        widths.push_back(width);
+    }
+    constexpr std::uint32_t kInputs = 6;
+    for (int width : widths) {
+        const neat::LaneGroupKernel kernel = neat::laneGroupKernel(width);
+        for (int trial = 0; trial < 300; ++trial) {
+            // The inputs, then the slots the groups write, one per node.
+            std::vector<neat::LaneGroup> groups;
+            std::vector<neat::LaneStep> steps;
+            std::uint32_t next = kInputs;
+            const int groupCount = 1 + trial % 4;
+            for (int g = 0; g < groupCount; ++g) {
+                neat::LaneGroup group{};
+                group.nodes = 1 + static_cast<std::uint32_t>(random.uniformReal() * width);
+                group.stepCount = static_cast<std::uint32_t>(random.uniformReal() * 5.0);
+                group.sharedSources = trial % 2 == 0;
+                group.contiguousTargets = trial % 3 != 0;
+                // Lanes past the group's nodes repeat its last node, as the
+                // network builds them.
+                const auto own = [&group](int lane) {
+                    return std::min(static_cast<std::uint32_t>(lane), group.nodes - 1);
+                };
+                for (int lane = 0; lane < neat::kMaxLanes; ++lane) {
+                    // Scattered: the lanes fill their slots backwards.
+                    group.target[lane] =
+                        next + (group.contiguousTargets ? own(lane) : group.nodes - 1 - own(lane));
+                    if (own(lane) == static_cast<std::uint32_t>(lane)) {
+                        group.bias[lane] = random.gaussian(0.0, 2.0);
+                        group.response[lane] = random.gaussian(1.0, 1.0);
+                    } else {
+                        group.bias[lane] = group.bias[own(lane)];
+                        group.response[lane] = group.response[own(lane)];
+                    }
+                }
+                for (std::uint32_t i = 0; i < group.stepCount; ++i) {
+                    neat::LaneStep step{};
+                    for (int lane = 0; lane < neat::kMaxLanes; ++lane) {
+                        if (own(lane) != static_cast<std::uint32_t>(lane)) {
+                            step.weight[lane] = step.weight[own(lane)];
+                            step.source[lane] = step.source[own(lane)];
+                            continue;
+                        }
+                        step.weight[lane] = random.gaussian(0.0, 3.0);
+                        // Any value written before this group.
+                        step.source[lane] =
+                            group.sharedSources && lane > 0
+                                ? step.source[0]
+                                : static_cast<std::uint32_t>(random.uniformReal() * next);
+                    }
+                    steps.push_back(step);
+                }
+                next += group.nodes;
+                groups.push_back(group);
+            }
+            std::vector<double> values = edgeInputs(random, kInputs);
+            values.resize(next, -7.0);
+            std::vector<double> expected = values;
+            const neat::LaneStep* step = steps.data();
+            for (const neat::LaneGroup& group : groups) {
+                for (std::uint32_t lane = 0; lane < group.nodes; ++lane) {
+                    double sum = 0.0;
+                    for (std::uint32_t i = 0; i < group.stepCount; ++i) {
+                        const double weighted =
+                            expected[step[i].source[lane]] * step[i].weight[lane];
+                        sum = i == 0 ? weighted : sum + weighted;
+                    }
+                    expected[group.target[lane]] =
+                        neat::sigmoid(group.bias[lane] + group.response[lane] * sum);
+                }
+                step += group.stepCount;
+            }
+            kernel(groups.data(), groups.data() + groups.size(), steps.data(), values.data());
+            for (std::size_t i = 0; i < values.size(); ++i) {
+                ASSERT_TRUE(sameBits(values[i], expected[i]))
+                    << "width " << width << " trial " << trial << " value " << i << ": "
+                    << values[i] << " against " << expected[i];
+            }
+        }
+    }
 }
 
 TEST(FastEvaluationTest, GameNetworksJumpExactlyWhenTheLibrarySigmoidWould) {
