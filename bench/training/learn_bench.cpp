@@ -43,12 +43,12 @@
 #include <string>
 #include <vector>
 
+#include "lab/score/champion_score.h"
 #include "neat/config/config.h"
 #include "neat/evolution/population.h"
 #include "neat/genome/genome_text.h"
 #include "neat/report/console_reporter.h"
 #include "random/random_source.h"
-#include "lab/score/champion_score.h"
 #include "training/config_fit.h"
 #include "training/generation_world.h"
 

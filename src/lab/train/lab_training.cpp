@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "files/replace_file.h"
 #include "lab/common/game_config.h"
 #include "lab/common/lab_error.h"
 #include "lab/train/output_folder.h"
@@ -19,7 +20,6 @@
 #include "neat/genome/genome_text.h"
 #include "neat/report/statistics_reporter.h"
 #include "training/course.h"
-#include "files/replace_file.h"
 
 namespace {
 
