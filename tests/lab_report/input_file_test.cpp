@@ -34,13 +34,14 @@ TEST(InputFile, RefusesWhatIsNotAReadableRegularFileOfReasonableSize) {
     run_fixture::write(scratch.file("big.csv"), std::string(2 * 1024 * 1024 + 1, '1'));
 
     // A FIFO without a writer must be refused, not waited on.
-    EXPECT_EQ(refusal(fifo), fifo + ": expected a regular file, found a FIFO");
-    EXPECT_EQ(refusal(scratch.file("")),
-              scratch.file("") + ": expected a regular file, found a directory");
+    const std::string expected = ": expected a readable regular file of at most ";
+    EXPECT_EQ(refusal(fifo), fifo + expected + "64 MiB: it is a FIFO, not a regular file");
+    EXPECT_EQ(refusal(scratch.file("")), scratch.file("") + expected + "64 MiB: it is a directory");
     EXPECT_EQ(refusal(scratch.file("none.csv")),
-              scratch.file("none.csv") + ": expected a readable file: No such file or directory");
-    EXPECT_EQ(refusal(scratch.file("big.csv"), 2 * 1024 * 1024),
-              scratch.file("big.csv") + ": expected at most 2 MiB, the file is larger");
+              scratch.file("none.csv") + expected + "64 MiB: No such file or directory");
+    EXPECT_EQ(
+        refusal(scratch.file("big.csv"), 2 * 1024 * 1024),
+        scratch.file("big.csv") + expected + "2 MiB: it is larger than the limit of 2097152 bytes");
 }
 
 }  // namespace

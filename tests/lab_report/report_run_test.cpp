@@ -113,7 +113,7 @@ struct BadInput {
 
 const BadInput kBadInputs[] = {
     {"MissingFitness", "genome_fitness.csv", "<missing>",
-     ": expected a readable file: No such file or directory"},
+     ": expected a readable regular file of at most 64 MiB: No such file or directory"},
     {"EmptyFitness", "genome_fitness.csv", "",
      ": line 1: expected the header 'generation,best_fitness,mean_fitness[,stdev_fitness]', got "
      "'an empty file'"},
@@ -122,7 +122,7 @@ const BadInput kBadInputs[] = {
      ": line 3: expected '<generation>,<best>,<mean>' with a generation after the one before, "
      "got '1,two,1'"},
     {"MissingSizes", "species_sizes.csv", "<missing>",
-     ": expected a readable file: No such file or directory"},
+     ": expected a readable regular file of at most 64 MiB: No such file or directory"},
     {"SizesRowTooShort", "species_sizes.csv", "generation,species_1,species_2\n0,3,4\n1,3\n",
      ": line 3: expected a generation after the one before, then for each of the 2 species "
      "columns a genome count (a whole number of at least 0), got '1,3'"},
@@ -130,7 +130,7 @@ const BadInput kBadInputs[] = {
      ": line 1: expected the header 'generation,species_<id>,...' with at least one species and "
      "no id twice, got 'an empty file'"},
     {"MissingGenome", "genom.txt", "<missing>",
-     ": expected a readable file: No such file or directory"},
+     ": expected a readable regular file of at most 64 MiB: No such file or directory"},
     {"EmptyGenome", "genom.txt", "",
      ": line 1: expected 'genome <key>' starting a genome, got 'an empty file'"},
     {"GenomeCutShort", "genom.txt", "genome 3\nfitness 1\nnode 0 output bias 0\n",
