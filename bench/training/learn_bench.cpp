@@ -50,7 +50,9 @@
 #include "neat/report/console_reporter.h"
 #include "random/random_source.h"
 #include "training/config_fit.h"
+#include "training/course.h"
 #include "training/generation_world.h"
+#include "training/play_alone.h"
 
 namespace {
 
@@ -103,14 +105,11 @@ RunResult trainOnce(const neat::Config& config, std::uint64_t seed, bool report)
     return result;
 }
 
+// Course number `course`: its obstacles drawn from RandomSource(course).
 long playOnCourse(neat::Genome genome, const neat::Config& config, std::uint64_t course) {
     RandomSource obstacleRandom(course);
-    neat::GenomeList list{{genome.key, &genome}};
-    GenerationWorld world(list, config, obstacleRandom);
-    while (world.ballsLeft() > 0 && world.frameCount() < SOLVED_FRAMES) {
-        world.step();
-    }
-    return world.frameCount();
+    return playAlone(genome, config, drawCourse(obstacleRandom, SOLVED_FRAMES), SOLVED_FRAMES)
+        .frames;
 }
 
 int playGenomes(int argc, char** argv) {

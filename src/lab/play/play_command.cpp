@@ -6,8 +6,7 @@
 #include "display/display.h"
 #include "display/frame.h"
 #include "draw/frame_limiter.h"
-#include "lab/common/game_config.h"
-#include "lab/common/genome_file.h"
+#include "lab/common/genome_choice.h"
 #include "lab/common/option_numbers.h"
 #include "neat/evolution/population.h"
 #include "playfield/floor.h"
@@ -16,13 +15,6 @@
 namespace {
 
 constexpr int FRAMES_PER_SECOND = 200;
-
-struct RawPlayOptions {
-    std::string genomeFile;
-    std::string seed;
-    std::string config;
-    std::string index = "0";
-};
 
 // The window's own rule: from the working directory; failing that, the copy
 // the build places beside the program.
@@ -33,12 +25,12 @@ std::string floorPicture() {
     return (std::filesystem::canonical("/proc/self/exe").parent_path() / "floor.png").string();
 }
 
-void play(const RawPlayOptions& raw) {
-    const int index = static_cast<int>(parseWholeNumber("--index", raw.index, 0, 1000000));
+void play(const GenomeChoiceOptions& options) {
     RandomSource courseRandom =
-        raw.seed.empty() ? RandomSource() : RandomSource(parseSeed("--seed", raw.seed));
-    const GameConfig game = loadGameConfig(raw.config.empty() ? defaultConfigPath() : raw.config);
-    neat::Genome genome = loadGenome(raw.genomeFile, index, game.config);
+        options.seed.empty() ? RandomSource() : RandomSource(parseSeed("--seed", options.seed));
+    ChosenGenome chosen = loadChosenGenome(options);
+    const GameConfig& game = chosen.game;
+    neat::Genome& genome = chosen.genome;
     const std::string picture = floorPicture();
 
     Display display;
@@ -70,17 +62,7 @@ void addPlayCommand(CLI::App& app) {
         "play",
         "Watch a saved genome in the window at 200 frames per second, a new course whenever its "
         "ball is out; close the window to end.");
-    const auto raw = std::make_shared<RawPlayOptions>();
-    command->add_option("GENOME_FILE", raw->genomeFile, "Genome texts, as genom.txt holds them")
-        ->required();
-    command->add_option("--seed", raw->seed, "Seed of the courses (default: unpredictable)")
-        ->type_name("S");
-    command
-        ->add_option("--config", raw->config,
-                     "NEAT configuration file (default: config-params.txt beside the program)")
-        ->type_name("FILE");
-    command->add_option("--index", raw->index, "Which genome of the file, from 0")
-        ->type_name("I")
-        ->capture_default_str();
-    command->callback([raw] { play(*raw); });
+    const auto options = std::make_shared<GenomeChoiceOptions>();
+    addGenomeChoiceOptions(*command, *options);
+    command->callback([options] { play(*options); });
 }

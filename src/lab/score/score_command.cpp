@@ -4,35 +4,30 @@
 #include <iostream>
 #include <memory>
 
-#include "lab/common/game_config.h"
-#include "lab/common/genome_file.h"
+#include "lab/common/genome_choice.h"
 #include "lab/common/option_numbers.h"
 #include "lab/score/champion_score.h"
 
 namespace {
 
 struct RawScoreOptions {
-    std::string genomeFile;
+    GenomeChoiceOptions choice;
     std::string courses = "100";
-    std::string seed;
     std::string maxFrames = "20000";
-    std::string config;
-    std::string index = "0";
     bool csv = false;
 };
 
 void score(const RawScoreOptions& raw) {
     const int courses = static_cast<int>(parseWholeNumber("--courses", raw.courses, 1, 1000000));
     const long maxFrames = parseWholeNumber("--max-frames", raw.maxFrames, 1, 1000000000);
-    const int index = static_cast<int>(parseWholeNumber("--index", raw.index, 0, 1000000));
     const std::uint64_t seed =
-        raw.seed.empty() ? RandomSource().engine()() : parseSeed("--seed", raw.seed);
-    const GameConfig game = loadGameConfig(raw.config.empty() ? defaultConfigPath() : raw.config);
-    const neat::Genome genome = loadGenome(raw.genomeFile, index, game.config);
+        raw.choice.seed.empty() ? RandomSource().engine()() : parseSeed("--seed", raw.choice.seed);
+    const ChosenGenome chosen = loadChosenGenome(raw.choice);
+    const neat::Config& config = chosen.game.config;
+    const neat::Genome& genome = chosen.genome;
 
     RandomSource courseRandom(seed);
-    const std::vector<long> frames =
-        playCourses(genome, game.config, courseRandom, courses, maxFrames);
+    const std::vector<long> frames = playCourses(genome, config, courseRandom, courses, maxFrames);
     if (raw.csv) {
         std::cout << "course,frames,survived\n";
         for (std::size_t i = 0; i < frames.size(); ++i) {
@@ -58,22 +53,12 @@ void addScoreCommand(CLI::App& app) {
     CLI::App* command = app.add_subcommand(
         "score", "Play a saved genome headless on fresh courses and summarise how long it lasts.");
     const auto raw = std::make_shared<RawScoreOptions>();
-    command->add_option("GENOME_FILE", raw->genomeFile, "Genome texts, as genom.txt holds them")
-        ->required();
+    addGenomeChoiceOptions(*command, raw->choice);
     command->add_option("--courses", raw->courses, "Courses to play")
         ->type_name("N")
         ->capture_default_str();
-    command->add_option("--seed", raw->seed, "Seed of the courses (default: unpredictable)")
-        ->type_name("S");
     command->add_option("--max-frames", raw->maxFrames, "Frames at most per course")
         ->type_name("F")
-        ->capture_default_str();
-    command
-        ->add_option("--config", raw->config,
-                     "NEAT configuration file (default: config-params.txt beside the program)")
-        ->type_name("FILE");
-    command->add_option("--index", raw->index, "Which genome of the file, from 0")
-        ->type_name("I")
         ->capture_default_str();
     command->add_flag("--csv", raw->csv, "One row per course (course,frames,survived) instead");
     command->callback([raw] { score(*raw); });
