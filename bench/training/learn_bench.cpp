@@ -6,6 +6,7 @@
 // the run returns is the one the program would write first to genom.txt.
 //
 //   learn_bench [config-file] [runs] [--first-seed N] [--report] [--champions]
+//               [--ceiling]
 //   learn_bench --play genome-file [courses] [config-file]
 //
 // One line per run, then a BEST line (the median over runs of the longest
@@ -21,6 +22,14 @@
 // fresh courses (drawn from seeds no training run uses), each capped at
 // SOLVED_FRAMES frames, and ends with a CHAMPION line: the share of courses
 // survived to the cap and the median survival, both as medians over seeds.
+//
+// --ceiling asks whether a better champion was there to be had: after every
+// generation, each genome that played its course to SOLVED_FRAMES frames is
+// tried alone on CEILING_COURSES fresh courses (the same ones for the whole
+// run), and the one that survived the most of them over the whole run is then
+// scored on the champion courses like the returned genome. Picking the best of
+// many on a few courses flatters it, so only that second score is reported: a
+// CEILING line with the share it survived, as a median over seeds.
 //
 // --play checks the game side of training without evolution: every genome of
 // the file (texts back to back) plays alone on courses 1 ... courses, the
@@ -38,6 +47,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -62,6 +72,8 @@ constexpr int DEFAULT_RUNS = 20;
 constexpr int CHAMPION_COURSES = 200;
 // Champion courses come from seeds far above any training seed's courses.
 constexpr std::uint64_t CHAMPION_COURSE_BASE = 1'000'000'000ULL;
+constexpr int CEILING_COURSES = 40;
+constexpr std::uint64_t CEILING_COURSE_BASE = 2'000'000'000ULL;
 
 struct RunResult {
     bool solved = false;
@@ -71,9 +83,17 @@ struct RunResult {
     long longestFrames = 0;
     int longestIn = 0;  // the generation (from 1) that played it
     neat::Genome champion;
+    // With --ceiling: the genome that survived the most ceiling courses.
+    std::optional<neat::Genome> ablest;
+    int ablestSurvived = -1;
+    int ablestIn = 0;
 };
 
-RunResult trainOnce(const neat::Config& config, std::uint64_t seed, bool report) {
+// Courses of the --ceiling search survived to SOLVED_FRAMES by `genome`.
+int ceilingCoursesSurvived(const neat::Genome& genome, const neat::Config& config,
+                           std::uint64_t seed);
+
+RunResult trainOnce(const neat::Config& config, std::uint64_t seed, bool report, bool ceiling) {
     RunResult result;
     neat::Population population(config, seed);
     if (report) {
@@ -93,6 +113,20 @@ RunResult trainOnce(const neat::Config& config, std::uint64_t seed, bool report)
             if (world.frameCount() > result.longestFrames) {
                 result.longestFrames = world.frameCount();
                 result.longestIn = result.generations;
+            }
+            if (ceiling) {
+                for (const auto& entry : genomes) {
+                    const neat::Genome& genome = *entry.second;
+                    if (*genome.fitness < generationConfig.run.fitnessThreshold) {
+                        continue;
+                    }
+                    const int survived = ceilingCoursesSurvived(genome, generationConfig, seed);
+                    if (survived > result.ablestSurvived) {
+                        result.ablestSurvived = survived;
+                        result.ablest = genome;
+                        result.ablestIn = result.generations;
+                    }
+                }
             }
             if (!result.solved && world.ballsLeft() > 0) {
                 result.solved = true;
@@ -161,12 +195,21 @@ ChampionScore scoreChampion(const neat::Genome& champion, const neat::Config& co
         SOLVED_FRAMES);
 }
 
+int ceilingCoursesSurvived(const neat::Genome& genome, const neat::Config& config,
+                           std::uint64_t seed) {
+    RandomSource courseRandom(CEILING_COURSE_BASE + seed);
+    return summariseScore(playCourses(genome, config, courseRandom, CEILING_COURSES, SOLVED_FRAMES),
+                          SOLVED_FRAMES)
+        .survived;
+}
+
 struct Options {
     std::string configFile = ZINDLE_CONFIG;
     int runs = DEFAULT_RUNS;
     int firstSeed = 1;
     bool report = false;
     bool champions = false;
+    bool ceiling = false;
 };
 
 int wholeNumber(const std::string& text, const char* what) {
@@ -188,6 +231,8 @@ Options parseOptions(int argc, char** argv) {
             options.report = true;
         } else if (arg == "--champions") {
             options.champions = true;
+        } else if (arg == "--ceiling") {
+            options.ceiling = true;
         } else if (arg == "--first-seed" && i + 1 < argc) {
             options.firstSeed = wholeNumber(argv[++i], "--first-seed");
         } else if (positional == 0 && arg.rfind("--", 0) != 0) {
@@ -225,9 +270,10 @@ int main(int argc, char** argv) {
         std::vector<long> longest;
         std::vector<double> championShares;
         std::vector<double> championMedians;
+        std::vector<double> ceilingShares;
         for (int seed = options.firstSeed; seed < options.firstSeed + options.runs; ++seed) {
-            const RunResult result =
-                trainOnce(config, static_cast<std::uint64_t>(seed), options.report);
+            const RunResult result = trainOnce(config, static_cast<std::uint64_t>(seed),
+                                               options.report, options.ceiling);
             solved += result.solved ? 1 : 0;
             generations.push_back(result.solved ? result.solvedIn : MAX_GENERATIONS + 1);
             seconds.push_back(result.seconds);
@@ -250,6 +296,20 @@ int main(int argc, char** argv) {
                     result.champion.enabledConnectionCount(), 100.0 * skill.survivedShare,
                     skill.medianFrames, skill.percentile10);
             }
+            if (options.ceiling) {
+                // A run in which no ball lasted SOLVED_FRAMES frames had
+                // nothing better to offer than nothing.
+                double share = 0.0;
+                if (result.ablest) {
+                    share = scoreChampion(*result.ablest, config, static_cast<std::uint64_t>(seed))
+                                .survivedShare;
+                    std::printf(
+                        "; ablest %d of generation %d (%d/%d ceiling courses) survives %.1f %%",
+                        result.ablest->key, result.ablestIn, result.ablestSurvived, CEILING_COURSES,
+                        100.0 * share);
+                }
+                ceilingShares.push_back(share);
+            }
             std::printf("\n");
             std::fflush(stdout);
         }
@@ -261,6 +321,12 @@ int main(int argc, char** argv) {
                 "CHAMPION: %.1f %% of fresh courses survived (median over seeds), median "
                 "survival %.0f frames\n",
                 100.0 * median(championShares), median(championMedians));
+        }
+        if (options.ceiling) {
+            std::printf(
+                "CEILING: %.1f %% of fresh courses survived by the ablest genome of any "
+                "generation (median over seeds)\n",
+                100.0 * median(ceilingShares));
         }
         return 0;
     } catch (const std::exception& error) {
