@@ -66,6 +66,15 @@ struct BuildLink {
     std::ptrdiff_t target;
 };
 
+// The working lists of one build.
+struct BuildLists {
+    std::vector<BuildNode> nodes;
+    std::vector<BuildLink> links;
+    std::vector<std::uint32_t> incoming;  // by target, indices into links
+    std::vector<std::ptrdiff_t> pending;
+    std::vector<std::size_t> order;
+};
+
 // A connection from a node the genome lacks: the error names the lowest
 // such node from which an output can be reached, found by the slower walk
 // that passes through unknown nodes too.
@@ -111,8 +120,11 @@ FeedForwardNetwork FeedForwardNetwork::create(const Genome& genome, const Genome
     // below use flat arrays indexed by each node's position in the genome
     // (its rank by key) rather than maps keyed by node: a handful of
     // allocations per network instead of dozens.
-    std::vector<BuildNode> build;
-    build.reserve(genome.nodes.size());
+    // The working lists live as long as the thread and keep their storage,
+    // so that building a network allocates only what the network keeps.
+    thread_local BuildLists lists;
+    std::vector<BuildNode>& build = lists.nodes;
+    build.clear();
     for (const auto& [key, gene] : genome.nodes) {
         build.push_back(BuildNode{key, &gene});
     }
@@ -125,7 +137,8 @@ FeedForwardNetwork FeedForwardNetwork::create(const Genome& genome, const Genome
 
     // The enabled connections in key order (so by source, then by target),
     // and each target's incoming ones in that order.
-    std::vector<BuildLink> enabled;
+    std::vector<BuildLink>& enabled = lists.links;
+    enabled.clear();
     for (const auto& [key, gene] : genome.connections) {
         if (gene.enabled) {
             enabled.push_back(BuildLink{&gene, indexOf(key.input), indexOf(key.output)});
@@ -142,7 +155,8 @@ FeedForwardNetwork FeedForwardNetwork::create(const Genome& genome, const Genome
         offset += node.incomingEnd;
         node.incomingEnd = node.incomingBegin;
     }
-    std::vector<std::uint32_t> incoming(offset);
+    std::vector<std::uint32_t>& incoming = lists.incoming;
+    incoming.assign(offset, 0);
     for (std::size_t i = 0; i < enabled.size(); ++i) {
         if (enabled[i].target >= 0) {
             incoming[build[static_cast<std::size_t>(enabled[i].target)].incomingEnd++] =
@@ -151,7 +165,8 @@ FeedForwardNetwork FeedForwardNetwork::create(const Genome& genome, const Genome
     }
 
     // The nodes from which an output can be reached over enabled connections.
-    std::vector<std::ptrdiff_t> pending;
+    std::vector<std::ptrdiff_t>& pending = lists.pending;
+    pending.clear();
     std::size_t requiredCount = 0;
     for (NodeKey output = 0; output < numOutputs; ++output) {
         const std::ptrdiff_t index = indexOf(output);
@@ -208,8 +223,8 @@ FeedForwardNetwork FeedForwardNetwork::create(const Genome& genome, const Genome
                 static_cast<std::uint32_t>(i);
         }
     }
-    std::vector<std::size_t> order;
-    order.reserve(requiredCount);
+    std::vector<std::size_t>& order = lists.order;
+    order.clear();
     for (std::size_t index = 0; index < build.size(); ++index) {
         if (build[index].required && build[index].missing == 0) {
             order.push_back(index);
