@@ -44,7 +44,7 @@ std::vector<const Genome*> rankByFitness(const Species& species, const GenomeMap
                                 genome->key, genome});
     }
     // Keys are unique, so the order is total and any sort gives the same.
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    const auto rankedBefore = [](const Entry& a, const Entry& b) {
         if (a.fitness != b.fitness) {
             return a.fitness > b.fitness;
         }
@@ -55,7 +55,12 @@ std::vector<const Genome*> rankByFitness(const Species& species, const GenomeMap
             return a.thresholdStreak > b.thresholdStreak;
         }
         return a.key < b.key;
-    });
+    };
+    // Members come in key order, so a species whose members all have the
+    // same fitness and streak (every ball lasted as long) is ranked already.
+    if (!std::is_sorted(entries.begin(), entries.end(), rankedBefore)) {
+        std::sort(entries.begin(), entries.end(), rankedBefore);
+    }
     std::vector<const Genome*> ranked;
     ranked.reserve(entries.size());
     for (const Entry& entry : entries) {
@@ -130,7 +135,8 @@ GenomeMap Reproduction::reproduce(SpeciesSet& speciesSet, const GenomeMap& popul
             }
             child.fitness.reset();
             child.mutate(config_.genome, tracker, random);
-            offspring.emplace(childKey, std::move(child));
+            // A child's key is the highest so far, so it goes at the end.
+            offspring.emplace_hint(offspring.end(), childKey, std::move(child));
         }
     }
     return offspring;
