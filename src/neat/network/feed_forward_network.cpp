@@ -365,20 +365,36 @@ void FeedForwardNetwork::groupNodes() {
         }
         groups_.push_back(group);
     };
+    // Nodes waiting for a full group, by ascending input count. The list
+    // lives as long as the thread and keeps its storage, so that grouping
+    // allocates nothing per network.
+    struct Waiting {
+        std::uint32_t inputs;
+        std::vector<std::uint32_t> members;
+    };
+    thread_local std::vector<Waiting> waiting;
     for (const Run& run : runs_) {
-        std::map<std::uint32_t, std::vector<std::uint32_t>> waiting;  // input count -> nodes
+        for (Waiting& entry : waiting) {
+            entry.members.clear();
+        }
         for (std::uint32_t node = run.begin; node < run.end; ++node) {
-            std::vector<std::uint32_t>& members =
-                waiting[nodes_[node].linkEnd - nodes_[node].linkBegin];
+            const std::uint32_t inputs = nodes_[node].linkEnd - nodes_[node].linkBegin;
+            auto entry = std::lower_bound(
+                waiting.begin(), waiting.end(), inputs,
+                [](const Waiting& item, std::uint32_t wanted) { return item.inputs < wanted; });
+            if (entry == waiting.end() || entry->inputs != inputs) {
+                entry = waiting.insert(entry, Waiting{inputs, {}});
+            }
+            std::vector<std::uint32_t>& members = entry->members;
             members.push_back(node);
             if (members.size() == width) {
                 addGroup(members);
                 members.clear();
             }
         }
-        for (const auto& [inputs, members] : waiting) {
-            if (!members.empty()) {
-                addGroup(members);
+        for (const Waiting& entry : waiting) {
+            if (!entry.members.empty()) {
+                addGroup(entry.members);
             }
         }
     }
