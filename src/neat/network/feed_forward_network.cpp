@@ -268,7 +268,10 @@ FeedForwardNetwork FeedForwardNetwork::create(const Genome& genome, const Genome
         return std::make_tuple(nodeA.depth, nodeA.gene->aggregation, nodeA.gene->activation) <
                std::make_tuple(nodeB.depth, nodeB.gene->aggregation, nodeB.gene->activation);
     };
-    std::stable_sort(order.begin(), order.end(), evaluatedBefore);
+    // Often in order already; stable_sort would still take a buffer.
+    if (!std::is_sorted(order.begin(), order.end(), evaluatedBefore)) {
+        std::stable_sort(order.begin(), order.end(), evaluatedBefore);
+    }
 
     // Values: the inputs -1 ... -numInputs first, then the nodes in order.
     FeedForwardNetwork network;
