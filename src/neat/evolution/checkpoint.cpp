@@ -404,11 +404,11 @@ void CheckpointAccess::read(const std::string& text, int firstLine, Population& 
             for (std::size_t m = 0; m < members; ++m) {
                 const GenomeKey member = parseNumber<int>(reader, s[8 + m], speciesForm);
                 species.members.push_back(member);
-                set.speciesOfGenome_[member] = species.key;
             }
             species.representative = reader.genome(population.config_.genome);
             set.species_[species.key] = std::move(species);
         }
+        set.indexMembers();
     }
     {
         const std::string form = "'population <count>'";

@@ -55,10 +55,16 @@ double geneDistance(const std::vector<Gene>& a, const std::vector<Gene>& b,
 }  // namespace
 
 CompactGenome::CompactGenome(const Genome& genome) {
+    assign(genome);
+}
+
+void CompactGenome::assign(const Genome& genome) {
+    nodes.clear();
     nodes.reserve(genome.nodes.size());
     for (const auto& entry : genome.nodes) {
         nodes.push_back(entry.second);
     }
+    connections.clear();
     connections.reserve(genome.connections.size());
     for (const auto& entry : genome.connections) {
         connections.push_back(entry.second);

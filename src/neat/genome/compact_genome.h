@@ -15,7 +15,12 @@ struct CompactGenome {
     std::vector<NodeGene> nodes;
     std::vector<ConnectionGene> connections;
 
+    CompactGenome() = default;
     explicit CompactGenome(const Genome& genome);
+
+    // Holds `genome`'s genes instead, in the storage it already has: one
+    // CompactGenome serves a whole population without an allocation per genome.
+    void assign(const Genome& genome);
 };
 
 // Exactly Genome::distance (same terms, same order of summation, so the same

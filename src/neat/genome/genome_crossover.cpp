@@ -49,8 +49,10 @@ Genome Genome::crossover(const Genome& parent1, const Genome& parent2, GenomeKey
     child.numOutputs = fitter.numOutputs;
     for (const auto& [nodeKey, node] : fitter.nodes) {
         auto match = other.nodes.find(nodeKey);
-        child.nodes.emplace(
-            nodeKey, match == other.nodes.end() ? node : mixNodes(node, match->second, random));
+        // The fitter parent's genes come in key order, so each goes at the end.
+        child.nodes.emplace_hint(
+            child.nodes.end(), nodeKey,
+            match == other.nodes.end() ? node : mixNodes(node, match->second, random));
     }
     for (const auto& [connectionKey, gene] : fitter.connections) {
         auto match = other.connections.find(connectionKey);
@@ -62,7 +64,7 @@ Genome Genome::crossover(const Genome& parent1, const Genome& parent2, GenomeKey
             disabledInEither = disabledInEither || !match->second.enabled;
         }
         inherited.enabled = disabledInEither ? !random.chance(kKeepDisabledProbability) : true;
-        child.connections.emplace(connectionKey, inherited);
+        child.connections.emplace_hint(child.connections.end(), connectionKey, inherited);
     }
     NEAT_DEBUG_VALIDATE(child, config);
     return child;

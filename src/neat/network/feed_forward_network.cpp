@@ -42,6 +42,53 @@ std::set<NodeKey> nodesFeedingOutputs(const Genome& genome, int numOutputs) {
     return required;
 }
 
+// A genome node while its network is built.
+struct BuildNode {
+    NodeKey key;
+    const NodeGene* gene;
+    // Its enabled incoming connections: entries [incomingBegin, incomingEnd)
+    // of the incoming list.
+    std::uint32_t incomingBegin = 0;
+    std::uint32_t incomingEnd = 0;
+    // Its first enabled outgoing connection, when it has one.
+    std::uint32_t outgoingBegin = 0;
+    bool required = false;  // some output can be reached from it
+    int missing = 0;        // node sources not yet placed in order
+    int depth = 0;
+    std::uint32_t slot = 0;  // in the network's values
+};
+
+// An enabled connection while its network is built, with the positions of
+// its nodes among the genome's nodes; -1 for an input or an unknown node.
+struct BuildLink {
+    const ConnectionGene* gene;
+    std::ptrdiff_t source;
+    std::ptrdiff_t target;
+};
+
+// The working lists of one build.
+struct BuildLists {
+    std::vector<BuildNode> nodes;
+    std::vector<BuildLink> links;
+    std::vector<std::uint32_t> incoming;  // by target, indices into links
+    std::vector<std::ptrdiff_t> pending;
+    std::vector<std::size_t> order;
+};
+
+// A connection from a node the genome lacks: the error names the lowest
+// such node from which an output can be reached, found by the slower walk
+// that passes through unknown nodes too.
+[[noreturn, gnu::noinline]] void throwUnknownSource(const Genome& genome, int numOutputs) {
+    for (NodeKey node : nodesFeedingOutputs(genome, numOutputs)) {
+        if (genome.nodes.count(node) == 0) {
+            throw std::invalid_argument("network: genome " + std::to_string(genome.key) +
+                                        " has a connection from unknown node " +
+                                        std::to_string(node));
+        }
+    }
+    throw std::logic_error("network: no unknown node feeds an output");
+}
+
 // Out of line, so that activate() builds no strings and saves no registers on
 // its way.
 [[noreturn, gnu::noinline]] void throwInputCount(std::size_t expected, std::size_t count) {
@@ -68,57 +115,135 @@ FeedForwardNetwork FeedForwardNetwork::create(const Genome& genome, const Genome
                                         " lacks output node " + std::to_string(output));
         }
     }
-    const std::set<NodeKey> required = nodesFeedingOutputs(genome, numOutputs);
 
-    // Incoming enabled connections of every required node, checked.
-    std::map<NodeKey, std::vector<const ConnectionGene*>> incoming;
-    for (NodeKey node : required) {
-        if (genome.nodes.count(node) == 0) {
-            throw std::invalid_argument("network: genome " + std::to_string(genome.key) +
-                                        " has a connection from unknown node " +
-                                        std::to_string(node));
-        }
-        incoming[node];
+    // A program builds thousands of networks per generation, so the walks
+    // below use flat arrays indexed by each node's position in the genome
+    // (its rank by key) rather than maps keyed by node: a handful of
+    // allocations per network instead of dozens.
+    // The working lists live as long as the thread and keep their storage,
+    // so that building a network allocates only what the network keeps.
+    thread_local BuildLists lists;
+    std::vector<BuildNode>& build = lists.nodes;
+    build.clear();
+    for (const auto& [key, gene] : genome.nodes) {
+        build.push_back(BuildNode{key, &gene});
     }
+    const auto indexOf = [&build](NodeKey key) {
+        const auto found = std::lower_bound(
+            build.begin(), build.end(), key,
+            [](const BuildNode& node, NodeKey wanted) { return node.key < wanted; });
+        return found != build.end() && found->key == key ? found - build.begin() : -1;
+    };
+
+    // The enabled connections in key order (so by source, then by target),
+    // and each target's incoming ones in that order.
+    std::vector<BuildLink>& enabled = lists.links;
+    enabled.clear();
     for (const auto& [key, gene] : genome.connections) {
-        if (!gene.enabled || required.count(key.output) == 0) {
-            continue;
+        if (gene.enabled) {
+            enabled.push_back(BuildLink{&gene, indexOf(key.input), indexOf(key.output)});
         }
-        if (key.input < -numInputs) {
+    }
+    for (const BuildLink& link : enabled) {
+        if (link.target >= 0) {
+            ++build[static_cast<std::size_t>(link.target)].incomingEnd;
+        }
+    }
+    std::uint32_t offset = 0;
+    for (BuildNode& node : build) {
+        node.incomingBegin = offset;
+        offset += node.incomingEnd;
+        node.incomingEnd = node.incomingBegin;
+    }
+    std::vector<std::uint32_t>& incoming = lists.incoming;
+    incoming.assign(offset, 0);
+    for (std::size_t i = 0; i < enabled.size(); ++i) {
+        if (enabled[i].target >= 0) {
+            incoming[build[static_cast<std::size_t>(enabled[i].target)].incomingEnd++] =
+                static_cast<std::uint32_t>(i);
+        }
+    }
+
+    // The nodes from which an output can be reached over enabled connections.
+    std::vector<std::ptrdiff_t>& pending = lists.pending;
+    pending.clear();
+    std::size_t requiredCount = 0;
+    for (NodeKey output = 0; output < numOutputs; ++output) {
+        const std::ptrdiff_t index = indexOf(output);
+        build[static_cast<std::size_t>(index)].required = true;
+        ++requiredCount;
+        pending.push_back(index);
+    }
+    while (!pending.empty()) {
+        const BuildNode& node = build[static_cast<std::size_t>(pending.back())];
+        pending.pop_back();
+        for (std::uint32_t i = node.incomingBegin; i < node.incomingEnd; ++i) {
+            const BuildLink& link = enabled[incoming[i]];
+            if (link.gene->key.input < 0) {
+                continue;
+            }
+            if (link.source < 0) {
+                throwUnknownSource(genome, numOutputs);
+            }
+            BuildNode& source = build[static_cast<std::size_t>(link.source)];
+            if (!source.required) {
+                source.required = true;
+                ++requiredCount;
+                pending.push_back(link.source);
+            }
+        }
+    }
+    for (const BuildLink& link : enabled) {
+        const ConnectionKey& key = link.gene->key;
+        if (link.target >= 0 && build[static_cast<std::size_t>(link.target)].required &&
+            key.input < -numInputs) {
             throw std::invalid_argument("network: genome " + std::to_string(genome.key) +
                                         ": connection " + describe(key) + " starts at input " +
                                         std::to_string(key.input) + ", but there are only " +
                                         std::to_string(numInputs) + " inputs");
         }
-        incoming[key.output].push_back(&gene);
     }
 
-    // Kahn's algorithm: a node is ready once all its required sources are placed.
-    std::map<NodeKey, int> missing;
-    std::map<NodeKey, std::vector<NodeKey>> successors;
-    for (const auto& [node, links] : incoming) {
-        missing[node] = 0;
-        for (const ConnectionGene* link : links) {
-            if (link->key.input >= 0) {
-                ++missing[node];
-                successors[link->key.input].push_back(node);
+    // Kahn's algorithm: a node is ready once all its required sources are
+    // placed. A node's successors are the required targets of its enabled
+    // connections, which follow each other in key order.
+    for (BuildNode& node : build) {
+        if (!node.required) {
+            continue;
+        }
+        for (std::uint32_t i = node.incomingBegin; i < node.incomingEnd; ++i) {
+            if (enabled[incoming[i]].gene->key.input >= 0) {
+                ++node.missing;
             }
         }
     }
-    std::vector<NodeKey> order;
-    for (const auto& [node, count] : missing) {
-        if (count == 0) {
-            order.push_back(node);
+    for (std::size_t i = enabled.size(); i-- > 0;) {
+        if (enabled[i].source >= 0) {
+            build[static_cast<std::size_t>(enabled[i].source)].outgoingBegin =
+                static_cast<std::uint32_t>(i);
+        }
+    }
+    std::vector<std::size_t>& order = lists.order;
+    order.clear();
+    for (std::size_t index = 0; index < build.size(); ++index) {
+        if (build[index].required && build[index].missing == 0) {
+            order.push_back(index);
         }
     }
     for (std::size_t next = 0; next < order.size(); ++next) {
-        for (NodeKey successor : successors[order[next]]) {
-            if (--missing[successor] == 0) {
-                order.push_back(successor);
+        const std::ptrdiff_t placed = static_cast<std::ptrdiff_t>(order[next]);
+        for (std::size_t i = build[order[next]].outgoingBegin;
+             i < enabled.size() && enabled[i].source == placed; ++i) {
+            if (enabled[i].target < 0) {
+                continue;
+            }
+            BuildNode& successor = build[static_cast<std::size_t>(enabled[i].target)];
+            if (successor.required && --successor.missing == 0) {
+                order.push_back(static_cast<std::size_t>(enabled[i].target));
             }
         }
     }
-    if (order.size() != required.size()) {
+    if (order.size() != requiredCount) {
         throw std::invalid_argument("network: genome " + std::to_string(genome.key) +
                                     " has a cycle among its enabled connections");
     }
@@ -126,61 +251,69 @@ FeedForwardNetwork FeedForwardNetwork::create(const Genome& genome, const Genome
     // A node's depth is one more than its deepest node source; nodes of equal
     // depth never feed each other, so sorting them by their functions keeps the
     // order topological and lets equal functions share a kernel call.
-    std::map<NodeKey, int> depth;
-    for (NodeKey node : order) {
+    for (std::size_t index : order) {
+        BuildNode& node = build[index];
         int deepest = -1;
-        for (const ConnectionGene* link : incoming[node]) {
-            if (link->key.input >= 0) {
-                deepest = std::max(deepest, depth.at(link->key.input));
+        for (std::uint32_t i = node.incomingBegin; i < node.incomingEnd; ++i) {
+            const BuildLink& link = enabled[incoming[i]];
+            if (link.gene->key.input >= 0) {
+                deepest = std::max(deepest, build[static_cast<std::size_t>(link.source)].depth);
             }
         }
-        depth[node] = deepest + 1;
+        node.depth = deepest + 1;
     }
-    const auto evaluatedBefore = [&](NodeKey a, NodeKey b) {
-        const NodeGene& geneA = genome.nodes.at(a);
-        const NodeGene& geneB = genome.nodes.at(b);
-        return std::make_tuple(depth.at(a), geneA.aggregation, geneA.activation) <
-               std::make_tuple(depth.at(b), geneB.aggregation, geneB.activation);
+    const auto evaluatedBefore = [&build](std::size_t a, std::size_t b) {
+        const BuildNode& nodeA = build[a];
+        const BuildNode& nodeB = build[b];
+        return std::make_tuple(nodeA.depth, nodeA.gene->aggregation, nodeA.gene->activation) <
+               std::make_tuple(nodeB.depth, nodeB.gene->aggregation, nodeB.gene->activation);
     };
-    std::stable_sort(order.begin(), order.end(), evaluatedBefore);
+    // Often in order already; stable_sort would still take a buffer.
+    if (!std::is_sorted(order.begin(), order.end(), evaluatedBefore)) {
+        std::stable_sort(order.begin(), order.end(), evaluatedBefore);
+    }
 
+    // Values: the inputs -1 ... -numInputs first, then the nodes in order.
     FeedForwardNetwork network;
     network.numInputs_ = static_cast<std::size_t>(numInputs);
-    std::map<NodeKey, std::uint32_t> slot;
-    for (int i = 0; i < numInputs; ++i) {
-        slot[-1 - i] = static_cast<std::uint32_t>(i);
+    for (std::size_t position = 0; position < order.size(); ++position) {
+        build[order[position]].slot = static_cast<std::uint32_t>(numInputs + position);
     }
-    for (NodeKey node : order) {
-        const auto index = static_cast<std::uint32_t>(slot.size());
-        slot[node] = index;
-    }
-    network.values_.assign(slot.size(), 0.0);
+    const auto slotOf = [&build](const BuildLink& link) {
+        return link.gene->key.input < 0 ? static_cast<std::uint32_t>(-1 - link.gene->key.input)
+                                        : build[static_cast<std::size_t>(link.source)].slot;
+    };
+    network.values_.assign(static_cast<std::size_t>(numInputs) + order.size(), 0.0);
+    network.nodes_.reserve(order.size());
     int runDepth = 0;
-    for (NodeKey node : order) {
-        const NodeGene& gene = genome.nodes.at(node);
+    for (std::size_t index : order) {
+        const BuildNode& node = build[index];
+        const NodeGene& gene = *node.gene;
         NodeSlot entry{
             gene.bias, gene.response,   static_cast<std::uint32_t>(network.links_.size()),
             0,         gene.activation, gene.aggregation};
-        for (const ConnectionGene* link : incoming[node]) {
-            const std::uint32_t source = slot.at(link->key.input);
+        for (std::uint32_t i = node.incomingBegin; i < node.incomingEnd; ++i) {
+            const BuildLink& link = enabled[incoming[i]];
+            const std::uint32_t source = slotOf(link);
             // Kahn's order places every source first: a later one would be read
             // before it is computed.
-            assert(source < slot.at(node));
-            network.links_.push_back(LinkSlot{link->weight, source});
+            assert(source < node.slot);
+            network.links_.push_back(LinkSlot{link.gene->weight, source});
         }
         entry.linkEnd = static_cast<std::uint32_t>(network.links_.size());
         const EvaluationKernel kernel = evaluationKernel(gene.aggregation, gene.activation);
         const auto position = static_cast<std::uint32_t>(network.nodes_.size());
         if (network.runs_.empty() || network.runs_.back().kernel != kernel ||
-            depth.at(node) != runDepth) {
-            runDepth = depth.at(node);
+            node.depth != runDepth) {
+            runDepth = node.depth;
             network.runs_.push_back(Run{position, position, kernel});
         }
         ++network.runs_.back().end;
         network.nodes_.push_back(entry);
     }
+    network.outputIndices_.reserve(static_cast<std::size_t>(numOutputs));
     for (NodeKey output = 0; output < numOutputs; ++output) {
-        network.outputIndices_.push_back(slot.at(output));
+        network.outputIndices_.push_back(build[static_cast<std::size_t>(indexOf(output))].slot);
         assert(network.outputIndices_.back() < network.values_.size());
     }
     network.outputs_.assign(static_cast<std::size_t>(numOutputs), 0.0);
@@ -235,20 +368,36 @@ void FeedForwardNetwork::groupNodes() {
         }
         groups_.push_back(group);
     };
+    // Nodes waiting for a full group, by ascending input count. The list
+    // lives as long as the thread and keeps its storage, so that grouping
+    // allocates nothing per network.
+    struct Waiting {
+        std::uint32_t inputs;
+        std::vector<std::uint32_t> members;
+    };
+    thread_local std::vector<Waiting> waiting;
     for (const Run& run : runs_) {
-        std::map<std::uint32_t, std::vector<std::uint32_t>> waiting;  // input count -> nodes
+        for (Waiting& entry : waiting) {
+            entry.members.clear();
+        }
         for (std::uint32_t node = run.begin; node < run.end; ++node) {
-            std::vector<std::uint32_t>& members =
-                waiting[nodes_[node].linkEnd - nodes_[node].linkBegin];
+            const std::uint32_t inputs = nodes_[node].linkEnd - nodes_[node].linkBegin;
+            auto entry = std::lower_bound(
+                waiting.begin(), waiting.end(), inputs,
+                [](const Waiting& item, std::uint32_t wanted) { return item.inputs < wanted; });
+            if (entry == waiting.end() || entry->inputs != inputs) {
+                entry = waiting.insert(entry, Waiting{inputs, {}});
+            }
+            std::vector<std::uint32_t>& members = entry->members;
             members.push_back(node);
             if (members.size() == width) {
                 addGroup(members);
                 members.clear();
             }
         }
-        for (const auto& [inputs, members] : waiting) {
-            if (!members.empty()) {
-                addGroup(members);
+        for (const Waiting& entry : waiting) {
+            if (!entry.members.empty()) {
+                addGroup(entry.members);
             }
         }
     }

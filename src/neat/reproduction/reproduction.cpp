@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <stdexcept>
+#include <string>
 
 #include "neat/reproduction/fitness_sharing.h"
 
@@ -20,25 +22,50 @@ GenomeMap Reproduction::createNew(int count, InnovationTracker& tracker, RandomS
 }
 
 std::vector<const Genome*> rankByFitness(const Species& species, const GenomeMap& population) {
-    std::vector<const Genome*> ranked;
-    ranked.reserve(species.members.size());
-    for (GenomeKey member : species.members) {
-        ranked.push_back(&population.at(member));
+    // Sorted by copies of what the order compares, so that the sort does not
+    // reach into 10,000 genomes scattered over the heap at every comparison.
+    struct Entry {
+        double fitness;
+        int thresholdStreak;
+        GenomeKey key;
+        const Genome* genome;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(species.members.size());
+    const std::vector<const Genome*> genomes = species.memberGenomes(population);
+    for (std::size_t i = 0; i < genomes.size(); ++i) {
+        const Genome* genome = genomes[i];
+        if (genome == nullptr) {
+            throw std::out_of_range("genome " + std::to_string(species.members[i]) +
+                                    " of species " + std::to_string(species.key) +
+                                    " is not in the population");
+        }
+        entries.push_back(Entry{genome->fitness.value_or(-HUGE_VAL), genome->thresholdStreak,
+                                genome->key, genome});
     }
-    std::sort(ranked.begin(), ranked.end(), [](const Genome* a, const Genome* b) {
-        const double fa = a->fitness.value_or(-HUGE_VAL);
-        const double fb = b->fitness.value_or(-HUGE_VAL);
-        if (fa != fb) {
-            return fa > fb;
+    // Keys are unique, so the order is total and any sort gives the same.
+    const auto rankedBefore = [](const Entry& a, const Entry& b) {
+        if (a.fitness != b.fitness) {
+            return a.fitness > b.fitness;
         }
         // Equal fitness happens when an evaluation caps it (a game played to
         // its time limit): the genome that has held the threshold longer has
         // shown more, so it goes first.
-        if (a->thresholdStreak != b->thresholdStreak) {
-            return a->thresholdStreak > b->thresholdStreak;
+        if (a.thresholdStreak != b.thresholdStreak) {
+            return a.thresholdStreak > b.thresholdStreak;
         }
-        return a->key < b->key;
-    });
+        return a.key < b.key;
+    };
+    // Members come in key order, so a species whose members all have the
+    // same fitness and streak (every ball lasted as long) is ranked already.
+    if (!std::is_sorted(entries.begin(), entries.end(), rankedBefore)) {
+        std::sort(entries.begin(), entries.end(), rankedBefore);
+    }
+    std::vector<const Genome*> ranked;
+    ranked.reserve(entries.size());
+    for (const Entry& entry : entries) {
+        ranked.push_back(entry.genome);
+    }
     return ranked;
 }
 
@@ -108,7 +135,8 @@ GenomeMap Reproduction::reproduce(SpeciesSet& speciesSet, const GenomeMap& popul
             }
             child.fitness.reset();
             child.mutate(config_.genome, tracker, random);
-            offspring.emplace(childKey, std::move(child));
+            // A child's key is the highest so far, so it goes at the end.
+            offspring.emplace_hint(offspring.end(), childKey, std::move(child));
         }
     }
     return offspring;

@@ -2,13 +2,32 @@
 
 namespace neat {
 
+std::vector<const Genome*> Species::memberGenomes(const GenomeMap& population) const {
+    // The next member usually lies a few genomes further on; one further
+    // away (or behind, or missing) is looked up.
+    constexpr int kShortWalk = 8;
+    std::vector<const Genome*> genomes;
+    genomes.reserve(members.size());
+    auto at = population.begin();
+    for (GenomeKey member : members) {
+        for (int steps = 0; at != population.end() && at->first < member && steps < kShortWalk;
+             ++steps) {
+            ++at;
+        }
+        if (at == population.end() || at->first != member) {
+            at = population.lower_bound(member);
+        }
+        genomes.push_back(at != population.end() && at->first == member ? &at->second : nullptr);
+    }
+    return genomes;
+}
+
 std::vector<double> Species::memberFitnesses(const GenomeMap& population) const {
     std::vector<double> values;
     values.reserve(members.size());
-    for (GenomeKey member : members) {
-        const auto found = population.find(member);
-        if (found != population.end() && found->second.fitness) {
-            values.push_back(*found->second.fitness);
+    for (const Genome* genome : memberGenomes(population)) {
+        if (genome != nullptr && genome->fitness) {
+            values.push_back(*genome->fitness);
         }
     }
     return values;

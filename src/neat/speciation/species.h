@@ -28,6 +28,13 @@ struct Species {
     int age(int generation) const { return generation - created; }
     int generationsWithoutImprovement(int generation) const { return generation - lastImproved; }
 
+    // The members' genomes, in member order; null for a member the
+    // population lacks. One walk through the population finds them, since
+    // members are ascending: a generation asks for every member several
+    // times, and a look-up per member in a map of 10,000 genomes misses the
+    // cache at nearly every level of the tree.
+    std::vector<const Genome*> memberGenomes(const GenomeMap& population) const;
+
     // The members' fitness values, in member order; a member without a
     // fitness is skipped.
     std::vector<double> memberFitnesses(const GenomeMap& population) const;

@@ -28,9 +28,13 @@ void SpeciesSet::speciate(const GenomeMap& population, int generation) {
     }
     std::vector<int> founded;
     std::vector<CompactGenome> founders;
+    // Every genome's species, in the population's (ascending) order.
+    std::vector<std::pair<GenomeKey, int>> homes;
+    homes.reserve(population.size());
+    CompactGenome compact;
 
     for (const auto& [genomeKey, genome] : population) {
-        const CompactGenome compact(genome);
+        compact.assign(genome);
         int home = 0;
         for (std::size_t s = 0; s < previous.size(); ++s) {
             Species* species = previous[s];
@@ -48,6 +52,7 @@ void SpeciesSet::speciate(const GenomeMap& population, int generation) {
             }
         }
         if (home != 0) {
+            homes.emplace_back(genomeKey, home);
             continue;
         }
         assert(founders.size() == founded.size());
@@ -59,6 +64,7 @@ void SpeciesSet::speciate(const GenomeMap& population, int generation) {
             }
         }
         if (home != 0) {
+            homes.emplace_back(genomeKey, home);
             continue;
         }
         Species species;
@@ -69,6 +75,7 @@ void SpeciesSet::speciate(const GenomeMap& population, int generation) {
         species.members.push_back(genomeKey);
         founded.push_back(species.key);
         founders.push_back(compact);
+        homes.emplace_back(genomeKey, species.key);
         species_.emplace(species.key, std::move(species));
     }
 
@@ -88,12 +95,8 @@ void SpeciesSet::speciate(const GenomeMap& population, int generation) {
         ++it;
     }
 
-    speciesOfGenome_.clear();
-    for (const auto& [speciesKey, species] : species_) {
-        for (GenomeKey member : species.members) {
-            speciesOfGenome_[member] = speciesKey;
-        }
-    }
+    // A genome's home keeps it as a member, so no home was removed above.
+    speciesOfGenome_ = std::move(homes);
 
     if (config_.targetSpecies > 0) {
         const int count = static_cast<int>(species_.size());
@@ -107,8 +110,10 @@ void SpeciesSet::speciate(const GenomeMap& population, int generation) {
 }
 
 int SpeciesSet::speciesOf(GenomeKey genome) const {
-    const auto found = speciesOfGenome_.find(genome);
-    if (found == speciesOfGenome_.end()) {
+    const auto found = std::lower_bound(
+        speciesOfGenome_.begin(), speciesOfGenome_.end(), genome,
+        [](const std::pair<GenomeKey, int>& entry, GenomeKey key) { return entry.first < key; });
+    if (found == speciesOfGenome_.end() || found->first != genome) {
         throw std::out_of_range("genome " + std::to_string(genome) + " belongs to no species");
     }
     return found->second;
@@ -119,15 +124,27 @@ void SpeciesSet::remove(int speciesKey) {
     if (found == species_.end()) {
         return;
     }
-    for (GenomeKey member : found->second.members) {
-        speciesOfGenome_.erase(member);
-    }
+    speciesOfGenome_.erase(std::remove_if(speciesOfGenome_.begin(), speciesOfGenome_.end(),
+                                          [speciesKey](const std::pair<GenomeKey, int>& entry) {
+                                              return entry.second == speciesKey;
+                                          }),
+                           speciesOfGenome_.end());
     species_.erase(found);
 }
 
 void SpeciesSet::clear() {
     species_.clear();
     speciesOfGenome_.clear();
+}
+
+void SpeciesSet::indexMembers() {
+    speciesOfGenome_.clear();
+    for (const auto& [speciesKey, species] : species_) {
+        for (GenomeKey member : species.members) {
+            speciesOfGenome_.emplace_back(member, speciesKey);
+        }
+    }
+    std::sort(speciesOfGenome_.begin(), speciesOfGenome_.end());
 }
 
 }  // namespace neat

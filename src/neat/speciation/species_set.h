@@ -1,7 +1,8 @@
 #pragma once
 
 #include <map>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "neat/config/config.h"
 #include "neat/speciation/species.h"
@@ -48,11 +49,16 @@ class SpeciesSet {
   private:
     friend struct CheckpointAccess;
 
+    // Rebuilds speciesOfGenome_ from the species' members.
+    void indexMembers();
+
     SpeciationConfig config_;
     double threshold_;
     int nextKey_ = 1;
     std::map<int, Species> species_;
-    std::unordered_map<GenomeKey, int> speciesOfGenome_;
+    // (genome, species) for every member, by genome key: built in one pass
+    // over the population, where a hash map would allocate per genome.
+    std::vector<std::pair<GenomeKey, int>> speciesOfGenome_;
 };
 
 }  // namespace neat
