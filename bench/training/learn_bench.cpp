@@ -22,6 +22,8 @@
 // fresh courses (drawn from seeds no training run uses), each capped at
 // SOLVED_FRAMES frames, and ends with a CHAMPION line: the share of courses
 // survived to the cap and the median survival, both as medians over seeds.
+// Before it, an EARLY line: the median share of those courses lost before the
+// first pipe could touch the ball, to the floor or the top edge.
 //
 // --ceiling asks whether a better champion was there to be had: after every
 // generation, each genome that played its course to SOLVED_FRAMES frames is
@@ -58,6 +60,9 @@
 #include "neat/evolution/population.h"
 #include "neat/genome/genome_text.h"
 #include "neat/report/console_reporter.h"
+#include "playfield/ball.h"
+#include "playfield/constants.h"
+#include "playfield/obstacle.h"
 #include "random/random_source.h"
 #include "training/config_fit.h"
 #include "training/course.h"
@@ -187,12 +192,23 @@ double median(std::vector<T> values) {
 
 // The champion alone on CHAMPION_COURSES courses that no training run
 // played, drawn from a stream of its own for each seed.
+std::vector<long> playChampionCourses(const neat::Genome& champion, const neat::Config& config,
+                                      std::uint64_t seed) {
+    RandomSource courseRandom(CHAMPION_COURSE_BASE + seed);
+    return playCourses(champion, config, courseRandom, CHAMPION_COURSES, SOLVED_FRAMES);
+}
+
 ChampionScore scoreChampion(const neat::Genome& champion, const neat::Config& config,
                             std::uint64_t seed) {
-    RandomSource courseRandom(CHAMPION_COURSE_BASE + seed);
-    return summariseScore(
-        playCourses(champion, config, courseRandom, CHAMPION_COURSES, SOLVED_FRAMES),
-        SOLVED_FRAMES);
+    return summariseScore(playChampionCourses(champion, config, seed), SOLVED_FRAMES);
+}
+
+// Frames before the first pipe can touch a ball: a course lost sooner was lost
+// to the floor or the top edge, whatever its pipes were like.
+long framesBeforeFirstPipe() {
+    const Ball ball;
+    const Obstacle pipe(GAME_HEIGHT / 10, GAME_HEIGHT / 6);
+    return (pipe.xpos - (ball.xpos + ball.radius)) / pipe.velocity;
 }
 
 int ceilingCoursesSurvived(const neat::Genome& genome, const neat::Config& config,
@@ -271,6 +287,7 @@ int main(int argc, char** argv) {
         std::vector<double> championShares;
         std::vector<double> championMedians;
         std::vector<double> ceilingShares;
+        std::vector<double> earlyShares;
         for (int seed = options.firstSeed; seed < options.firstSeed + options.runs; ++seed) {
             const RunResult result = trainOnce(config, static_cast<std::uint64_t>(seed),
                                                options.report, options.ceiling);
@@ -285,16 +302,21 @@ int main(int argc, char** argv) {
                 result.solved ? result.solvedIn : result.generations, result.longestFrames,
                 result.longestIn, result.seconds);
             if (options.champions) {
-                const ChampionScore skill =
-                    scoreChampion(result.champion, config, static_cast<std::uint64_t>(seed));
+                const std::vector<long> frames =
+                    playChampionCourses(result.champion, config, static_cast<std::uint64_t>(seed));
+                const ChampionScore skill = summariseScore(frames, SOLVED_FRAMES);
+                const long early = std::count_if(frames.begin(), frames.end(), [](long played) {
+                    return played < framesBeforeFirstPipe();
+                });
                 championShares.push_back(skill.survivedShare);
                 championMedians.push_back(skill.medianFrames);
+                earlyShares.push_back(static_cast<double>(early) / CHAMPION_COURSES);
                 std::printf(
                     "; champion %d (%d hidden, %d connections) survives %.1f %%, median "
-                    "%.0f, 10th percentile %.0f frames",
+                    "%.0f, 10th percentile %.0f frames, %ld courses lost before the first pipe",
                     result.champion.key, result.champion.hiddenNodeCount(),
                     result.champion.enabledConnectionCount(), 100.0 * skill.survivedShare,
-                    skill.medianFrames, skill.percentile10);
+                    skill.medianFrames, skill.percentile10, early);
             }
             if (options.ceiling) {
                 // A run in which no ball lasted SOLVED_FRAMES frames had
@@ -316,17 +338,21 @@ int main(int argc, char** argv) {
         std::printf("BEST: median longest survival %.0f frames\n", median(longest));
         std::printf("LEARN: %d/%d solved, median generations %g, median wall seconds %.2f\n",
                     solved, options.runs, median(generations), median(seconds));
-        if (options.champions) {
-            std::printf(
-                "CHAMPION: %.1f %% of fresh courses survived (median over seeds), median "
-                "survival %.0f frames\n",
-                100.0 * median(championShares), median(championMedians));
-        }
         if (options.ceiling) {
             std::printf(
                 "CEILING: %.1f %% of fresh courses survived by the ablest genome of any "
                 "generation (median over seeds)\n",
                 100.0 * median(ceilingShares));
+        }
+        if (options.champions) {
+            std::printf(
+                "EARLY: %.1f %% of fresh courses lost before the first pipe (median over "
+                "seeds)\n",
+                100.0 * median(earlyShares));
+            std::printf(
+                "CHAMPION: %.1f %% of fresh courses survived (median over seeds), median "
+                "survival %.0f frames\n",
+                100.0 * median(championShares), median(championMedians));
         }
         return 0;
     } catch (const std::exception& error) {
