@@ -37,6 +37,17 @@
 // threshold, and the search sits on the plateaus between them. --progress N
 // writes every N-th iteration's state to standard error.
 //
+// Measured on seeds 1-3 (share of the 200 fresh courses the mean survives,
+// per seed, then the median; one course per iteration, 90,000 course plays):
+//   4-8-1, lambda 50, 1800 iterations      84.5, 80.0, 78.5 %   median 80.0 %
+//   4-8-1, lambda 100, 900 iterations      68.5, 62.5, 78.0 %   median 68.5 %
+//   4-8-1, lambda 300, 300 iterations       0.0,  0.0,  0.0 %
+//   4-3-1, lambda 50, 1800 iterations       3.0, 12.0, 38.0 %   median 12.0 %
+//   4-3-1, lambda 300, 300 iterations       0.0,  0.0,  0.0 %
+// Control, 40 fixed courses, seed 1: 4-8-1, lambda 20, 300 iterations 98.0 %;
+// 4-3-1, lambda 20, 600 iterations 8.0 % (stuck on a plateau, so the 4-3-1
+// figures say as much about this search as about the rule).
+//
 // One line per seed, then a MEDIAN line over seeds. Run one at a time on a
 // shared machine, e.g.
 //   nice -n 10 build/bench/training/direct_search --hidden 8 --lambda 300 --iterations 300
