@@ -42,6 +42,7 @@
 //   4-8-1, lambda 50, 1800 iterations      84.5, 80.0, 78.5 %   median 80.0 %
 //   4-8-1, lambda 100, 900 iterations      68.5, 62.5, 78.0 %   median 68.5 %
 //   4-8-1, lambda 300, 300 iterations       0.0,  0.0,  0.0 %
+//   4-8-1, lambda 3000, 30 iterations       0.0,  0.0,  0.0 %   (a NEAT run's shape)
 //   4-3-1, lambda 50, 1800 iterations       3.0, 12.0, 38.0 %   median 12.0 %
 //   4-3-1, lambda 300, 300 iterations       0.0,  0.0,  0.0 %
 // Control, 40 fixed courses, seed 1: 4-8-1, lambda 20, 300 iterations 98.0 %;
