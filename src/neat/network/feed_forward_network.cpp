@@ -394,8 +394,7 @@ void FeedForwardNetwork::store(const Parts& parts, std::size_t valueCount) {
     const std::size_t runsAt = reserveIn<Run>(bytes, runs);
     const std::size_t indicesAt = reserveIn<std::uint32_t>(bytes, outputCount_);
 
-    block_.reset(new std::byte[bytes]);
-    blockBytes_ = bytes;
+    block_ = makeNetworkBlock(bytes);
     std::byte* block = block_.get();
     values_ = reinterpret_cast<double*>(block + valuesAt);
     std::uninitialized_fill_n(values_, valueCount, 0.0);
@@ -412,8 +411,7 @@ void FeedForwardNetwork::store(const Parts& parts, std::size_t valueCount) {
 }
 
 FeedForwardNetwork::FeedForwardNetwork(const FeedForwardNetwork& other)
-    : block_(other.block_ ? new std::byte[other.blockBytes_] : nullptr),
-      blockBytes_(other.blockBytes_),
+    : block_(other.block_ ? makeNetworkBlock(other.block_.get_deleter().bytes) : nullptr),
       numInputs_(other.numInputs_),
       outputCount_(other.outputCount_),
       nodeCount_(other.nodeCount_),
@@ -423,7 +421,7 @@ FeedForwardNetwork::FeedForwardNetwork(const FeedForwardNetwork& other)
         return;
     }
     // Every array in the block holds trivially copyable objects.
-    std::memcpy(block_.get(), other.block_.get(), blockBytes_);
+    std::memcpy(block_.get(), other.block_.get(), block_.get_deleter().bytes);
     const std::byte* from = other.block_.get();
     std::byte* to = block_.get();
     values_ = moved(other.values_, from, to);

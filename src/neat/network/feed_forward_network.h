@@ -3,12 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
-#include <memory>
 #include <vector>
 
 #include "neat/config/config.h"
 #include "neat/genome/genome.h"
 #include "neat/network/evaluation_kernels.h"
+#include "neat/network/network_block.h"
 #include "neat/network/network_outputs.h"
 
 namespace neat {
@@ -77,8 +77,7 @@ class FeedForwardNetwork {
     // A program builds and drops thousands of networks per generation, so all
     // arrays of one network share one allocation; the pointers below lead
     // into it.
-    std::unique_ptr<std::byte[]> block_;
-    std::size_t blockBytes_ = 0;
+    NetworkBlock block_;
     std::size_t numInputs_ = 0;
     std::size_t outputCount_ = 0;
     std::uint32_t nodeCount_ = 0;
