@@ -364,7 +364,7 @@ T* placeIn(std::byte* block, std::size_t offset, const T* first, std::size_t cou
 
 // Where `pointer`, which led into `from`, leads in a copy of it at `to`.
 template <typename T>
-T* moved(T* pointer, const std::byte* from, std::byte* to) {
+T* rebased(T* pointer, const std::byte* from, std::byte* to) {
     if (pointer == nullptr) {
         return nullptr;
     }
@@ -424,16 +424,16 @@ FeedForwardNetwork::FeedForwardNetwork(const FeedForwardNetwork& other)
     std::memcpy(block_.get(), other.block_.get(), block_.get_deleter().bytes);
     const std::byte* from = other.block_.get();
     std::byte* to = block_.get();
-    values_ = moved(other.values_, from, to);
-    outputs_ = moved(other.outputs_, from, to);
-    outputIndices_ = moved(other.outputIndices_, from, to);
-    groups_ = moved(other.groups_, from, to);
-    groupsEnd_ = moved(other.groupsEnd_, from, to);
-    groupSteps_ = moved(other.groupSteps_, from, to);
-    nodes_ = moved(other.nodes_, from, to);
-    links_ = moved(other.links_, from, to);
-    runs_ = moved(other.runs_, from, to);
-    runsEnd_ = moved(other.runsEnd_, from, to);
+    values_ = rebased(other.values_, from, to);
+    outputs_ = rebased(other.outputs_, from, to);
+    outputIndices_ = rebased(other.outputIndices_, from, to);
+    groups_ = rebased(other.groups_, from, to);
+    groupsEnd_ = rebased(other.groupsEnd_, from, to);
+    groupSteps_ = rebased(other.groupSteps_, from, to);
+    nodes_ = rebased(other.nodes_, from, to);
+    links_ = rebased(other.links_, from, to);
+    runs_ = rebased(other.runs_, from, to);
+    runsEnd_ = rebased(other.runsEnd_, from, to);
 }
 
 FeedForwardNetwork& FeedForwardNetwork::operator=(const FeedForwardNetwork& other) {
