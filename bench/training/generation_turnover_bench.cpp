@@ -76,8 +76,11 @@ void generationTurnover(benchmark::State& state) {
         frameTime = Clock::now() - framesStarted;
     };
     // The first call evaluates the first generation; every later call breeds
-    // the next one first, as between two generations of the program.
-    population.run(fitness, 1);
+    // the next one first, as between two generations of the program. One
+    // generation more is played before timing, so that even a single timed
+    // iteration (as under callgrind) sees a run under way: one whose engine
+    // has bred before.
+    population.run(fitness, 2);
     for (auto _ : state) {
         const auto start = Clock::now();
         nextGeneration(population, fitness);

@@ -123,7 +123,7 @@ void GenerationWorld::walkBalls() {
         }
 
         const std::array<double, 4> inputs = sensorValues(ball, closest_obs);
-        const std::vector<double>& output = nns_[i].activate(inputs.data(), inputs.size());
+        const neat::NetworkOutputs output = nns_[i].activate(inputs.data(), inputs.size());
         if (output[0] > JUMP_THRESHOLD) {
             ball.jump();
         }

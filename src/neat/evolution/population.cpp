@@ -97,7 +97,10 @@ void Population::breedNextGeneration() {
         return;
     }
     reporters_.postReproduction(config_, offspring);
-    population_ = std::move(offspring);
+    population_.swap(offspring);
+    // The generation replaced lends its storage to the one after next, instead
+    // of a whole generation of genomes being freed now and allocated again then.
+    reproduction_.recycle(std::move(offspring));
     species_.speciate(population_, generation_);
 }
 

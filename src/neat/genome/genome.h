@@ -58,6 +58,12 @@ class Genome {
     // parent has no fitness.
     static Genome crossover(const Genome& parent1, const Genome& parent2, GenomeKey childKey,
                             const GenomeConfig& config, RandomSource& random);
+    // The same child, with the same draws, made in `child` (neither parent)
+    // whatever it held: its gene maps keep their storage for the child's
+    // genes, so that breeding into genomes of an earlier generation
+    // allocates little.
+    static void crossoverInto(Genome& child, const Genome& parent1, const Genome& parent2,
+                              GenomeKey childKey, const GenomeConfig& config, RandomSource& random);
 
     // One round of mutation: each structural mutation is tried once with its
     // configured probability (add node, delete node, add connection, delete

@@ -38,36 +38,44 @@ void requireFitness(const Genome& parent) {
 
 Genome Genome::crossover(const Genome& parent1, const Genome& parent2, GenomeKey childKey,
                          const GenomeConfig& config, RandomSource& random) {
+    Genome child;
+    crossoverInto(child, parent1, parent2, childKey, config, random);
+    return child;
+}
+
+void Genome::crossoverInto(Genome& child, const Genome& parent1, const Genome& parent2,
+                           GenomeKey childKey, const GenomeConfig& config, RandomSource& random) {
     requireFitness(parent1);
     requireFitness(parent2);
     const bool secondIsFitter = *parent2.fitness > *parent1.fitness;
     const Genome& fitter = secondIsFitter ? parent2 : parent1;
     const Genome& other = secondIsFitter ? parent1 : parent2;
 
-    Genome child;
     child.key = childKey;
+    child.fitness.reset();
+    child.thresholdStreak = 0;
     child.numOutputs = fitter.numOutputs;
-    for (const auto& [nodeKey, node] : fitter.nodes) {
+    // The child has exactly the fitter parent's genes: assigning them reuses
+    // the child's map entries, and the matching genes are then mixed in key
+    // order, as the draws must come.
+    child.nodes = fitter.nodes;
+    child.connections = fitter.connections;
+    for (auto& [nodeKey, node] : child.nodes) {
         auto match = other.nodes.find(nodeKey);
-        // The fitter parent's genes come in key order, so each goes at the end.
-        child.nodes.emplace_hint(
-            child.nodes.end(), nodeKey,
-            match == other.nodes.end() ? node : mixNodes(node, match->second, random));
+        if (match != other.nodes.end()) {
+            node = mixNodes(node, match->second, random);
+        }
     }
-    for (const auto& [connectionKey, gene] : fitter.connections) {
+    for (auto& [connectionKey, inherited] : child.connections) {
         auto match = other.connections.find(connectionKey);
-        const bool matching = match != other.connections.end();
-        ConnectionGene inherited = gene;
-        bool disabledInEither = !gene.enabled;
-        if (matching) {
-            inherited.weight = eitherOf(gene.weight, match->second.weight, random);
+        bool disabledInEither = !inherited.enabled;
+        if (match != other.connections.end()) {
+            inherited.weight = eitherOf(inherited.weight, match->second.weight, random);
             disabledInEither = disabledInEither || !match->second.enabled;
         }
         inherited.enabled = disabledInEither ? !random.chance(kKeepDisabledProbability) : true;
-        child.connections.emplace_hint(child.connections.end(), connectionKey, inherited);
     }
     NEAT_DEBUG_VALIDATE(child, config);
-    return child;
 }
 
 }  // namespace neat

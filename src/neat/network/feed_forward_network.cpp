@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 #include <map>
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <tuple>
+#include <type_traits>
 
 namespace neat {
 
@@ -97,6 +100,24 @@ struct BuildLists {
 }
 
 }  // namespace
+
+struct FeedForwardNetwork::Parts {
+    std::vector<NodeSlot> nodes;
+    std::vector<LinkSlot> links;
+    std::vector<Run> runs;
+    std::vector<LaneGroup> groups;
+    std::vector<LaneStep> steps;
+    std::vector<std::uint32_t> outputIndices;
+
+    void clear() {
+        nodes.clear();
+        links.clear();
+        runs.clear();
+        groups.clear();
+        steps.clear();
+        outputIndices.clear();
+    }
+};
 
 FeedForwardNetwork FeedForwardNetwork::create(const Genome& genome, const Config& config) {
     return create(genome, config.genome);
@@ -274,8 +295,6 @@ FeedForwardNetwork FeedForwardNetwork::create(const Genome& genome, const Genome
     }
 
     // Values: the inputs -1 ... -numInputs first, then the nodes in order.
-    FeedForwardNetwork network;
-    network.numInputs_ = static_cast<std::size_t>(numInputs);
     for (std::size_t position = 0; position < order.size(); ++position) {
         build[order[position]].slot = static_cast<std::uint32_t>(numInputs + position);
     }
@@ -283,70 +302,175 @@ FeedForwardNetwork FeedForwardNetwork::create(const Genome& genome, const Genome
         return link.gene->key.input < 0 ? static_cast<std::uint32_t>(-1 - link.gene->key.input)
                                         : build[static_cast<std::size_t>(link.source)].slot;
     };
-    network.values_.assign(static_cast<std::size_t>(numInputs) + order.size(), 0.0);
-    network.nodes_.reserve(order.size());
+    // The arrays are put together in lists that live as long as the thread,
+    // and copied into the network's one block once their sizes are known.
+    thread_local Parts parts;
+    parts.clear();
     int runDepth = 0;
     for (std::size_t index : order) {
         const BuildNode& node = build[index];
         const NodeGene& gene = *node.gene;
-        NodeSlot entry{
-            gene.bias, gene.response,   static_cast<std::uint32_t>(network.links_.size()),
-            0,         gene.activation, gene.aggregation};
+        NodeSlot entry{gene.bias, gene.response,   static_cast<std::uint32_t>(parts.links.size()),
+                       0,         gene.activation, gene.aggregation};
         for (std::uint32_t i = node.incomingBegin; i < node.incomingEnd; ++i) {
             const BuildLink& link = enabled[incoming[i]];
             const std::uint32_t source = slotOf(link);
             // Kahn's order places every source first: a later one would be read
             // before it is computed.
             assert(source < node.slot);
-            network.links_.push_back(LinkSlot{link.gene->weight, source});
+            parts.links.push_back(LinkSlot{link.gene->weight, source});
         }
-        entry.linkEnd = static_cast<std::uint32_t>(network.links_.size());
+        entry.linkEnd = static_cast<std::uint32_t>(parts.links.size());
         const EvaluationKernel kernel = evaluationKernel(gene.aggregation, gene.activation);
-        const auto position = static_cast<std::uint32_t>(network.nodes_.size());
-        if (network.runs_.empty() || network.runs_.back().kernel != kernel ||
-            node.depth != runDepth) {
+        const auto position = static_cast<std::uint32_t>(parts.nodes.size());
+        if (parts.runs.empty() || parts.runs.back().kernel != kernel || node.depth != runDepth) {
             runDepth = node.depth;
-            network.runs_.push_back(Run{position, position, kernel});
+            parts.runs.push_back(Run{position, position, kernel});
         }
-        ++network.runs_.back().end;
-        network.nodes_.push_back(entry);
+        ++parts.runs.back().end;
+        parts.nodes.push_back(entry);
     }
-    network.outputIndices_.reserve(static_cast<std::size_t>(numOutputs));
     for (NodeKey output = 0; output < numOutputs; ++output) {
-        network.outputIndices_.push_back(build[static_cast<std::size_t>(indexOf(output))].slot);
-        assert(network.outputIndices_.back() < network.values_.size());
+        parts.outputIndices.push_back(build[static_cast<std::size_t>(indexOf(output))].slot);
+        assert(parts.outputIndices.back() < static_cast<std::size_t>(numInputs) + order.size());
     }
-    network.outputs_.assign(static_cast<std::size_t>(numOutputs), 0.0);
-    network.groupNodes();
+    FeedForwardNetwork network;
+    network.numInputs_ = static_cast<std::size_t>(numInputs);
+    network.groupKernel_ = groupNodes(parts, network.numInputs_);
+    network.store(parts, static_cast<std::size_t>(numInputs) + order.size());
     return network;
 }
 
-void FeedForwardNetwork::groupNodes() {
+namespace {
+
+// Room for `count` objects of type T at the end of a block of `bytes` bytes.
+template <typename T>
+std::size_t reserveIn(std::size_t& bytes, std::size_t count) {
+    static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+    bytes = (bytes + alignof(T) - 1) / alignof(T) * alignof(T);
+    const std::size_t offset = bytes;
+    bytes += count * sizeof(T);
+    return offset;
+}
+
+// Copies `count` objects to `offset` in the block and returns where they start.
+template <typename T>
+T* placeIn(std::byte* block, std::size_t offset, const T* first, std::size_t count) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    T* placed = reinterpret_cast<T*>(block + offset);
+    std::uninitialized_copy_n(first, count, placed);
+    return placed;
+}
+
+// Where `pointer`, which led into `from`, leads in a copy of it at `to`.
+template <typename T>
+T* rebased(T* pointer, const std::byte* from, std::byte* to) {
+    if (pointer == nullptr) {
+        return nullptr;
+    }
+    const auto offset = reinterpret_cast<const std::byte*>(pointer) - from;
+    return reinterpret_cast<T*>(to + offset);
+}
+
+}  // namespace
+
+void FeedForwardNetwork::store(const Parts& parts, std::size_t valueCount) {
+    nodeCount_ = static_cast<std::uint32_t>(parts.nodes.size());
+    linkCount_ = static_cast<std::uint32_t>(parts.links.size());
+    outputCount_ = parts.outputIndices.size();
+    // The grouped evaluation reads neither nodes, links nor runs.
+    const bool grouped = groupKernel_ != nullptr;
+    const std::size_t nodes = grouped ? 0 : parts.nodes.size();
+    const std::size_t links = grouped ? 0 : parts.links.size();
+    const std::size_t runs = grouped ? 0 : parts.runs.size();
+
+    std::size_t bytes = 0;
+    const std::size_t valuesAt = reserveIn<double>(bytes, valueCount);
+    const std::size_t outputsAt = reserveIn<double>(bytes, outputCount_);
+    const std::size_t groupsAt = reserveIn<LaneGroup>(bytes, parts.groups.size());
+    const std::size_t stepsAt = reserveIn<LaneStep>(bytes, parts.steps.size());
+    const std::size_t nodesAt = reserveIn<NodeSlot>(bytes, nodes);
+    const std::size_t linksAt = reserveIn<LinkSlot>(bytes, links);
+    const std::size_t runsAt = reserveIn<Run>(bytes, runs);
+    const std::size_t indicesAt = reserveIn<std::uint32_t>(bytes, outputCount_);
+
+    block_ = makeNetworkBlock(bytes);
+    std::byte* block = block_.get();
+    values_ = reinterpret_cast<double*>(block + valuesAt);
+    std::uninitialized_fill_n(values_, valueCount, 0.0);
+    outputs_ = reinterpret_cast<double*>(block + outputsAt);
+    std::uninitialized_fill_n(outputs_, outputCount_, 0.0);
+    groups_ = placeIn(block, groupsAt, parts.groups.data(), parts.groups.size());
+    groupsEnd_ = groups_ + parts.groups.size();
+    groupSteps_ = placeIn(block, stepsAt, parts.steps.data(), parts.steps.size());
+    nodes_ = placeIn(block, nodesAt, parts.nodes.data(), nodes);
+    links_ = placeIn(block, linksAt, parts.links.data(), links);
+    runs_ = placeIn(block, runsAt, parts.runs.data(), runs);
+    runsEnd_ = runs_ + runs;
+    outputIndices_ = placeIn(block, indicesAt, parts.outputIndices.data(), outputCount_);
+}
+
+FeedForwardNetwork::FeedForwardNetwork(const FeedForwardNetwork& other)
+    : block_(other.block_ ? makeNetworkBlock(other.block_.get_deleter().bytes) : nullptr),
+      numInputs_(other.numInputs_),
+      outputCount_(other.outputCount_),
+      nodeCount_(other.nodeCount_),
+      linkCount_(other.linkCount_),
+      groupKernel_(other.groupKernel_) {
+    if (!block_) {
+        return;
+    }
+    // Every array in the block holds trivially copyable objects.
+    std::memcpy(block_.get(), other.block_.get(), block_.get_deleter().bytes);
+    const std::byte* from = other.block_.get();
+    std::byte* to = block_.get();
+    values_ = rebased(other.values_, from, to);
+    outputs_ = rebased(other.outputs_, from, to);
+    outputIndices_ = rebased(other.outputIndices_, from, to);
+    groups_ = rebased(other.groups_, from, to);
+    groupsEnd_ = rebased(other.groupsEnd_, from, to);
+    groupSteps_ = rebased(other.groupSteps_, from, to);
+    nodes_ = rebased(other.nodes_, from, to);
+    links_ = rebased(other.links_, from, to);
+    runs_ = rebased(other.runs_, from, to);
+    runsEnd_ = rebased(other.runsEnd_, from, to);
+}
+
+FeedForwardNetwork& FeedForwardNetwork::operator=(const FeedForwardNetwork& other) {
+    if (this != &other) {
+        *this = FeedForwardNetwork(other);
+    }
+    return *this;
+}
+
+LaneGroupKernel FeedForwardNetwork::groupNodes(Parts& parts, std::size_t numInputs) {
     const EvaluationKernel sumSigmoid = evaluationKernel(Aggregation::Sum, Activation::Sigmoid);
-    for (const Run& run : runs_) {
+    for (const Run& run : parts.runs) {
         if (run.kernel != sumSigmoid) {
-            return;
+            return nullptr;
         }
     }
     // Small networks, the game's among them, are bound by the latency of their
     // chain of sigmoids, which eight lanes lengthen (a slower division, a
     // gather); wide ones gain from the fewer groups.
     constexpr std::size_t kNodesForEightLanes = 16;
-    const int lanes = std::min(laneWidth(), nodes_.size() >= kNodesForEightLanes ? 8 : 4);
-    groupKernel_ = laneGroupKernel(lanes);
+    const int lanes = std::min(laneWidth(), parts.nodes.size() >= kNodesForEightLanes ? 8 : 4);
     const auto width = static_cast<std::size_t>(lanes);
     // With one kernel throughout, a run is a depth: any of its nodes may share
     // a group, and only nodes with as many inputs as each other do, so that no
     // lane does work its node would not.
-    const auto firstNode = static_cast<std::uint32_t>(numInputs_);
-    const auto addGroup = [this, firstNode](const std::vector<std::uint32_t>& members) {
+    const auto firstNode = static_cast<std::uint32_t>(numInputs);
+    const std::vector<NodeSlot>& nodes = parts.nodes;
+    const std::vector<LinkSlot>& links = parts.links;
+    const auto addGroup = [&parts, &nodes, &links,
+                           firstNode](const std::vector<std::uint32_t>& members) {
         LaneGroup group{};
         const NodeSlot* lanes[kMaxLanes];
         for (std::size_t lane = 0; lane < kMaxLanes; ++lane) {
             const std::uint32_t node = members[std::min(lane, members.size() - 1)];
-            lanes[lane] = &nodes_[node];
-            group.bias[lane] = nodes_[node].bias;
-            group.response[lane] = nodes_[node].response;
+            lanes[lane] = &nodes[node];
+            group.bias[lane] = nodes[node].bias;
+            group.response[lane] = nodes[node].response;
             group.target[lane] = firstNode + node;
         }
         group.nodes = static_cast<std::uint32_t>(members.size());
@@ -359,14 +483,14 @@ void FeedForwardNetwork::groupNodes() {
         for (std::uint32_t i = 0; i < group.stepCount; ++i) {
             LaneStep step{};
             for (std::size_t lane = 0; lane < kMaxLanes; ++lane) {
-                const LinkSlot& link = links_[lanes[lane]->linkBegin + i];
+                const LinkSlot& link = links[lanes[lane]->linkBegin + i];
                 step.weight[lane] = link.weight;
                 step.source[lane] = link.source;
                 group.sharedSources = group.sharedSources && link.source == step.source[0];
             }
-            groupSteps_.push_back(step);
+            parts.steps.push_back(step);
         }
-        groups_.push_back(group);
+        parts.groups.push_back(group);
     };
     // Nodes waiting for a full group, by ascending input count. The list
     // lives as long as the thread and keeps its storage, so that grouping
@@ -376,12 +500,12 @@ void FeedForwardNetwork::groupNodes() {
         std::vector<std::uint32_t> members;
     };
     thread_local std::vector<Waiting> waiting;
-    for (const Run& run : runs_) {
+    for (const Run& run : parts.runs) {
         for (Waiting& entry : waiting) {
             entry.members.clear();
         }
         for (std::uint32_t node = run.begin; node < run.end; ++node) {
-            const std::uint32_t inputs = nodes_[node].linkEnd - nodes_[node].linkBegin;
+            const std::uint32_t inputs = nodes[node].linkEnd - nodes[node].linkBegin;
             auto entry = std::lower_bound(
                 waiting.begin(), waiting.end(), inputs,
                 [](const Waiting& item, std::uint32_t wanted) { return item.inputs < wanted; });
@@ -401,39 +525,40 @@ void FeedForwardNetwork::groupNodes() {
             }
         }
     }
+    return laneGroupKernel(lanes);
 }
 
 // Out of line, so that activate() keeps the short prologue the grouped
 // evaluation needs.
 [[gnu::noinline]] void FeedForwardNetwork::evaluateRuns(double* values) {
     double* nodeValues = values + numInputs_;
-    const NodeSlot* nodes = nodes_.data();
-    const LinkSlot* links = links_.data();
-    for (const Run& run : runs_) {
-        run.kernel(nodes + run.begin, nodes + run.end, links, values, nodeValues + run.begin);
+    const NodeSlot* nodes = nodes_;
+    const LinkSlot* links = links_;
+    for (const Run* run = runs_; run != runsEnd_; ++run) {
+        run->kernel(nodes + run->begin, nodes + run->end, links, values, nodeValues + run->begin);
     }
 }
 
-const std::vector<double>& FeedForwardNetwork::activate(const double* inputs, std::size_t count) {
+NetworkOutputs FeedForwardNetwork::activate(const double* inputs, std::size_t count) {
     if (count != numInputs_) {
         throwInputCount(numInputs_, count);
     }
-    double* values = values_.data();
+    double* values = values_;
     // A handful of inputs: a plain loop beats a call to memmove.
     for (std::size_t i = 0; i < count; ++i) {
         values[i] = inputs[i];
     }
     if (groupKernel_ != nullptr) {
-        groupKernel_(groups_.data(), groups_.data() + groups_.size(), groupSteps_.data(), values);
+        groupKernel_(groups_, groupsEnd_, groupSteps_, values);
     } else {
         evaluateRuns(values);
     }
-    double* outputs = outputs_.data();
-    const std::size_t* outputIndices = outputIndices_.data();
-    for (std::size_t i = 0, n = outputs_.size(); i < n; ++i) {
+    double* outputs = outputs_;
+    const std::uint32_t* outputIndices = outputIndices_;
+    for (std::size_t i = 0, n = outputCount_; i < n; ++i) {
         outputs[i] = values[outputIndices[i]];
     }
-    return outputs_;
+    return NetworkOutputs(outputs, outputCount_);
 }
 
 }  // namespace neat

@@ -8,6 +8,8 @@
 #include "neat/config/config.h"
 #include "neat/genome/genome.h"
 #include "neat/network/evaluation_kernels.h"
+#include "neat/network/network_block.h"
+#include "neat/network/network_outputs.h"
 
 namespace neat {
 
@@ -33,45 +35,68 @@ class FeedForwardNetwork {
     static FeedForwardNetwork create(const Genome& genome, const Config& config);
     static FeedForwardNetwork create(const Genome& genome, const GenomeConfig& config);
 
+    // A copy evaluates in storage of its own; a move takes the storage along,
+    // and the network moved from may then only be assigned to or destroyed.
+    FeedForwardNetwork(const FeedForwardNetwork& other);
+    FeedForwardNetwork(FeedForwardNetwork&& other) noexcept = default;
+    FeedForwardNetwork& operator=(const FeedForwardNetwork& other);
+    FeedForwardNetwork& operator=(FeedForwardNetwork&& other) noexcept = default;
+    ~FeedForwardNetwork() = default;
+
     // Evaluates the network; the result holds one value per output, in output-key
     // order 0 ... numOutputs-1, and stays valid until the next activate() call.
     // Throws std::invalid_argument when the number of inputs is not numInputs.
-    const std::vector<double>& activate(const double* inputs, std::size_t count);
-    const std::vector<double>& activate(const std::vector<double>& inputs) {
+    NetworkOutputs activate(const double* inputs, std::size_t count);
+    NetworkOutputs activate(const std::vector<double>& inputs) {
         return activate(inputs.data(), inputs.size());
     }
-    const std::vector<double>& activate(std::initializer_list<double> inputs) {
+    NetworkOutputs activate(std::initializer_list<double> inputs) {
         return activate(inputs.begin(), inputs.size());
     }
 
     // Nodes and connections that take part in evaluation (after pruning).
-    std::size_t evaluatedNodeCount() const { return nodes_.size(); }
-    std::size_t evaluatedConnectionCount() const { return links_.size(); }
+    std::size_t evaluatedNodeCount() const { return nodeCount_; }
+    std::size_t evaluatedConnectionCount() const { return linkCount_; }
 
   private:
-    // Nodes [begin, end) of nodes_, of one depth, evaluated by one kernel call.
+    // Nodes [begin, end) of the nodes, of one depth, evaluated by one kernel call.
     struct Run {
         std::uint32_t begin;
         std::uint32_t end;
         EvaluationKernel kernel;
     };
+    // The arrays while a network is built (feed_forward_network.cpp).
+    struct Parts;
 
     FeedForwardNetwork() = default;
 
-    void groupNodes();
+    static LaneGroupKernel groupNodes(Parts& parts, std::size_t numInputs);
+    void store(const Parts& parts, std::size_t valueCount);
     void evaluateRuns(double* values);
 
+    // A program builds and drops thousands of networks per generation, so all
+    // arrays of one network share one allocation; the pointers below lead
+    // into it.
+    NetworkBlock block_;
     std::size_t numInputs_ = 0;
-    std::vector<double> values_;   // the inputs, then every node in nodes_ order
-    std::vector<NodeSlot> nodes_;  // by depth, then by functions
-    std::vector<LinkSlot> links_;  // grouped by node, in nodes_ order
-    std::vector<Run> runs_;
-    // Filled when every node is sum and sigmoid; then these replace runs_.
+    std::size_t outputCount_ = 0;
+    std::uint32_t nodeCount_ = 0;
+    std::uint32_t linkCount_ = 0;
+    double* values_ = nullptr;   // the inputs, then every node in evaluation order
+    double* outputs_ = nullptr;  // what activate() returns
+    const std::uint32_t* outputIndices_ = nullptr;  // into values_
+    // Filled when every node is sum and sigmoid; then these replace the runs,
+    // and the nodes and links are not kept.
     LaneGroupKernel groupKernel_ = nullptr;
-    std::vector<LaneGroup> groups_;
-    std::vector<LaneStep> groupSteps_;
-    std::vector<std::size_t> outputIndices_;  // into values_
-    std::vector<double> outputs_;
+    const LaneGroup* groups_ = nullptr;
+    const LaneGroup* groupsEnd_ = nullptr;
+    const LaneStep* groupSteps_ = nullptr;
+    // Otherwise: nodes by depth, then by functions; links grouped by node, in
+    // node order.
+    const NodeSlot* nodes_ = nullptr;
+    const LinkSlot* links_ = nullptr;
+    const Run* runs_ = nullptr;
+    const Run* runsEnd_ = nullptr;
 };
 
 }  // namespace neat

@@ -106,9 +106,11 @@ GenomeMap Reproduction::reproduce(SpeciesSet& speciesSet, const GenomeMap& popul
         const int elites =
             std::min({config_.reproduction.elitism, toMake, static_cast<int>(ranked.size())});
         for (int e = 0; e < elites; ++e) {
-            Genome elite = *ranked[e];
-            elite.fitness.reset();
-            offspring.emplace(elite.key, std::move(elite));
+            GenomeMap::node_type elite = spareEntry();
+            elite.key() = ranked[e]->key;
+            elite.mapped() = *ranked[e];
+            elite.mapped().fitness.reset();
+            offspring.insert(std::move(elite));
         }
         toMake -= elites;
 
@@ -120,14 +122,16 @@ GenomeMap Reproduction::reproduce(SpeciesSet& speciesSet, const GenomeMap& popul
         for (; toMake > 0; --toMake) {
             const GenomeKey childKey = nextGenomeKey_++;
             const Genome& first = *ranked[random.uniformInt(0, parents - 1)];
-            Genome child;
+            GenomeMap::node_type entry = spareEntry();
+            entry.key() = childKey;
+            Genome& child = entry.mapped();
             if (parents > 1 && random.chance(config_.reproduction.crossoverRate)) {
                 int other = random.uniformInt(0, parents - 2);
                 const Genome* second = ranked[other];
                 if (second == &first) {
                     second = ranked[parents - 1];
                 }
-                child = Genome::crossover(first, *second, childKey, config_.genome, random);
+                Genome::crossoverInto(child, first, *second, childKey, config_.genome, random);
             } else {
                 child = first;
                 child.key = childKey;
@@ -136,10 +140,25 @@ GenomeMap Reproduction::reproduce(SpeciesSet& speciesSet, const GenomeMap& popul
             child.fitness.reset();
             child.mutate(config_.genome, tracker, random);
             // A child's key is the highest so far, so it goes at the end.
-            offspring.emplace_hint(offspring.end(), childKey, std::move(child));
+            offspring.insert(offspring.end(), std::move(entry));
         }
     }
+    // What the retired generation did not lend is not kept for another.
+    retired_.clear();
     return offspring;
+}
+
+void Reproduction::recycle(GenomeMap&& retired) {
+    retired_ = std::move(retired);
+}
+
+GenomeMap::node_type Reproduction::spareEntry() {
+    if (retired_.empty()) {
+        GenomeMap made;
+        made.emplace(0, Genome());
+        return made.extract(made.begin());
+    }
+    return retired_.extract(retired_.begin());
 }
 
 }  // namespace neat

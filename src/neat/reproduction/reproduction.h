@@ -28,11 +28,21 @@ class Reproduction {
     GenomeMap reproduce(SpeciesSet& speciesSet, const GenomeMap& population,
                         InnovationTracker& tracker, RandomSource& random);
 
+    // Takes a generation that is no longer needed: the next reproduce() makes
+    // its genomes in these genomes' storage instead of allocating, and what
+    // it leaves unused is freed then.
+    void recycle(GenomeMap&& retired);
+
   private:
     friend struct CheckpointAccess;
 
+    // A map entry to fill with a new genome, from the retired generation
+    // while it lasts.
+    GenomeMap::node_type spareEntry();
+
     Config config_;
     GenomeKey nextGenomeKey_ = 1;
+    GenomeMap retired_;
 };
 
 // Members of a species ranked for breeding: by fitness, highest first; ties

@@ -90,4 +90,29 @@ TEST_F(CrossoverTest, ParentWithoutFitnessIsRejected) {
     EXPECT_THROW(Genome::crossover(fitter, other, 9, config, random), std::invalid_argument);
 }
 
+TEST_F(CrossoverTest, ChildMadeInAnUsedGenomeIsTheFreshChild) {
+    // Breeding makes children in genomes of an earlier generation: nothing
+    // they held may show through, and the draws must be the same.
+    for (bool fitterFirst : {true, false}) {
+        const Genome& parent1 = fitterFirst ? fitter : other;
+        const Genome& parent2 = fitterFirst ? other : fitter;
+        for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+            RandomSource freshRandom(seed);
+            const Genome fresh = Genome::crossover(parent1, parent2, 9, config, freshRandom);
+            Genome used = makeGenome(
+                2, {node(0, 4.0), node(1, 5.0), node(3, 6.0), node(8, 7.0)},
+                {{-2, 3, 1.0}, {-1, 1, 2.0, false}, {3, 0, 3.0}, {8, 1, 4.0}, {-1, 8, 5.0}});
+            used.key = 4;
+            used.fitness = 8.0;
+            used.thresholdStreak = 3;
+            RandomSource usedRandom(seed);
+            Genome::crossoverInto(used, parent1, parent2, 9, config, usedRandom);
+            EXPECT_EQ(used, fresh) << "seed " << seed;
+            EXPECT_EQ(used.numOutputs, fresh.numOutputs);
+            EXPECT_EQ(used.thresholdStreak, 0);
+            EXPECT_EQ(usedRandom.engine(), freshRandom.engine()) << "seed " << seed;
+        }
+    }
+}
+
 }  // namespace

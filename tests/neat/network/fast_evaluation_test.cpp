@@ -166,7 +166,7 @@ TEST(FastEvaluationTest, BitForBitThePlainEvaluationOfEveryFunctionMix) {
                 }
                 const std::vector<double> expected =
                     plainOutputs(genome, 3, inputs, &neat::sigmoid);
-                const std::vector<double>& actual = network.activate(inputs);
+                const neat::NetworkOutputs actual = network.activate(inputs);
                 ASSERT_EQ(actual.size(), 3u);
                 for (std::size_t k = 0; k < 3; ++k) {
                     ASSERT_TRUE(sameBits(actual[k], expected[k]))
@@ -240,7 +240,7 @@ TEST(FastEvaluationTest, SumSigmoidNetworksBitForBitThePlainEvaluation) {
                     }
                     const std::vector<double> expected =
                         plainOutputs(genome, shape.outputs, inputs, &neat::sigmoid);
-                    const std::vector<double>& actual = network.activate(inputs);
+                    const neat::NetworkOutputs actual = network.activate(inputs);
                     ASSERT_EQ(actual.size(), expected.size());
                     for (std::size_t k = 0; k < expected.size(); ++k) {
                         ASSERT_TRUE(sameBits(actual[k], expected[k]))

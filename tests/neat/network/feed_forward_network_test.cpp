@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "neat/genome/innovation_tracker.h"
 #include "neat/network/feed_forward_network.h"
@@ -41,7 +43,7 @@ TEST(FeedForwardNetworkTest, DisabledAndDeadEndPartsDoNotCount) {
          {8, 1, 1.0, false},
          {-2, 1, 1.0, false}});
     FeedForwardNetwork network = FeedForwardNetwork::create(genome, config);
-    const std::vector<double>& out = network.activate({3.0, 100.0});
+    const neat::NetworkOutputs out = network.activate({3.0, 100.0});
     ASSERT_EQ(out.size(), 2u);
     EXPECT_DOUBLE_EQ(out[0], 3.0 + 2.0 * std::tanh(0.5));
     EXPECT_DOUBLE_EQ(out[1], 0.25);                     // no enabled input: activation(bias)
@@ -55,7 +57,8 @@ TEST(FeedForwardNetworkTest, OutputsComeInOutputKeyOrder) {
                                {{-1, 2, 1.0}, {2, 0, 1.0}, {0, 1, 1.0}});
     FeedForwardNetwork network = FeedForwardNetwork::create(genome, config);
     // out2 = 3 + x, out0 = 1 + out2, out1 = 2 + out0
-    EXPECT_EQ(network.activate({1.0}), (std::vector<double>{5.0, 7.0, 4.0}));
+    const neat::NetworkOutputs out = network.activate({1.0});
+    EXPECT_EQ(std::vector<double>(out.begin(), out.end()), (std::vector<double>{5.0, 7.0, 4.0}));
 }
 
 struct ActivationCase {
@@ -160,7 +163,7 @@ TEST(FeedForwardNetworkTest, AgreesWithReferenceOnRandomGenomes) {
                     inputs.push_back(random.gaussian(0.0, 2.0));
                 }
                 std::vector<double> expected = neat_test::referenceOutputs(genome, 2, inputs);
-                const std::vector<double>& actual = network.activate(inputs);
+                const neat::NetworkOutputs actual = network.activate(inputs);
                 ASSERT_EQ(actual.size(), 2u);
                 for (std::size_t k = 0; k < 2; ++k) {
                     if (std::isnan(expected[k])) {
@@ -174,6 +177,88 @@ TEST(FeedForwardNetworkTest, AgreesWithReferenceOnRandomGenomes) {
         }
     }
     EXPECT_EQ(compared, 40 * 30 * 3);
+}
+
+std::vector<double> outputsOf(FeedForwardNetwork& network, const std::vector<double>& inputs) {
+    const neat::NetworkOutputs outputs = network.activate(inputs);
+    return std::vector<double>(outputs.begin(), outputs.end());
+}
+
+// Bit for bit, NaN equal to NaN.
+bool sameBits(const std::vector<double>& a, const std::vector<double>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+}
+
+TEST(FeedForwardNetworkTest, CopiesAndMovesEvaluateAsTheOriginal) {
+    // A network keeps all its arrays in one block: a copy must have a block
+    // of its own, and a move must take the block along, as when the game's
+    // world moves the networks of the balls still in play. Both kinds of
+    // evaluation are covered: by lane groups (sum and sigmoid only) and by
+    // runs of nodes.
+    for (const bool sumSigmoidOnly : {true, false}) {
+        neat::GenomeConfig config = neat_test::busyMutationConfig(4, 2, true);
+        config.numHidden = 3;
+        if (sumSigmoidOnly) {
+            config.activation = {"sigmoid", {"sigmoid"}, 0.0};
+            config.aggregation = {"sum", {"sum"}, 0.0};
+        }
+        neat::InnovationTracker tracker = neat::InnovationTracker::forConfig(config);
+        RandomSource random(9);
+        std::vector<FeedForwardNetwork> carried;
+        std::vector<std::vector<double>> carriedExpected;
+        const std::vector<double> first{0.5, -1.0, 2.0, 0.25};
+        const std::vector<double> second{-3.0, 0.75, 1.5, -0.5};
+        for (int genomeIndex = 0; genomeIndex < 20; ++genomeIndex) {
+            Genome genome = Genome::createNew(genomeIndex, config, tracker, random);
+            for (int round = 0; round < 5; ++round) {
+                genome.mutate(config, tracker, random);
+            }
+            FeedForwardNetwork original = FeedForwardNetwork::create(genome, config);
+            const std::vector<double> expectedFirst = outputsOf(original, first);
+            const std::vector<double> expectedSecond = outputsOf(original, second);
+            // A network whose outputs ignore its inputs could not tell a shared
+            // block from its own.
+            if (sameBits(expectedFirst, expectedSecond)) {
+                continue;
+            }
+
+            const neat::NetworkOutputs originalView = original.activate(first);
+            FeedForwardNetwork copy(original);
+            EXPECT_TRUE(sameBits(outputsOf(copy, second), expectedSecond))
+                << "genome " << genomeIndex;
+            // Evaluating the copy left the original's values alone.
+            EXPECT_TRUE(sameBits(std::vector<double>(originalView.begin(), originalView.end()),
+                                 expectedFirst))
+                << "genome " << genomeIndex;
+
+            FeedForwardNetwork assigned = FeedForwardNetwork::create(genome, config);
+            assigned = copy;
+            EXPECT_TRUE(sameBits(outputsOf(assigned, first), expectedFirst))
+                << "genome " << genomeIndex;
+            EXPECT_TRUE(sameBits(outputsOf(copy, first), expectedFirst))
+                << "genome " << genomeIndex;
+
+            FeedForwardNetwork moved(std::move(copy));
+            EXPECT_TRUE(sameBits(outputsOf(moved, second), expectedSecond))
+                << "genome " << genomeIndex;
+            assigned = std::move(moved);
+            EXPECT_TRUE(sameBits(outputsOf(assigned, first), expectedFirst))
+                << "genome " << genomeIndex;
+            // The vector moves its networks as it grows.
+            carried.push_back(std::move(assigned));
+            carriedExpected.push_back(expectedSecond);
+        }
+        EXPECT_GE(carried.size(), 10u);
+        // Dropping networks slides the later ones down, as balls drop out.
+        for (std::size_t i = 0; i < carried.size(); i += 2) {
+            carried.erase(carried.begin() + static_cast<std::ptrdiff_t>(i / 2));
+            carriedExpected.erase(carriedExpected.begin() + static_cast<std::ptrdiff_t>(i / 2));
+        }
+        for (std::size_t i = 0; i < carried.size(); ++i) {
+            EXPECT_TRUE(sameBits(outputsOf(carried[i], second), carriedExpected[i]))
+                << "network " << i;
+        }
+    }
 }
 
 }  // namespace

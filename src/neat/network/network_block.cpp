@@ -1,0 +1,63 @@
+#include "neat/network/network_block.h"
+
+#include <unordered_map>
+#include <vector>
+
+namespace neat {
+
+namespace {
+
+// Enough for the networks of several generations of the program's game.
+constexpr std::size_t kMaxKeptBytes = std::size_t{64} << 20;
+
+struct KeptBlocks {
+    std::unordered_map<std::size_t, std::vector<std::byte*>> bySize;
+    std::size_t bytes = 0;
+
+    ~KeptBlocks();
+};
+
+// Set once the thread's KeptBlocks is gone: a network dropped later in the
+// thread's (or program's) end frees its block at once.
+thread_local bool keptBlocksGone = false;
+thread_local KeptBlocks keptBlocks;
+
+KeptBlocks::~KeptBlocks() {
+    keptBlocksGone = true;
+    for (auto& entry : bySize) {
+        for (std::byte* block : entry.second) {
+            delete[] block;
+        }
+    }
+}
+
+}  // namespace
+
+void NetworkBlockDeleter::operator()(std::byte* block) const noexcept {
+    if (keptBlocksGone || keptBlocks.bytes + bytes > kMaxKeptBytes) {
+        delete[] block;
+        return;
+    }
+    try {
+        keptBlocks.bySize[bytes].push_back(block);
+        keptBlocks.bytes += bytes;
+    } catch (...) {
+        // No memory to remember it by: it goes back to the allocator.
+        delete[] block;
+    }
+}
+
+NetworkBlock makeNetworkBlock(std::size_t bytes) {
+    if (!keptBlocksGone) {
+        const auto found = keptBlocks.bySize.find(bytes);
+        if (found != keptBlocks.bySize.end() && !found->second.empty()) {
+            std::byte* block = found->second.back();
+            found->second.pop_back();
+            keptBlocks.bytes -= bytes;
+            return NetworkBlock(block, NetworkBlockDeleter{bytes});
+        }
+    }
+    return NetworkBlock(new std::byte[bytes], NetworkBlockDeleter{bytes});
+}
+
+}  // namespace neat

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+namespace neat {
+
+// The one block of storage of a FeedForwardNetwork.
+//
+// A program drops a whole generation's networks at once and builds as many
+// of the same sizes right after. Handed back to the allocator, the dropped
+// blocks would merge and go back to the system, only to be faulted in again
+// page by page for the next generation; so a dropped block is kept instead,
+// by the thread that drops it and up to a limit, for the next network of the
+// same size that thread builds.
+struct NetworkBlockDeleter {
+    std::size_t bytes = 0;
+    void operator()(std::byte* block) const noexcept;
+};
+
+using NetworkBlock = std::unique_ptr<std::byte[], NetworkBlockDeleter>;
+
+// A block of `bytes` bytes (> 0), aligned for any object of fundamental
+// alignment; its contents are unspecified.
+NetworkBlock makeNetworkBlock(std::size_t bytes);
+
+}  // namespace neat
