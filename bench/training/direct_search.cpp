@@ -65,6 +65,7 @@
 #include <utility>
 #include <vector>
 
+#include "champion_courses.h"
 #include "lab/score/champion_score.h"
 #include "neat/config/config.h"
 #include "neat/genome/genome.h"
@@ -74,12 +75,12 @@
 #include "training/course.h"
 #include "training/play_alone.h"
 
+using champion_courses::median;
+using champion_courses::scoreChampion;
+using champion_courses::SOLVED_FRAMES;
+
 namespace {
 
-constexpr long SOLVED_FRAMES = 20000;
-constexpr int CHAMPION_COURSES = 200;
-// The same champion courses as learn_bench --champions for the same seed.
-constexpr std::uint64_t CHAMPION_COURSE_BASE = 1'000'000'000ULL;
 // Frames a candidate loses per course for each squared unit it lies outside
 // the weight and bias range (see boxExcess): a slight overshoot costs little,
 // ten units cost half a course.
@@ -279,14 +280,6 @@ long framesOn(neat::Genome& genome, const neat::Config& config,
     return total;
 }
 
-ChampionScore scoreChampion(const neat::Genome& champion, const neat::Config& config,
-                            std::uint64_t seed) {
-    RandomSource courseRandom(CHAMPION_COURSE_BASE + seed);
-    return summariseScore(
-        playCourses(champion, config, courseRandom, CHAMPION_COURSES, SOLVED_FRAMES),
-        SOLVED_FRAMES);
-}
-
 struct Options {
     std::string configFile = ZINDLE_CONFIG;
     int hidden = 3;
@@ -373,14 +366,6 @@ RunResult searchOnce(const neat::Config& baseConfig, const Options& options, std
     writeParameters(search.best(), config.genome, genome);
     result.best = scoreChampion(genome, config, seed);
     return result;
-}
-
-template <typename T>
-double median(std::vector<T> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 == 1 ? static_cast<double>(values[n / 2])
-                      : (static_cast<double>(values[n / 2 - 1]) + values[n / 2]) / 2.0;
 }
 
 int wholeNumber(const std::string& text, const char* what, int least) {

@@ -55,6 +55,7 @@
 #include <string>
 #include <vector>
 
+#include "champion_courses.h"
 #include "lab/score/champion_score.h"
 #include "neat/config/config.h"
 #include "neat/evolution/population.h"
@@ -69,14 +70,16 @@
 #include "training/generation_world.h"
 #include "training/play_alone.h"
 
+using champion_courses::CHAMPION_COURSES;
+using champion_courses::median;
+using champion_courses::playChampionCourses;
+using champion_courses::scoreChampion;
+using champion_courses::SOLVED_FRAMES;
+
 namespace {
 
-constexpr long SOLVED_FRAMES = 20000;
 constexpr int MAX_GENERATIONS = 30;
 constexpr int DEFAULT_RUNS = 20;
-constexpr int CHAMPION_COURSES = 200;
-// Champion courses come from seeds far above any training seed's courses.
-constexpr std::uint64_t CHAMPION_COURSE_BASE = 1'000'000'000ULL;
 constexpr int CEILING_COURSES = 40;
 constexpr std::uint64_t CEILING_COURSE_BASE = 2'000'000'000ULL;
 
@@ -180,27 +183,6 @@ int playGenomes(int argc, char** argv) {
                     courses, SOLVED_FRAMES);
     }
     return 0;
-}
-
-template <typename T>
-double median(std::vector<T> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 == 1 ? static_cast<double>(values[n / 2])
-                      : (static_cast<double>(values[n / 2 - 1]) + values[n / 2]) / 2.0;
-}
-
-// The champion alone on CHAMPION_COURSES courses that no training run
-// played, drawn from a stream of its own for each seed.
-std::vector<long> playChampionCourses(const neat::Genome& champion, const neat::Config& config,
-                                      std::uint64_t seed) {
-    RandomSource courseRandom(CHAMPION_COURSE_BASE + seed);
-    return playCourses(champion, config, courseRandom, CHAMPION_COURSES, SOLVED_FRAMES);
-}
-
-ChampionScore scoreChampion(const neat::Genome& champion, const neat::Config& config,
-                            std::uint64_t seed) {
-    return summariseScore(playChampionCourses(champion, config, seed), SOLVED_FRAMES);
 }
 
 // Frames before the first pipe can touch a ball: a course lost sooner was lost
