@@ -6,6 +6,7 @@
 #include "neat/genome/genome.h"
 #include "neat/genome/innovation_tracker.h"
 #include "neat/network/feed_forward_network.h"
+#include "neat/node_functions/sigmoid.h"
 #include "random/random_source.h"
 
 namespace {
@@ -79,6 +80,52 @@ void gameNetworkActivation(benchmark::State& state) {
 }
 // Wall-clock time, as the JavaScript side measures.
 BENCHMARK(gameNetworkActivation)->UseRealTime();
+
+// The same network written out as a C++ function with its numbers as
+// constants, the counterpart of game_network.js, evaluated with the engine's
+// sigmoid and its order of operations, so that it returns activate()'s values
+// to the bit. It shows what the compiler itself makes of this one network
+// under the engine's arithmetic: the ceiling of any exact evaluator.
+double straightLineGameNetwork(const double* input) {
+    using namespace game_network;
+    double hidden[kHidden];
+    for (int h = 0; h < kHidden; ++h) {
+        // Each node sums its inputs in the order of their keys, -3 first.
+        double sum = input[2] * kHiddenWeights[h][2];
+        sum += input[1] * kHiddenWeights[h][1];
+        sum += input[0] * kHiddenWeights[h][0];
+        hidden[h] = neat::sigmoid(kHiddenBias[h] + 1.0 * sum);
+    }
+    double sum = hidden[0] * kOutputWeights[0];
+    for (int h = 1; h < kHidden; ++h) {
+        sum += hidden[h] * kOutputWeights[h];
+    }
+    return neat::sigmoid(kOutputBias + 1.0 * sum);
+}
+
+void gameNetworkStraightLine(benchmark::State& state) {
+    constexpr std::size_t kSamples = 1024;
+    const std::vector<double> inputs = game_network::inputTable(kSamples);
+    neat::FeedForwardNetwork network =
+        neat::FeedForwardNetwork::create(game_network::genome(), game_network::config());
+    for (std::size_t sample = 0; sample < kSamples; ++sample) {
+        const double* input = inputs.data() + game_network::kInputs * sample;
+        if (straightLineGameNetwork(input) != network.activate(input, game_network::kInputs)[0]) {
+            state.SkipWithError("the written-out network differs from activate()");
+            return;
+        }
+    }
+    std::size_t sample = 0;
+    double sum = 0.0;
+    for (auto _ : state) {
+        sum += straightLineGameNetwork(inputs.data() + game_network::kInputs * sample);
+        sample = (sample + 1) % kSamples;
+    }
+    benchmark::DoNotOptimize(sum);
+    state.counters["activations/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(gameNetworkStraightLine)->UseRealTime();
 
 // Mutation and crossover of game-sized genomes (4 inputs, 1 output) grown by a
 // few dozen mutations, with the rates of a typical configuration.

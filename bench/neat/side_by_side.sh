@@ -2,7 +2,9 @@
 # The game's 3-5-1 network evaluated by the engine (neat_core_bench's
 # gameNetworkActivation) and by a JIT-compiled standalone JavaScript function
 # (game_network.js), in alternating rounds on the same machine, both timed by
-# the wall clock; prints the median rate of each and their ratio.
+# the wall clock; prints the median rate of each and their ratio. The same
+# network written out as a C++ function (gameNetworkStraightLine) runs in the
+# same rounds: the most any evaluator with the engine's exact arithmetic gets.
 #
 # Usage: bench/neat/side_by_side.sh [build folder] [rounds]
 set -euo pipefail
@@ -16,24 +18,34 @@ if [[ ! -x $bench ]]; then
 fi
 
 cpp_rates=()
+straight_rates=()
 js_rates=()
 for ((round = 0; round < rounds; ++round)); do
-  json=$("$bench" --benchmark_filter='^gameNetworkActivation' --benchmark_min_time=0.5 \
-    --benchmark_format=json 2>/dev/null)
-  cpp_rates+=("$(node -e '
-    const runs = JSON.parse(require("fs").readFileSync(0, "utf8")).benchmarks;
-    console.log(Math.round(runs[0]["activations/s"]));' <<<"$json")")
+  json=$("$bench" --benchmark_filter='^gameNetwork(Activation|StraightLine)' \
+    --benchmark_min_time=0.5 --benchmark_format=json 2>/dev/null)
+  rate_of() {
+    node -e '
+      const runs = JSON.parse(require("fs").readFileSync(0, "utf8")).benchmarks;
+      const run = runs.find((r) => r.name.startsWith(process.argv[1] + "/"));
+      console.log(Math.round(run["activations/s"]));' "$1" <<<"$json"
+  }
+  cpp_rates+=("$(rate_of gameNetworkActivation)")
+  straight_rates+=("$(rate_of gameNetworkStraightLine)")
   js_rates+=("$(node "$here/game_network.js" 1 | awk '/^activations\/s/ {print $2}')")
 done
 
 median() { printf '%s\n' "$@" | sort -g | awk '{v[NR] = $1} END {
   print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 cpp=$(median "${cpp_rates[@]}")
+straight=$(median "${straight_rates[@]}")
 js=$(median "${js_rates[@]}")
 
-echo "rounds: $rounds; C++ ${cpp_rates[*]}; JavaScript ${js_rates[*]}"
-awk -v cpp="$cpp" -v js="$js" 'BEGIN {
+echo "rounds: $rounds; C++ ${cpp_rates[*]}; straight-line C++ ${straight_rates[*]};" \
+  "JavaScript ${js_rates[*]}"
+awk -v cpp="$cpp" -v straight="$straight" -v js="$js" 'BEGIN {
   printf "C++ FeedForwardNetwork::activate  %8.2f M activations/s\n", cpp / 1e6
+  printf "C++ straight-line function        %8.2f M activations/s\n", straight / 1e6
   printf "JavaScript standalone function    %8.2f M activations/s\n", js / 1e6
   printf "ratio C++ / JavaScript            %8.2f\n", cpp / js
+  printf "ratio straight-line / JavaScript  %8.2f\n", straight / js
 }'
