@@ -49,6 +49,9 @@ class Reproduction {
 // by the longer threshold streak, then by ascending key so that the ranking
 // does not depend on anything else.
 std::vector<const Genome*> rankByFitness(const Species& species, const GenomeMap& population);
+// The same with the members' genomes found already (Species::memberGenomes).
+std::vector<const Genome*> rankByFitness(const Species& species,
+                                         const std::vector<const Genome*>& genomes);
 
 // How many of `memberCount` ranked members may parent offspring: the top
 // `survivalThreshold` fraction rounded up, at least two when there are two.
