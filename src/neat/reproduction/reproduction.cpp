@@ -157,21 +157,30 @@ GenomeMap Reproduction::reproduce(SpeciesSet& speciesSet, const GenomeMap& popul
         }
     }
     // What the retired generation did not lend is not kept for another.
-    retired_.clear();
+    spares_.clear();
+    nextSpare_ = 0;
     return offspring;
 }
 
 void Reproduction::recycle(GenomeMap&& retired) {
-    retired_ = std::move(retired);
+    // Taken out of the map now, while its nodes are still in the caches from
+    // breeding; at the next breeding they are not, and every extraction
+    // would wait on the nodes it rebalances.
+    spares_.clear();
+    nextSpare_ = 0;
+    spares_.reserve(retired.size());
+    while (!retired.empty()) {
+        spares_.push_back(retired.extract(retired.begin()));
+    }
 }
 
 GenomeMap::node_type Reproduction::spareEntry() {
-    if (retired_.empty()) {
+    if (nextSpare_ == spares_.size()) {
         GenomeMap made;
         made.emplace(0, Genome());
         return made.extract(made.begin());
     }
-    return retired_.extract(retired_.begin());
+    return std::move(spares_[nextSpare_++]);
 }
 
 }  // namespace neat

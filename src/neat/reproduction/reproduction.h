@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <vector>
+
 #include "neat/config/config.h"
 #include "neat/genome/innovation_tracker.h"
 #include "neat/speciation/species_set.h"
@@ -42,7 +45,10 @@ class Reproduction {
 
     Config config_;
     GenomeKey nextGenomeKey_ = 1;
-    GenomeMap retired_;
+    // The retired generation's entries, in key order; those before
+    // nextSpare_ are lent already.
+    std::vector<GenomeMap::node_type> spares_;
+    std::size_t nextSpare_ = 0;
 };
 
 // Members of a species ranked for breeding: by fitness, highest first; ties
