@@ -39,7 +39,8 @@ void Population::startFresh() {
 
 const Genome& Population::checkFitnessAndFindBest() const {
     const Genome* best = nullptr;
-    for (const auto& [key, genome] : population_) {
+    for (const auto& [key, entry] : evaluation_) {
+        const Genome& genome = *entry;
         if (!genome.fitness) {
             throw EvolutionError("generation " + std::to_string(generation_) + ": genome " +
                                  std::to_string(key) + " was left without a fitness");
@@ -56,18 +57,21 @@ const Genome& Population::checkFitnessAndFindBest() const {
 }
 
 const Genome& Population::evaluateGeneration(const FitnessFunction& evaluate) {
-    GenomeList list;
-    list.reserve(population_.size());
+    // The list serves every later walk over this generation in the engine:
+    // a vector of pointers is walked in a fraction of the time that 10,000
+    // map nodes take, one tree step after the other.
+    evaluation_.clear();
+    evaluation_.reserve(population_.size());
     for (auto& [key, genome] : population_) {
         genome.fitness.reset();
-        list.emplace_back(key, &genome);
+        evaluation_.emplace_back(key, &genome);
     }
     evaluated_ = false;
-    evaluate(list, config_);
+    evaluate(evaluation_, config_);
 
     const Genome& generationBest = checkFitnessAndFindBest();
-    for (auto& entry : population_) {
-        Genome& genome = entry.second;
+    for (const auto& entry : evaluation_) {
+        Genome& genome = *entry.second;
         genome.thresholdStreak =
             *genome.fitness >= config_.run.fitnessThreshold ? genome.thresholdStreak + 1 : 0;
         if (genome.thresholdStreak > 0 &&
@@ -107,8 +111,8 @@ void Population::breedNextGeneration() {
 bool Population::criterionReached() const {
     double value = 0.0;
     bool first = true;
-    for (const auto& entry : population_) {
-        const double fitness = *entry.second.fitness;
+    for (const auto& entry : evaluation_) {
+        const double fitness = *entry.second->fitness;
         switch (config_.run.fitnessCriterion) {
             case FitnessCriterion::Max:
                 value = first ? fitness : std::max(value, fitness);
@@ -123,7 +127,7 @@ bool Population::criterionReached() const {
         first = false;
     }
     if (config_.run.fitnessCriterion == FitnessCriterion::Mean) {
-        value /= static_cast<double>(population_.size());
+        value /= static_cast<double>(evaluation_.size());
     }
     return value >= config_.run.fitnessThreshold;
 }

@@ -84,6 +84,9 @@ class Population {
     Reproduction reproduction_;
     SpeciesSet species_;
     GenomeMap population_;
+    // The generation in hand as last handed to the evaluation, in key order;
+    // valid from an evaluation until the next generation is bred.
+    GenomeList evaluation_;
     ReporterSet reporters_;
     int generation_ = 0;
     bool evaluated_ = false;  // the generation in hand has its fitness

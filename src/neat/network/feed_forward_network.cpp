@@ -136,6 +136,11 @@ FeedForwardNetwork FeedForwardNetwork::create(const Genome& genome, const Genome
                                         " lacks output node " + std::to_string(output));
         }
     }
+    const bool connected = std::any_of(genome.connections.begin(), genome.connections.end(),
+                                       [](const auto& entry) { return entry.second.enabled; });
+    if (!connected) {
+        return createUnconnected(genome, numInputs, numOutputs);
+    }
 
     // A program builds thousands of networks per generation, so the walks
     // below use flat arrays indexed by each node's position in the genome
@@ -333,6 +338,53 @@ FeedForwardNetwork FeedForwardNetwork::create(const Genome& genome, const Genome
     for (NodeKey output = 0; output < numOutputs; ++output) {
         parts.outputIndices.push_back(build[static_cast<std::size_t>(indexOf(output))].slot);
         assert(parts.outputIndices.back() < static_cast<std::size_t>(numInputs) + order.size());
+    }
+    FeedForwardNetwork network;
+    network.numInputs_ = static_cast<std::size_t>(numInputs);
+    network.groupKernel_ = groupNodes(parts, network.numInputs_);
+    network.store(parts, static_cast<std::size_t>(numInputs) + order.size());
+    return network;
+}
+
+// Without an enabled connection the outputs are the only nodes evaluated, all
+// at depth 0: the order, runs and slots the graph walks above would find
+// follow from the outputs' functions alone. Every genome of a population
+// without initial connections starts so, and stays so until a connection is
+// added; such a population's networks are built many thousands a generation.
+FeedForwardNetwork FeedForwardNetwork::createUnconnected(const Genome& genome, int numInputs,
+                                                         int numOutputs) {
+    thread_local std::vector<const NodeGene*> outputs;
+    outputs.clear();
+    for (NodeKey output = 0; output < numOutputs; ++output) {
+        outputs.push_back(&genome.nodes.find(output)->second);
+    }
+    const auto evaluatedBefore = [](std::uint32_t a, std::uint32_t b) {
+        return std::make_tuple(outputs[a]->aggregation, outputs[a]->activation) <
+               std::make_tuple(outputs[b]->aggregation, outputs[b]->activation);
+    };
+    // Output k's place in the evaluation order.
+    thread_local std::vector<std::uint32_t> order;
+    order.resize(outputs.size());
+    for (std::uint32_t k = 0; k < order.size(); ++k) {
+        order[k] = k;
+    }
+    if (!std::is_sorted(order.begin(), order.end(), evaluatedBefore)) {
+        std::stable_sort(order.begin(), order.end(), evaluatedBefore);
+    }
+    thread_local Parts parts;
+    parts.clear();
+    parts.outputIndices.resize(outputs.size());
+    for (std::uint32_t k : order) {
+        const NodeGene& gene = *outputs[k];
+        const EvaluationKernel kernel = evaluationKernel(gene.aggregation, gene.activation);
+        const auto position = static_cast<std::uint32_t>(parts.nodes.size());
+        if (parts.runs.empty() || parts.runs.back().kernel != kernel) {
+            parts.runs.push_back(Run{position, position, kernel});
+        }
+        ++parts.runs.back().end;
+        parts.nodes.push_back(
+            NodeSlot{gene.bias, gene.response, 0, 0, gene.activation, gene.aggregation});
+        parts.outputIndices[k] = static_cast<std::uint32_t>(numInputs) + position;
     }
     FeedForwardNetwork network;
     network.numInputs_ = static_cast<std::size_t>(numInputs);

@@ -70,6 +70,9 @@ class FeedForwardNetwork {
 
     FeedForwardNetwork() = default;
 
+    // A genome without an enabled connection, its outputs checked.
+    static FeedForwardNetwork createUnconnected(const Genome& genome, int numInputs,
+                                                int numOutputs);
     static LaneGroupKernel groupNodes(Parts& parts, std::size_t numInputs);
     void store(const Parts& parts, std::size_t valueCount);
     void evaluateRuns(double* values);

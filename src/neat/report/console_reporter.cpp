@@ -31,15 +31,21 @@ void ConsoleReporter::startGeneration(int generation) {
 
 void ConsoleReporter::postEvaluate(const Config& /*config*/, const GenomeMap& population,
                                    const SpeciesSet& species, const Genome& best) {
-    double sum = 0.0;
+    // One walk through the population's map, and the sums over a copy: the
+    // map's nodes are a chain of dependent loads.
+    fitnessValues_.clear();
     for (const auto& entry : population) {
-        sum += entry.second.fitness.value_or(0.0);
+        fitnessValues_.push_back(entry.second.fitness.value_or(0.0));
+    }
+    double sum = 0.0;
+    for (const double fitness : fitnessValues_) {
+        sum += fitness;
     }
     const double count = static_cast<double>(population.size());
     const double mean = count > 0 ? sum / count : 0.0;
     double squares = 0.0;
-    for (const auto& entry : population) {
-        const double deviation = entry.second.fitness.value_or(0.0) - mean;
+    for (const double fitness : fitnessValues_) {
+        const double deviation = fitness - mean;
         squares += deviation * deviation;
     }
     const double stdev = count > 0 ? std::sqrt(squares / count) : 0.0;

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <iostream>
 #include <ostream>
+#include <vector>
 
 #include "neat/report/reporter.h"
 
@@ -37,6 +38,8 @@ class ConsoleReporter : public Reporter {
     double totalSeconds_ = 0.0;
     int timedGenerations_ = 0;
     int extinctions_ = 0;
+    // The evaluated generation's fitness values; kept for their storage.
+    std::vector<double> fitnessValues_;
 };
 
 }  // namespace neat

@@ -14,15 +14,21 @@ void StatisticsReporter::postEvaluate(const Config& /*config*/, const GenomeMap&
     generations_.push_back(currentGeneration_);
     mostFitGenomes_.push_back(best);
 
-    double sum = 0.0;
+    // One walk through the population's map, and the sums over a copy: the
+    // map's nodes are a chain of dependent loads.
+    fitnessValues_.clear();
     for (const auto& entry : population) {
-        sum += entry.second.fitness.value_or(0.0);
+        fitnessValues_.push_back(entry.second.fitness.value_or(0.0));
+    }
+    double sum = 0.0;
+    for (const double fitness : fitnessValues_) {
+        sum += fitness;
     }
     const double count = static_cast<double>(population.size());
     const double mean = population.empty() ? 0.0 : sum / count;
     double squares = 0.0;
-    for (const auto& entry : population) {
-        const double deviation = entry.second.fitness.value_or(0.0) - mean;
+    for (const double fitness : fitnessValues_) {
+        const double deviation = fitness - mean;
         squares += deviation * deviation;
     }
     meanFitness_.push_back(mean);

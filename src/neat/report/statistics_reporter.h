@@ -68,6 +68,8 @@ class StatisticsReporter : public Reporter {
     std::vector<double> meanFitness_;
     std::vector<double> stdevFitness_;
     std::vector<std::map<int, SpeciesRecord>> speciesByGeneration_;
+    // The evaluated generation's fitness values; kept for their storage.
+    std::vector<double> fitnessValues_;
 };
 
 }  // namespace neat

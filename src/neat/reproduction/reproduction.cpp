@@ -22,6 +22,11 @@ GenomeMap Reproduction::createNew(int count, InnovationTracker& tracker, RandomS
 }
 
 std::vector<const Genome*> rankByFitness(const Species& species, const GenomeMap& population) {
+    return rankByFitness(species, species.memberGenomes(population));
+}
+
+std::vector<const Genome*> rankByFitness(const Species& species,
+                                         const std::vector<const Genome*>& genomes) {
     // Sorted by copies of what the order compares, so that the sort does not
     // reach into 10,000 genomes scattered over the heap at every comparison.
     struct Entry {
@@ -31,8 +36,7 @@ std::vector<const Genome*> rankByFitness(const Species& species, const GenomeMap
         const Genome* genome;
     };
     std::vector<Entry> entries;
-    entries.reserve(species.members.size());
-    const std::vector<const Genome*> genomes = species.memberGenomes(population);
+    entries.reserve(genomes.size());
     for (std::size_t i = 0; i < genomes.size(); ++i) {
         const Genome* genome = genomes[i];
         if (genome == nullptr) {
@@ -80,11 +84,20 @@ GenomeMap Reproduction::reproduce(SpeciesSet& speciesSet, const GenomeMap& popul
         return {};
     }
 
+    // Each species' members are found once, for their fitness and their rank.
     std::vector<Species*> remaining;
+    std::vector<std::vector<const Genome*>> memberGenomes;
     std::vector<std::vector<double>> memberFitnesses;
     for (auto& entry : speciesSet.species()) {
         remaining.push_back(&entry.second);
-        memberFitnesses.push_back(entry.second.memberFitnesses(population));
+        memberGenomes.push_back(entry.second.memberGenomes(population));
+        std::vector<double>& fitnesses = memberFitnesses.emplace_back();
+        fitnesses.reserve(memberGenomes.back().size());
+        for (const Genome* genome : memberGenomes.back()) {
+            if (genome != nullptr && genome->fitness) {
+                fitnesses.push_back(*genome->fitness);
+            }
+        }
     }
     const std::vector<double> adjusted = adjustedFitnesses(memberFitnesses);
     for (std::size_t i = 0; i < remaining.size(); ++i) {
@@ -101,7 +114,7 @@ GenomeMap Reproduction::reproduce(SpeciesSet& speciesSet, const GenomeMap& popul
         if (toMake <= 0) {
             continue;
         }
-        const std::vector<const Genome*> ranked = rankByFitness(*remaining[i], population);
+        const std::vector<const Genome*> ranked = rankByFitness(*remaining[i], memberGenomes[i]);
 
         const int elites =
             std::min({config_.reproduction.elitism, toMake, static_cast<int>(ranked.size())});
@@ -144,21 +157,30 @@ GenomeMap Reproduction::reproduce(SpeciesSet& speciesSet, const GenomeMap& popul
         }
     }
     // What the retired generation did not lend is not kept for another.
-    retired_.clear();
+    spares_.clear();
+    nextSpare_ = 0;
     return offspring;
 }
 
 void Reproduction::recycle(GenomeMap&& retired) {
-    retired_ = std::move(retired);
+    // Taken out of the map now, while its nodes are still in the caches from
+    // breeding; at the next breeding they are not, and every extraction
+    // would wait on the nodes it rebalances.
+    spares_.clear();
+    nextSpare_ = 0;
+    spares_.reserve(retired.size());
+    while (!retired.empty()) {
+        spares_.push_back(retired.extract(retired.begin()));
+    }
 }
 
 GenomeMap::node_type Reproduction::spareEntry() {
-    if (retired_.empty()) {
+    if (nextSpare_ == spares_.size()) {
         GenomeMap made;
         made.emplace(0, Genome());
         return made.extract(made.begin());
     }
-    return retired_.extract(retired_.begin());
+    return std::move(spares_[nextSpare_++]);
 }
 
 }  // namespace neat

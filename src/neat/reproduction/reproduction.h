@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <vector>
+
 #include "neat/config/config.h"
 #include "neat/genome/innovation_tracker.h"
 #include "neat/speciation/species_set.h"
@@ -42,13 +45,19 @@ class Reproduction {
 
     Config config_;
     GenomeKey nextGenomeKey_ = 1;
-    GenomeMap retired_;
+    // The retired generation's entries, in key order; those before
+    // nextSpare_ are lent already.
+    std::vector<GenomeMap::node_type> spares_;
+    std::size_t nextSpare_ = 0;
 };
 
 // Members of a species ranked for breeding: by fitness, highest first; ties
 // by the longer threshold streak, then by ascending key so that the ranking
 // does not depend on anything else.
 std::vector<const Genome*> rankByFitness(const Species& species, const GenomeMap& population);
+// The same with the members' genomes found already (Species::memberGenomes).
+std::vector<const Genome*> rankByFitness(const Species& species,
+                                         const std::vector<const Genome*>& genomes);
 
 // How many of `memberCount` ranked members may parent offspring: the top
 // `survivalThreshold` fraction rounded up, at least two when there are two.

@@ -189,6 +189,57 @@ bool sameBits(const std::vector<double>& a, const std::vector<double>& b) {
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
 }
 
+TEST(FeedForwardNetworkTest, GenomesWithoutEnabledConnectionsBuildAsWithADeadEndOne) {
+    // A genome with no enabled connection takes a shorter way to its network;
+    // one enabled connection into a node that feeds no output takes the full
+    // graph walk, which prunes it, so the two genomes must give the same
+    // network: same counts, same outputs bit for bit, whatever the outputs'
+    // functions and their order.
+    RandomSource random(17);
+    const std::vector<Activation>& activations = neat::allActivations();
+    const std::vector<Aggregation>& aggregations = neat::allAggregations();
+    int built = 0;
+    for (const bool sumSigmoidOnly : {true, false}) {
+        for (const int numOutputs : {1, 2, 5, 9}) {
+            for (int round = 0; round < 20; ++round) {
+                std::vector<neat::NodeGene> nodes;
+                std::vector<neat_test::Link> links;
+                for (int k = 0; k < numOutputs; ++k) {
+                    const auto pick = [&random](const auto& options) {
+                        return options[static_cast<std::size_t>(
+                            random.uniformInt(0, static_cast<int>(options.size()) - 1))];
+                    };
+                    nodes.push_back(node(k, random.gaussian(0.0, 2.0),
+                                         sumSigmoidOnly ? Activation::Sigmoid : pick(activations),
+                                         sumSigmoidOnly ? Aggregation::Sum : pick(aggregations),
+                                         random.gaussian(1.0, 0.5)));
+                    links.push_back({-1 - k % 3, k, random.gaussian(0.0, 1.0), false});
+                }
+                nodes.push_back(node(numOutputs + 4, 1.5));
+                const Genome unconnected = makeGenome(numOutputs, nodes, links);
+                links.push_back({-2, numOutputs + 4, 0.75});
+                const Genome deadEnd = makeGenome(numOutputs, nodes, links);
+
+                const neat::GenomeConfig config = neat_test::handConfig(3, numOutputs);
+                FeedForwardNetwork shortWay = FeedForwardNetwork::create(unconnected, config);
+                FeedForwardNetwork fullWalk = FeedForwardNetwork::create(deadEnd, config);
+                ASSERT_EQ(shortWay.evaluatedNodeCount(), static_cast<std::size_t>(numOutputs));
+                EXPECT_EQ(shortWay.evaluatedNodeCount(), fullWalk.evaluatedNodeCount());
+                EXPECT_EQ(shortWay.evaluatedConnectionCount(), 0u);
+                EXPECT_EQ(fullWalk.evaluatedConnectionCount(), 0u);
+                for (const std::vector<double>& inputs :
+                     {std::vector<double>{0.5, -1.0, 2.0}, std::vector<double>{-3.0, 0.0, 7.5}}) {
+                    const std::vector<double> expected = outputsOf(fullWalk, inputs);
+                    EXPECT_TRUE(sameBits(outputsOf(shortWay, inputs), expected))
+                        << numOutputs << " outputs, round " << round;
+                }
+                ++built;
+            }
+        }
+    }
+    EXPECT_EQ(built, 2 * 4 * 20);
+}
+
 TEST(FeedForwardNetworkTest, CopiesAndMovesEvaluateAsTheOriginal) {
     // A network keeps all its arrays in one block: a copy must have a block
     // of its own, and a move must take the block along, as when the game's
