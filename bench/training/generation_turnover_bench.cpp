@@ -19,6 +19,7 @@
 #include <chrono>
 #include <fstream>
 #include <memory>
+#include <utility>
 
 #include "neat/config/config.h"
 #include "neat/evolution/population.h"
@@ -67,13 +68,15 @@ void generationTurnover(benchmark::State& state) {
     // What eval_genoms does around its frames; the frames' time is kept to
     // be left out.
     Clock::duration frameTime{};
+    GenerationWorld::Storage worldStorage;
     const neat::FitnessFunction fitness = [&](const neat::GenomeList& genomes,
                                               const neat::Config& given) {
         Floor floor(ZINDLE_FLOOR_PNG);
-        GenerationWorld world(genomes, given, obstacleRandom);
+        GenerationWorld world(genomes, given, obstacleRandom, std::move(worldStorage));
         const auto framesStarted = Clock::now();
         playFrames(world, floor);
         frameTime = Clock::now() - framesStarted;
+        worldStorage = world.releaseStorage();
     };
     // The first call evaluates the first generation; every later call breeds
     // the next one first, as between two generations of the program. One

@@ -1,6 +1,7 @@
 #include "training/eval_genoms.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include "display/frame.h"
 #include "draw/frame_limiter.h"
@@ -17,7 +18,7 @@ void eval_genoms(const neat::GenomeList& genomes, const neat::Config& config, Se
     // Read anew every generation, from the working directory.
     Floor floor;
     ++session.generation;
-    GenerationWorld world(genomes, config, session.obstacleRandom);
+    GenerationWorld world(genomes, config, session.obstacleRandom, std::move(session.worldStorage));
     draw::FrameLimiter limiter(FRAMES_PER_SECOND);
 
     while (world.ballsLeft() > 0) {
@@ -33,4 +34,5 @@ void eval_genoms(const neat::GenomeList& genomes, const neat::Config& config, Se
         drawFrame(session.display, world.obstacles(), world.balls(), floor, session.generation,
                   fitness);
     }
+    session.worldStorage = world.releaseStorage();
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "playfield/constants.h"
 #include "training/sensors.h"
@@ -24,15 +25,28 @@ double roundToHundredths(double value) {
 
 GenerationWorld::GenerationWorld(const neat::GenomeList& genomes, const neat::Config& config,
                                  RandomSource& random)
-    : GenerationWorld(genomes, config, &random, nullptr) {}
+    : GenerationWorld(genomes, config, &random, nullptr, Storage()) {}
 
 GenerationWorld::GenerationWorld(const neat::GenomeList& genomes, const neat::Config& config,
                                  const Course& course)
-    : GenerationWorld(genomes, config, nullptr, &course) {}
+    : GenerationWorld(genomes, config, nullptr, &course, Storage()) {}
 
 GenerationWorld::GenerationWorld(const neat::GenomeList& genomes, const neat::Config& config,
-                                 RandomSource* random, const Course* course)
-    : random_(random), course_(course) {
+                                 RandomSource& random, Storage&& storage)
+    : GenerationWorld(genomes, config, &random, nullptr, std::move(storage)) {}
+
+GenerationWorld::GenerationWorld(const neat::GenomeList& genomes, const neat::Config& config,
+                                 RandomSource* random, const Course* course, Storage&& storage)
+    : nns_(std::move(storage.nns)),
+      balls_(std::move(storage.balls)),
+      gen_(std::move(storage.gen)),
+      obstacles_(std::move(storage.obstacles)),
+      random_(random),
+      course_(course) {
+    nns_.clear();
+    balls_.clear();
+    gen_.clear();
+    obstacles_.clear();
     nns_.reserve(genomes.size());
     balls_.reserve(genomes.size());
     gen_.reserve(genomes.size());
@@ -47,6 +61,10 @@ GenerationWorld::GenerationWorld(const neat::GenomeList& genomes, const neat::Co
     const Ball columnBall = balls_.empty() ? Ball() : balls_.front();
     ball_xpos_ = columnBall.xpos;
     ball_radius_ = columnBall.radius;
+}
+
+GenerationWorld::Storage GenerationWorld::releaseStorage() {
+    return Storage{std::move(nns_), std::move(balls_), std::move(gen_), std::move(obstacles_)};
 }
 
 double GenerationWorld::step() {

@@ -21,6 +21,17 @@
 // the same entry out of all three and keep the order of the rest.
 class GenerationWorld {
   public:
+    // The lists of a finished world. A program plays one generation after
+    // the other with as many balls each time; handed on to the next world,
+    // the lists keep their capacity, so that world writes its 10,000
+    // networks into memory already faulted in rather than a fresh 1.2 MB.
+    struct Storage {
+        std::vector<neat::FeedForwardNetwork> nns;
+        std::vector<Ball> balls;
+        std::vector<neat::Genome*> gen;
+        std::vector<Obstacle> obstacles;
+    };
+
     // One network and one ball per pair, in the order of the pairs, each
     // genome's fitness set to 0, and the first obstacle drawn from `random`
     // (which must outlive the world). An empty list gives a world without
@@ -33,6 +44,14 @@ class GenerationWorld {
     // step() throws std::out_of_range when it runs out of obstacles.
     GenerationWorld(const neat::GenomeList& genomes, const neat::Config& config,
                     const Course& course);
+    // The first world, in the lists of an earlier one; whatever they still
+    // hold is dropped first.
+    GenerationWorld(const neat::GenomeList& genomes, const neat::Config& config,
+                    RandomSource& random, Storage&& storage);
+
+    // Hands the lists over for the next world; this world may then only be
+    // destroyed.
+    Storage releaseStorage();
 
     // Plays one frame (spawn, obstacle walk, ball walk) and returns the
     // score to show for it: 0 in the first frame, afterwards the first
@@ -54,7 +73,7 @@ class GenerationWorld {
 
   private:
     GenerationWorld(const neat::GenomeList& genomes, const neat::Config& config,
-                    RandomSource* random, const Course* course);
+                    RandomSource* random, const Course* course, Storage&& storage);
 
     Obstacle nextObstacle();
     void spawnObstacle();

@@ -4,6 +4,7 @@
 
 #include "display/display.h"
 #include "random/random_source.h"
+#include "training/generation_world.h"
 
 // What lives for the whole process and every generation shares: the window
 // and font, the random source the obstacles draw from, and the generation
@@ -16,4 +17,6 @@ struct Session {
     RandomSource& obstacleRandom;
     int generation = -1;
     std::string activity = "starting the training run";
+    // The lists of the last generation's world, lent to the next one.
+    GenerationWorld::Storage worldStorage{};
 };

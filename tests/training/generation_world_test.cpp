@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 #include "known_genomes.h"
@@ -252,6 +253,48 @@ TEST(GenerationWorldSetUp, StartsEveryFitnessAtZeroInPairOrder) {
     }
     EXPECT_EQ(world.genomes(), (std::vector<neat::Genome*>{&genomes[0], &genomes[1], &genomes[2]}));
     EXPECT_EQ(world.balls().size(), 3u);
+}
+
+// A world built in the lists of a finished one, which held more balls and
+// obstacles than it needs, plays exactly as a world built in fresh lists:
+// nothing of the earlier generation's balls, networks or obstacles is left
+// over, and each network answers for its own genome.
+TEST(GenerationWorldStorage, ReusedListsPlayAsFreshOnes) {
+    const neat::Config config = gameConfig();
+    std::vector<neat::Genome> earlier = {jumpsBelowRow(1, 200.0), alwaysJumps(2),
+                                         jumpsBelowRow(3, 150.0), neverJumps(4),
+                                         jumpsBelowRow(5, 250.0)};
+    RandomSource earlierRandom(4);
+    GenerationWorld finished(listOf(earlier), config, earlierRandom);
+    for (int frame = 1; frame <= 60; ++frame) {
+        finished.step();
+    }
+    ASSERT_GT(finished.ballsLeft(), 0u) << "the lists must still hold balls and networks";
+    ASSERT_GT(finished.obstacles().size(), 0u);
+
+    const auto play = [](std::vector<neat::Genome>& genomes, GenerationWorld& world) {
+        std::vector<std::pair<long, double>> results;
+        const std::vector<long> leftIn = playToEnd(world, genomes);
+        for (std::size_t i = 0; i < genomes.size(); ++i) {
+            results.emplace_back(leftIn[i], genomes[i].fitness.value());
+        }
+        return std::make_pair(results, world.frameCount());
+    };
+    std::vector<neat::Genome> fresh = {jumpsBelowRow(7, 150.0), neverJumps(8),
+                                       jumpsBelowRow(9, 200.0)};
+    std::vector<neat::Genome> reused = fresh;
+    RandomSource freshRandom(2);
+    GenerationWorld freshWorld(listOf(fresh), config, freshRandom);
+    RandomSource reusedRandom(2);
+    GenerationWorld reusedWorld(listOf(reused), config, reusedRandom, finished.releaseStorage());
+    ASSERT_EQ(reusedWorld.balls().size(), 3u);
+    ASSERT_EQ(reusedWorld.obstacles().size(), 1u);
+    EXPECT_EQ(reusedWorld.obstacles().front().height, freshWorld.obstacles().front().height);
+
+    const auto freshResults = play(fresh, freshWorld);
+    EXPECT_EQ(play(reused, reusedWorld), freshResults);
+    EXPECT_GT(freshResults.first[0].first, 39) << "a steering ball must outlast the others";
+    EXPECT_NE(freshResults.first[0].first, freshResults.first[2].first);
 }
 
 }  // namespace
