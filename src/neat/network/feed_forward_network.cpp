@@ -427,8 +427,6 @@ T* rebased(T* pointer, const std::byte* from, std::byte* to) {
 }  // namespace
 
 void FeedForwardNetwork::store(const Parts& parts, std::size_t valueCount) {
-    nodeCount_ = static_cast<std::uint32_t>(parts.nodes.size());
-    linkCount_ = static_cast<std::uint32_t>(parts.links.size());
     outputCount_ = parts.outputIndices.size();
     // The grouped evaluation reads neither nodes, links nor runs.
     const bool grouped = groupKernel_ != nullptr;
@@ -437,6 +435,7 @@ void FeedForwardNetwork::store(const Parts& parts, std::size_t valueCount) {
     const std::size_t runs = grouped ? 0 : parts.runs.size();
 
     std::size_t bytes = 0;
+    const std::size_t layoutAt = reserveIn<Layout>(bytes, 1);
     const std::size_t valuesAt = reserveIn<double>(bytes, valueCount);
     const std::size_t outputsAt = reserveIn<double>(bytes, outputCount_);
     const std::size_t groupsAt = reserveIn<LaneGroup>(bytes, parts.groups.size());
@@ -448,6 +447,14 @@ void FeedForwardNetwork::store(const Parts& parts, std::size_t valueCount) {
 
     block_ = makeNetworkBlock(bytes);
     std::byte* block = block_.get();
+    const auto offset = [](std::size_t at) { return static_cast<std::uint32_t>(at); };
+    const Layout layout{static_cast<std::uint32_t>(parts.nodes.size()),
+                        static_cast<std::uint32_t>(parts.links.size()),
+                        offset(nodesAt),
+                        offset(linksAt),
+                        offset(runsAt),
+                        static_cast<std::uint32_t>(runs)};
+    placeIn(block, layoutAt, &layout, 1);
     values_ = reinterpret_cast<double*>(block + valuesAt);
     std::uninitialized_fill_n(values_, valueCount, 0.0);
     outputs_ = reinterpret_cast<double*>(block + outputsAt);
@@ -455,25 +462,22 @@ void FeedForwardNetwork::store(const Parts& parts, std::size_t valueCount) {
     groups_ = placeIn(block, groupsAt, parts.groups.data(), parts.groups.size());
     groupsEnd_ = groups_ + parts.groups.size();
     groupSteps_ = placeIn(block, stepsAt, parts.steps.data(), parts.steps.size());
-    nodes_ = placeIn(block, nodesAt, parts.nodes.data(), nodes);
-    links_ = placeIn(block, linksAt, parts.links.data(), links);
-    runs_ = placeIn(block, runsAt, parts.runs.data(), runs);
-    runsEnd_ = runs_ + runs;
+    placeIn(block, nodesAt, parts.nodes.data(), nodes);
+    placeIn(block, linksAt, parts.links.data(), links);
+    placeIn(block, runsAt, parts.runs.data(), runs);
     outputIndices_ = placeIn(block, indicesAt, parts.outputIndices.data(), outputCount_);
 }
 
 FeedForwardNetwork::FeedForwardNetwork(const FeedForwardNetwork& other)
-    : block_(other.block_ ? makeNetworkBlock(other.block_.get_deleter().bytes) : nullptr),
+    : block_(other.block_ ? makeNetworkBlock(networkBlockBytes(other.block_.get())) : nullptr),
       numInputs_(other.numInputs_),
       outputCount_(other.outputCount_),
-      nodeCount_(other.nodeCount_),
-      linkCount_(other.linkCount_),
       groupKernel_(other.groupKernel_) {
     if (!block_) {
         return;
     }
     // Every array in the block holds trivially copyable objects.
-    std::memcpy(block_.get(), other.block_.get(), block_.get_deleter().bytes);
+    std::memcpy(block_.get(), other.block_.get(), networkBlockBytes(other.block_.get()));
     const std::byte* from = other.block_.get();
     std::byte* to = block_.get();
     values_ = rebased(other.values_, from, to);
@@ -482,10 +486,6 @@ FeedForwardNetwork::FeedForwardNetwork(const FeedForwardNetwork& other)
     groups_ = rebased(other.groups_, from, to);
     groupsEnd_ = rebased(other.groupsEnd_, from, to);
     groupSteps_ = rebased(other.groupSteps_, from, to);
-    nodes_ = rebased(other.nodes_, from, to);
-    links_ = rebased(other.links_, from, to);
-    runs_ = rebased(other.runs_, from, to);
-    runsEnd_ = rebased(other.runsEnd_, from, to);
 }
 
 FeedForwardNetwork& FeedForwardNetwork::operator=(const FeedForwardNetwork& other) {
@@ -584,9 +584,12 @@ LaneGroupKernel FeedForwardNetwork::groupNodes(Parts& parts, std::size_t numInpu
 // evaluation needs.
 [[gnu::noinline]] void FeedForwardNetwork::evaluateRuns(double* values) {
     double* nodeValues = values + numInputs_;
-    const NodeSlot* nodes = nodes_;
-    const LinkSlot* links = links_;
-    for (const Run* run = runs_; run != runsEnd_; ++run) {
+    const Layout& layout = this->layout();
+    const std::byte* block = block_.get();
+    const auto* nodes = reinterpret_cast<const NodeSlot*>(block + layout.nodesAt);
+    const auto* links = reinterpret_cast<const LinkSlot*>(block + layout.linksAt);
+    const auto* runs = reinterpret_cast<const Run*>(block + layout.runsAt);
+    for (const Run *run = runs, *end = runs + layout.runCount; run != end; ++run) {
         run->kernel(nodes + run->begin, nodes + run->end, links, values, nodeValues + run->begin);
     }
 }

@@ -55,8 +55,8 @@ class FeedForwardNetwork {
     }
 
     // Nodes and connections that take part in evaluation (after pruning).
-    std::size_t evaluatedNodeCount() const { return nodeCount_; }
-    std::size_t evaluatedConnectionCount() const { return linkCount_; }
+    std::size_t evaluatedNodeCount() const { return layout().nodeCount; }
+    std::size_t evaluatedConnectionCount() const { return layout().linkCount; }
 
   private:
     // Nodes [begin, end) of the nodes, of one depth, evaluated by one kernel call.
@@ -67,6 +67,20 @@ class FeedForwardNetwork {
     };
     // The arrays while a network is built (feed_forward_network.cpp).
     struct Parts;
+    // What only the run-by-run evaluation and the counts read lies at the
+    // start of the block rather than in the object: a program writes 10,000
+    // networks a generation and moves them down its list whenever balls
+    // leave, so each byte of the object is paid for 10,000 times over.
+    // Offsets into the block rather than pointers, so that a copied block
+    // needs no fixing.
+    struct Layout {
+        std::uint32_t nodeCount;
+        std::uint32_t linkCount;
+        std::uint32_t nodesAt;
+        std::uint32_t linksAt;
+        std::uint32_t runsAt;
+        std::uint32_t runCount;
+    };
 
     FeedForwardNetwork() = default;
 
@@ -75,6 +89,7 @@ class FeedForwardNetwork {
                                                 int numOutputs);
     static LaneGroupKernel groupNodes(Parts& parts, std::size_t numInputs);
     void store(const Parts& parts, std::size_t valueCount);
+    const Layout& layout() const { return *reinterpret_cast<const Layout*>(block_.get()); }
     void evaluateRuns(double* values);
 
     // A program builds and drops thousands of networks per generation, so all
@@ -83,8 +98,6 @@ class FeedForwardNetwork {
     NetworkBlock block_;
     std::size_t numInputs_ = 0;
     std::size_t outputCount_ = 0;
-    std::uint32_t nodeCount_ = 0;
-    std::uint32_t linkCount_ = 0;
     double* values_ = nullptr;   // the inputs, then every node in evaluation order
     double* outputs_ = nullptr;  // what activate() returns
     const std::uint32_t* outputIndices_ = nullptr;  // into values_
@@ -94,12 +107,8 @@ class FeedForwardNetwork {
     const LaneGroup* groups_ = nullptr;
     const LaneGroup* groupsEnd_ = nullptr;
     const LaneStep* groupSteps_ = nullptr;
-    // Otherwise: nodes by depth, then by functions; links grouped by node, in
-    // node order.
-    const NodeSlot* nodes_ = nullptr;
-    const LinkSlot* links_ = nullptr;
-    const Run* runs_ = nullptr;
-    const Run* runsEnd_ = nullptr;
+    // Otherwise the Layout leads to the nodes, by depth and then by
+    // functions, the links grouped by node in node order, and the runs.
 };
 
 }  // namespace neat

@@ -1,11 +1,20 @@
 #include "neat/network/network_block.h"
 
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
 namespace neat {
 
 namespace {
+
+// The size word takes a whole default alignment, so that the block after it
+// keeps the alignment that new gives.
+constexpr std::size_t kSizeWord = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+
+std::byte* allocationOf(std::byte* block) {
+    return block - kSizeWord;
+}
 
 // Enough for the networks of several generations of the program's game.
 constexpr std::size_t kMaxKeptBytes = std::size_t{64} << 20;
@@ -26,16 +35,23 @@ KeptBlocks::~KeptBlocks() {
     keptBlocksGone = true;
     for (auto& entry : bySize) {
         for (std::byte* block : entry.second) {
-            delete[] block;
+            delete[] allocationOf(block);
         }
     }
 }
 
 }  // namespace
 
+std::size_t networkBlockBytes(const std::byte* block) {
+    std::size_t bytes = 0;
+    std::memcpy(&bytes, block - kSizeWord, sizeof bytes);
+    return bytes;
+}
+
 void NetworkBlockDeleter::operator()(std::byte* block) const noexcept {
+    const std::size_t bytes = networkBlockBytes(block);
     if (keptBlocksGone || keptBlocks.bytes + bytes > kMaxKeptBytes) {
-        delete[] block;
+        delete[] allocationOf(block);
         return;
     }
     try {
@@ -43,7 +59,7 @@ void NetworkBlockDeleter::operator()(std::byte* block) const noexcept {
         keptBlocks.bytes += bytes;
     } catch (...) {
         // No memory to remember it by: it goes back to the allocator.
-        delete[] block;
+        delete[] allocationOf(block);
     }
 }
 
@@ -54,10 +70,13 @@ NetworkBlock makeNetworkBlock(std::size_t bytes) {
             std::byte* block = found->second.back();
             found->second.pop_back();
             keptBlocks.bytes -= bytes;
-            return NetworkBlock(block, NetworkBlockDeleter{bytes});
+            return NetworkBlock(block);
         }
     }
-    return NetworkBlock(new std::byte[bytes], NetworkBlockDeleter{bytes});
+    static_assert(sizeof(std::size_t) <= kSizeWord);
+    std::byte* allocation = new std::byte[kSizeWord + bytes];
+    std::memcpy(allocation, &bytes, sizeof bytes);
+    return NetworkBlock(allocation + kSizeWord);
 }
 
 }  // namespace neat

@@ -13,8 +13,11 @@ namespace neat {
 // page by page for the next generation; so a dropped block is kept instead,
 // by the thread that drops it and up to a limit, for the next network of the
 // same size that thread builds.
+//
+// A block knows its own size, in a word before its first byte, rather than
+// the pointer that owns it: that keeps the network object, of which a program
+// writes 10,000 a generation, a word smaller.
 struct NetworkBlockDeleter {
-    std::size_t bytes = 0;
     void operator()(std::byte* block) const noexcept;
 };
 
@@ -23,5 +26,8 @@ using NetworkBlock = std::unique_ptr<std::byte[], NetworkBlockDeleter>;
 // A block of `bytes` bytes (> 0), aligned for any object of fundamental
 // alignment; its contents are unspecified.
 NetworkBlock makeNetworkBlock(std::size_t bytes);
+
+// The `bytes` the block was made with.
+std::size_t networkBlockBytes(const std::byte* block);
 
 }  // namespace neat
