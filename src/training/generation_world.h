@@ -23,8 +23,9 @@ class GenerationWorld {
   public:
     // The lists of a finished world. A program plays one generation after
     // the other with as many balls each time; handed on to the next world,
-    // the lists keep their capacity, so that world writes its 10,000
-    // networks into memory already faulted in rather than a fresh 1.2 MB.
+    // the lists keep their capacity, so that its 10,000 networks, balls and
+    // genome pointers go into storage in hand instead of lists of 0.9 MB
+    // being allocated and freed again every generation.
     struct Storage {
         std::vector<neat::FeedForwardNetwork> nns;
         std::vector<Ball> balls;
@@ -44,8 +45,8 @@ class GenerationWorld {
     // step() throws std::out_of_range when it runs out of obstacles.
     GenerationWorld(const neat::GenomeList& genomes, const neat::Config& config,
                     const Course& course);
-    // The first world, in the lists of an earlier one; whatever they still
-    // hold is dropped first.
+    // The world of the first constructor, built in the lists of an earlier
+    // one; whatever they still hold is dropped first.
     GenerationWorld(const neat::GenomeList& genomes, const neat::Config& config,
                     RandomSource& random, Storage&& storage);
 
