@@ -22,6 +22,19 @@ constexpr std::size_t kMaxKeptBytes = std::size_t{64} << 20;
 struct KeptBlocks {
     std::unordered_map<std::size_t, std::vector<std::byte*>> bySize;
     std::size_t bytes = 0;
+    // The list of the size last asked for: most networks of a generation
+    // share one size, and each is built and dropped once, so this spares
+    // two hash look-ups per network. Entries of the map never move.
+    std::size_t lastBytes = 0;
+    std::vector<std::byte*>* lastList = nullptr;
+
+    std::vector<std::byte*>& listFor(std::size_t blockBytes) {
+        if (lastList == nullptr || lastBytes != blockBytes) {
+            lastList = &bySize[blockBytes];
+            lastBytes = blockBytes;
+        }
+        return *lastList;
+    }
 
     ~KeptBlocks();
 };
@@ -55,7 +68,7 @@ void NetworkBlockDeleter::operator()(std::byte* block) const noexcept {
         return;
     }
     try {
-        keptBlocks.bySize[bytes].push_back(block);
+        keptBlocks.listFor(bytes).push_back(block);
         keptBlocks.bytes += bytes;
     } catch (...) {
         // No memory to remember it by: it goes back to the allocator.
@@ -65,10 +78,10 @@ void NetworkBlockDeleter::operator()(std::byte* block) const noexcept {
 
 NetworkBlock makeNetworkBlock(std::size_t bytes) {
     if (!keptBlocksGone) {
-        const auto found = keptBlocks.bySize.find(bytes);
-        if (found != keptBlocks.bySize.end() && !found->second.empty()) {
-            std::byte* block = found->second.back();
-            found->second.pop_back();
+        std::vector<std::byte*>& kept = keptBlocks.listFor(bytes);
+        if (!kept.empty()) {
+            std::byte* block = kept.back();
+            kept.pop_back();
             keptBlocks.bytes -= bytes;
             return NetworkBlock(block);
         }
