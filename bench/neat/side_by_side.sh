@@ -20,15 +20,17 @@ fi
 cpp_rates=()
 straight_rates=()
 js_rates=()
+# The rate of benchmark $1 in the round's JSON report $json.
+rate_of() {
+  node -e '
+    const runs = JSON.parse(require("fs").readFileSync(0, "utf8")).benchmarks;
+    const run = runs.find((r) => r.name.startsWith(process.argv[1] + "/"));
+    console.log(Math.round(run["activations/s"]));' "$1" <<<"$json"
+}
+
 for ((round = 0; round < rounds; ++round)); do
   json=$("$bench" --benchmark_filter='^gameNetwork(Activation|StraightLine)' \
     --benchmark_min_time=0.5 --benchmark_format=json 2>/dev/null)
-  rate_of() {
-    node -e '
-      const runs = JSON.parse(require("fs").readFileSync(0, "utf8")).benchmarks;
-      const run = runs.find((r) => r.name.startsWith(process.argv[1] + "/"));
-      console.log(Math.round(run["activations/s"]));' "$1" <<<"$json"
-  }
   cpp_rates+=("$(rate_of gameNetworkActivation)")
   straight_rates+=("$(rate_of gameNetworkStraightLine)")
   js_rates+=("$(node "$here/game_network.js" 1 | awk '/^activations\/s/ {print $2}')")

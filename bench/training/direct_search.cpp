@@ -59,6 +59,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <iterator>
 #include <numeric>
 #include <stdexcept>
 #include <string>
@@ -378,26 +379,30 @@ int wholeNumber(const std::string& text, const char* what, int least) {
     return value;
 }
 
+// The options that take a whole number, and the least each accepts.
+struct WholeOption {
+    const char* name;
+    int Options::*field;
+    int least;
+};
+constexpr WholeOption kWholeOptions[] = {
+    {"--hidden", &Options::hidden, 1},         {"--lambda", &Options::lambda, 4},
+    {"--iterations", &Options::iterations, 1}, {"--runs", &Options::runs, 1},
+    {"--first-seed", &Options::firstSeed, 1},  {"--fixed-courses", &Options::fixedCourses, 1},
+    {"--progress", &Options::progress, 1},
+};
+
 Options parseOptions(int argc, char** argv) {
     Options options;
     bool configGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
-        if (arg == "--hidden" && hasValue) {
-            options.hidden = wholeNumber(argv[++i], "--hidden", 1);
-        } else if (arg == "--lambda" && hasValue) {
-            options.lambda = wholeNumber(argv[++i], "--lambda", 4);
-        } else if (arg == "--iterations" && hasValue) {
-            options.iterations = wholeNumber(argv[++i], "--iterations", 1);
-        } else if (arg == "--runs" && hasValue) {
-            options.runs = wholeNumber(argv[++i], "--runs", 1);
-        } else if (arg == "--first-seed" && hasValue) {
-            options.firstSeed = wholeNumber(argv[++i], "--first-seed", 1);
-        } else if (arg == "--fixed-courses" && hasValue) {
-            options.fixedCourses = wholeNumber(argv[++i], "--fixed-courses", 1);
-        } else if (arg == "--progress" && hasValue) {
-            options.progress = wholeNumber(argv[++i], "--progress", 1);
+        const auto whole =
+            std::find_if(std::begin(kWholeOptions), std::end(kWholeOptions),
+                         [&arg](const WholeOption& option) { return arg == option.name; });
+        if (whole != std::end(kWholeOptions) && hasValue) {
+            options.*(whole->field) = wholeNumber(argv[++i], whole->name, whole->least);
         } else if (arg == "--sigma" && hasValue) {
             std::size_t used = 0;
             const std::string text = argv[++i];

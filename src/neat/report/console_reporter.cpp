@@ -1,10 +1,11 @@
 #include "neat/report/console_reporter.h"
 
-#include <cmath>
 #include <iomanip>
 #include <optional>
 #include <sstream>
 #include <string>
+
+#include "neat/report/fitness_spread.h"
 
 namespace neat {
 namespace {
@@ -31,31 +32,14 @@ void ConsoleReporter::startGeneration(int generation) {
 
 void ConsoleReporter::postEvaluate(const Config& /*config*/, const GenomeMap& population,
                                    const SpeciesSet& species, const Genome& best) {
-    // One walk through the population's map, and the sums over a copy: the
-    // map's nodes are a chain of dependent loads.
-    fitnessValues_.clear();
-    for (const auto& entry : population) {
-        fitnessValues_.push_back(entry.second.fitness.value_or(0.0));
-    }
-    double sum = 0.0;
-    for (const double fitness : fitnessValues_) {
-        sum += fitness;
-    }
-    const double count = static_cast<double>(population.size());
-    const double mean = count > 0 ? sum / count : 0.0;
-    double squares = 0.0;
-    for (const double fitness : fitnessValues_) {
-        const double deviation = fitness - mean;
-        squares += deviation * deviation;
-    }
-    const double stdev = count > 0 ? std::sqrt(squares / count) : 0.0;
+    const FitnessSpread spread = fitnessSpread(population, fitnessValues_);
 
     std::string speciesOfBest = "-";
     try {
         speciesOfBest = std::to_string(species.speciesOf(best.key));
     } catch (const std::out_of_range&) {
     }
-    out_ << "Fitness: mean " << fixed(mean) << ", stdev " << fixed(stdev) << ", best "
+    out_ << "Fitness: mean " << fixed(spread.mean) << ", stdev " << fixed(spread.stdev) << ", best "
          << fixed(best.fitness) << "\n";
     out_ << "Best genome: key " << best.key << ", species " << speciesOfBest << ", "
          << best.nodeCount() << " nodes, " << best.enabledConnectionCount()

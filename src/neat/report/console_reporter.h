@@ -38,7 +38,7 @@ class ConsoleReporter : public Reporter {
     double totalSeconds_ = 0.0;
     int timedGenerations_ = 0;
     int extinctions_ = 0;
-    // The evaluated generation's fitness values; kept for their storage.
+    // fitnessSpread()'s scratch, kept for its storage.
     std::vector<double> fitnessValues_;
 };
 

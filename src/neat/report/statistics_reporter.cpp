@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "files/replace_file.h"
+#include "neat/report/fitness_spread.h"
 #include "text/number_text.h"
 
 namespace neat {
@@ -14,25 +15,9 @@ void StatisticsReporter::postEvaluate(const Config& /*config*/, const GenomeMap&
     generations_.push_back(currentGeneration_);
     mostFitGenomes_.push_back(best);
 
-    // One walk through the population's map, and the sums over a copy: the
-    // map's nodes are a chain of dependent loads.
-    fitnessValues_.clear();
-    for (const auto& entry : population) {
-        fitnessValues_.push_back(entry.second.fitness.value_or(0.0));
-    }
-    double sum = 0.0;
-    for (const double fitness : fitnessValues_) {
-        sum += fitness;
-    }
-    const double count = static_cast<double>(population.size());
-    const double mean = population.empty() ? 0.0 : sum / count;
-    double squares = 0.0;
-    for (const double fitness : fitnessValues_) {
-        const double deviation = fitness - mean;
-        squares += deviation * deviation;
-    }
-    meanFitness_.push_back(mean);
-    stdevFitness_.push_back(population.empty() ? 0.0 : std::sqrt(squares / count));
+    const FitnessSpread spread = fitnessSpread(population, fitnessValues_);
+    meanFitness_.push_back(spread.mean);
+    stdevFitness_.push_back(spread.stdev);
 
     std::map<int, SpeciesRecord> records;
     for (const auto& [key, entry] : species.species()) {

@@ -68,7 +68,7 @@ class StatisticsReporter : public Reporter {
     std::vector<double> meanFitness_;
     std::vector<double> stdevFitness_;
     std::vector<std::map<int, SpeciesRecord>> speciesByGeneration_;
-    // The evaluated generation's fitness values; kept for their storage.
+    // fitnessSpread()'s scratch, kept for its storage.
     std::vector<double> fitnessValues_;
 };
 

@@ -91,13 +91,7 @@ GenomeMap Reproduction::reproduce(SpeciesSet& speciesSet, const GenomeMap& popul
     for (auto& entry : speciesSet.species()) {
         remaining.push_back(&entry.second);
         memberGenomes.push_back(entry.second.memberGenomes(population));
-        std::vector<double>& fitnesses = memberFitnesses.emplace_back();
-        fitnesses.reserve(memberGenomes.back().size());
-        for (const Genome* genome : memberGenomes.back()) {
-            if (genome != nullptr && genome->fitness) {
-                fitnesses.push_back(*genome->fitness);
-            }
-        }
+        memberFitnesses.push_back(Species::fitnessesOf(memberGenomes.back()));
     }
     const std::vector<double> adjusted = adjustedFitnesses(memberFitnesses);
     for (std::size_t i = 0; i < remaining.size(); ++i) {

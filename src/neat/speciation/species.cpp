@@ -23,9 +23,13 @@ std::vector<const Genome*> Species::memberGenomes(const GenomeMap& population) c
 }
 
 std::vector<double> Species::memberFitnesses(const GenomeMap& population) const {
+    return fitnessesOf(memberGenomes(population));
+}
+
+std::vector<double> Species::fitnessesOf(const std::vector<const Genome*>& genomes) {
     std::vector<double> values;
-    values.reserve(members.size());
-    for (const Genome* genome : memberGenomes(population)) {
+    values.reserve(genomes.size());
+    for (const Genome* genome : genomes) {
         if (genome != nullptr && genome->fitness) {
             values.push_back(*genome->fitness);
         }

@@ -38,6 +38,8 @@ struct Species {
     // The members' fitness values, in member order; a member without a
     // fitness is skipped.
     std::vector<double> memberFitnesses(const GenomeMap& population) const;
+    // The same from the members' genomes found already (memberGenomes()).
+    static std::vector<double> fitnessesOf(const std::vector<const Genome*>& genomes);
 };
 
 }  // namespace neat
