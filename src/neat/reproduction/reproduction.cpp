@@ -21,10 +21,6 @@ GenomeMap Reproduction::createNew(int count, InnovationTracker& tracker, RandomS
     return genomes;
 }
 
-std::vector<const Genome*> rankByFitness(const Species& species, const GenomeMap& population) {
-    return rankByFitness(species, species.memberGenomes(population));
-}
-
 std::vector<const Genome*> rankByFitness(const Species& species,
                                          const std::vector<const Genome*>& genomes) {
     // Sorted by copies of what the order compares, so that the sort does not

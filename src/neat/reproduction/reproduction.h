@@ -51,11 +51,10 @@ class Reproduction {
     std::size_t nextSpare_ = 0;
 };
 
-// Members of a species ranked for breeding: by fitness, highest first; ties
-// by the longer threshold streak, then by ascending key so that the ranking
-// does not depend on anything else.
-std::vector<const Genome*> rankByFitness(const Species& species, const GenomeMap& population);
-// The same with the members' genomes found already (Species::memberGenomes).
+// Members of a species ranked for breeding, from their genomes as
+// Species::memberGenomes finds them: by fitness, highest first; ties by the
+// longer threshold streak, then by ascending key so that the ranking does not
+// depend on anything else.
 std::vector<const Genome*> rankByFitness(const Species& species,
                                          const std::vector<const Genome*>& genomes);
 

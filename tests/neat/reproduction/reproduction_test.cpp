@@ -177,7 +177,8 @@ TEST(RankByFitness, FitnessFirstThenTheLongerThresholdStreakThenTheKey) {
         species.members.push_back(key);
     }
     std::vector<neat::GenomeKey> order;
-    for (const neat::Genome* genome : neat::rankByFitness(species, population)) {
+    for (const neat::Genome* genome :
+         neat::rankByFitness(species, species.memberGenomes(population))) {
         order.push_back(genome->key);
     }
     EXPECT_EQ(order, (std::vector<neat::GenomeKey>{4, 3, 6, 2, 5, 1}));
