@@ -346,50 +346,32 @@ FeedForwardNetwork FeedForwardNetwork::create(const Genome& genome, const Genome
     return network;
 }
 
-// Without an enabled connection the outputs are the only nodes evaluated, all
-// at depth 0: the order, runs and slots the graph walks above would find
-// follow from the outputs' functions alone. Every genome of a population
-// without initial connections starts so, and stays so until a connection is
-// added; such a population's networks are built many thousands a generation.
+// Without an enabled connection the outputs are the only nodes, and none
+// depends on the inputs. Every genome of a population without initial
+// connections starts so, and stays so until a connection is added; such a
+// population's networks are built, and evaluated, many thousands a generation.
 FeedForwardNetwork FeedForwardNetwork::createUnconnected(const Genome& genome, int numInputs,
                                                          int numOutputs) {
-    thread_local std::vector<const NodeGene*> outputs;
-    outputs.clear();
-    for (NodeKey output = 0; output < numOutputs; ++output) {
-        outputs.push_back(&genome.nodes.find(output)->second);
-    }
-    const auto evaluatedBefore = [](std::uint32_t a, std::uint32_t b) {
-        return std::make_tuple(outputs[a]->aggregation, outputs[a]->activation) <
-               std::make_tuple(outputs[b]->aggregation, outputs[b]->activation);
-    };
-    // Output k's place in the evaluation order.
-    thread_local std::vector<std::uint32_t> order;
-    order.resize(outputs.size());
-    for (std::uint32_t k = 0; k < order.size(); ++k) {
-        order[k] = k;
-    }
-    if (!std::is_sorted(order.begin(), order.end(), evaluatedBefore)) {
-        std::stable_sort(order.begin(), order.end(), evaluatedBefore);
-    }
+    // So each output's value is worked out here, once, by the kernel its node
+    // would be evaluated with, and kept with the network; with no runs and no
+    // groups, activate() only hands the values back.
     thread_local Parts parts;
     parts.clear();
-    parts.outputIndices.resize(outputs.size());
-    for (std::uint32_t k : order) {
-        const NodeGene& gene = *outputs[k];
-        const EvaluationKernel kernel = evaluationKernel(gene.aggregation, gene.activation);
-        const auto position = static_cast<std::uint32_t>(parts.nodes.size());
-        if (parts.runs.empty() || parts.runs.back().kernel != kernel) {
-            parts.runs.push_back(Run{position, position, kernel});
-        }
-        ++parts.runs.back().end;
+    const auto firstOutput = static_cast<std::uint32_t>(numInputs);
+    for (NodeKey output = 0; output < numOutputs; ++output) {
+        const NodeGene& gene = genome.nodes.find(output)->second;
         parts.nodes.push_back(
             NodeSlot{gene.bias, gene.response, 0, 0, gene.activation, gene.aggregation});
-        parts.outputIndices[k] = static_cast<std::uint32_t>(numInputs) + position;
+        parts.outputIndices.push_back(firstOutput + static_cast<std::uint32_t>(output));
     }
     FeedForwardNetwork network;
-    network.numInputs_ = static_cast<std::size_t>(numInputs);
-    network.groupKernel_ = groupNodes(parts, network.numInputs_);
-    network.store(parts, static_cast<std::size_t>(numInputs) + order.size());
+    network.numInputs_ = firstOutput;
+    network.store(parts, firstOutput + parts.nodes.size());
+    for (std::size_t k = 0; k < parts.nodes.size(); ++k) {
+        const NodeSlot* node = &parts.nodes[k];
+        evaluationKernel(node->aggregation, node->activation)(
+            node, node + 1, parts.links.data(), network.values_, network.values_ + firstOutput + k);
+    }
     return network;
 }
 

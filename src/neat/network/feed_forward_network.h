@@ -108,7 +108,9 @@ class FeedForwardNetwork {
     const LaneGroup* groupsEnd_ = nullptr;
     const LaneStep* groupSteps_ = nullptr;
     // Otherwise the Layout leads to the nodes, by depth and then by
-    // functions, the links grouped by node in node order, and the runs.
+    // functions, the links grouped by node in node order, and the runs; a
+    // network without an enabled connection has no runs, and its outputs'
+    // values sit in values_ from the start.
 };
 
 }  // namespace neat
