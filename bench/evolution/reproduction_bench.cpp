@@ -42,6 +42,7 @@ constexpr int kWarmUpGenerations = 30;
 struct Generation {
     neat::Config config;
     neat::GenomeMap population;
+    neat::GenomeList list;  // the population as the engine walks it
     neat::SpeciesSet species;
     neat::InnovationTracker tracker;
     neat::Reproduction reproduction;
@@ -67,11 +68,13 @@ struct Generation {
         // Evolve for a while with a made-up fitness, so that the genomes,
         // their kinship and the species look like those of a real run.
         population = reproduction.createNew(size, tracker, random);
-        species.speciate(population, 0);
+        neat::listGenomes(population, list);
+        species.speciate(list, 0);
         for (int generation = 0; generation < kWarmUpGenerations; ++generation) {
             giveFitness();
-            population = reproduction.reproduce(species, population, tracker, random);
-            species.speciate(population, generation + 1);
+            population = reproduction.reproduce(species, list, tracker, random);
+            neat::listGenomes(population, list);
+            species.speciate(list, generation + 1);
         }
         giveFitness();
     }
@@ -85,6 +88,7 @@ void BM_ReproductionStep(benchmark::State& state) {
         nodes += entry.second.nodeCount();
         connections += entry.second.enabledConnectionCount();
     }
+    neat::GenomeList nextList;
     for (auto _ : state) {
         state.PauseTiming();
         neat::SpeciesSet species = base.species;
@@ -92,8 +96,10 @@ void BM_ReproductionStep(benchmark::State& state) {
         state.ResumeTiming();
 
         neat::GenomeMap next =
-            base.reproduction.reproduce(species, base.population, tracker, base.random);
-        species.speciate(next, kWarmUpGenerations + 1);
+            base.reproduction.reproduce(species, base.list, tracker, base.random);
+        // Listed as the engine lists every new generation.
+        neat::listGenomes(next, nextList);
+        species.speciate(nextList, kWarmUpGenerations + 1);
         benchmark::DoNotOptimize(next);
 
         state.PauseTiming();

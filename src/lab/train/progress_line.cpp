@@ -11,12 +11,12 @@ ProgressLine::ProgressLine(std::ostream& out, bool terminal, int played, int tot
       total_(total),
       start_(std::chrono::steady_clock::now()) {}
 
-void ProgressLine::postEvaluate(const neat::Config& /*config*/, const neat::GenomeMap& population,
+void ProgressLine::postEvaluate(const neat::Config& /*config*/, const neat::GenomeList& population,
                                 const neat::SpeciesSet& species, const neat::Genome& best) {
     ++played_;
     double sum = 0.0;
     for (const auto& entry : population) {
-        sum += entry.second.fitness.value_or(0.0);
+        sum += entry.second->fitness.value_or(0.0);
     }
     const double mean = population.empty() ? 0.0 : sum / static_cast<double>(population.size());
     const double elapsed =

@@ -15,7 +15,7 @@ class ProgressLine : public neat::Reporter {
     // of `total` for the whole run.
     ProgressLine(std::ostream& out, bool terminal, int played, int total);
 
-    void postEvaluate(const neat::Config& config, const neat::GenomeMap& population,
+    void postEvaluate(const neat::Config& config, const neat::GenomeList& population,
                       const neat::SpeciesSet& species, const neat::Genome& best) override;
     // Ends the line that a terminal keeps rewriting.
     void finish();

@@ -426,6 +426,7 @@ void CheckpointAccess::read(const std::string& text, int firstLine, Population& 
         if (population.population_.size() != count) {
             reader.fail("genomes with distinct keys");
         }
+        listGenomes(population.population_, population.evaluation_);
     }
     {
         const std::string form = "'best 0|1'";

@@ -34,7 +34,8 @@ void Population::addReporter(std::shared_ptr<Reporter> reporter) {
 void Population::startFresh() {
     species_.clear();
     population_ = reproduction_.createNew(config_.run.populationSize, tracker_, random_);
-    species_.speciate(population_, generation_);
+    listGenomes(population_, evaluation_);
+    species_.speciate(evaluation_, generation_);
 }
 
 const Genome& Population::checkFitnessAndFindBest() const {
@@ -57,14 +58,8 @@ const Genome& Population::checkFitnessAndFindBest() const {
 }
 
 const Genome& Population::evaluateGeneration(const FitnessFunction& evaluate) {
-    // The list serves every later walk over this generation in the engine:
-    // a vector of pointers is walked in a fraction of the time that 10,000
-    // map nodes take, one tree step after the other.
-    evaluation_.clear();
-    evaluation_.reserve(population_.size());
-    for (auto& [key, genome] : population_) {
-        genome.fitness.reset();
-        evaluation_.emplace_back(key, &genome);
+    for (const auto& entry : evaluation_) {
+        entry.second->fitness.reset();
     }
     evaluated_ = false;
     evaluate(evaluation_, config_);
@@ -87,7 +82,7 @@ const Genome& Population::evaluateGeneration(const FitnessFunction& evaluate) {
 }
 
 void Population::breedNextGeneration() {
-    GenomeMap offspring = reproduction_.reproduce(species_, population_, tracker_, random_);
+    GenomeMap offspring = reproduction_.reproduce(species_, evaluation_, tracker_, random_);
     ++generation_;
     evaluated_ = false;
     if (offspring.empty()) {
@@ -105,7 +100,8 @@ void Population::breedNextGeneration() {
     // The generation replaced lends its storage to the one after next, instead
     // of a whole generation of genomes being freed now and allocated again then.
     reproduction_.recycle(std::move(offspring));
-    species_.speciate(population_, generation_);
+    listGenomes(population_, evaluation_);
+    species_.speciate(evaluation_, generation_);
 }
 
 bool Population::criterionReached() const {
@@ -144,14 +140,14 @@ Genome Population::run(const FitnessFunction& evaluate, int maxGenerations) {
         // The generation in hand was played (by an earlier call): breed only
         // now, so that no generation is made that nothing would play.
         if (evaluated_) {
-            removeStagnantSpecies(species_, population_, generation_, config_.stagnation,
+            removeStagnantSpecies(species_, evaluation_, generation_, config_.stagnation,
                                   reporters_);
             breedNextGeneration();
             reporters_.endGeneration(config_, population_, species_);
         }
         reporters_.startGeneration(generation_);
         const Genome& generationBest = evaluateGeneration(evaluate);
-        reporters_.postEvaluate(config_, population_, species_, generationBest);
+        reporters_.postEvaluate(config_, evaluation_, species_, generationBest);
         if (config_.run.noFitnessTermination) {
             continue;
         }

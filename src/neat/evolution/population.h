@@ -19,10 +19,6 @@ namespace neat {
 
 struct CheckpointAccess;
 
-// The genomes of one generation as handed to the fitness evaluation, in
-// ascending key order.
-using GenomeList = std::vector<std::pair<GenomeKey, Genome*>>;
-
 // Gives every genome of the list a fitness. Called on the caller's thread,
 // once per generation; it may change nothing but the genomes' fitness.
 using FitnessFunction = std::function<void(const GenomeList&, const Config&)>;
@@ -84,8 +80,9 @@ class Population {
     Reproduction reproduction_;
     SpeciesSet species_;
     GenomeMap population_;
-    // The generation in hand as last handed to the evaluation, in key order;
-    // valid from an evaluation until the next generation is bred.
+    // The generation in hand, in key order: listed once when it is made (or
+    // restored), then walked by speciation, the evaluation, the reporters,
+    // the stagnation check and breeding.
     GenomeList evaluation_;
     ReporterSet reporters_;
     int generation_ = 0;

@@ -46,7 +46,7 @@ std::vector<bool> findStagnant(const std::vector<SpeciesStanding>& standings,
     return stagnant;
 }
 
-std::vector<int> updateStagnation(SpeciesSet& speciesSet, const GenomeMap& population,
+std::vector<int> updateStagnation(SpeciesSet& speciesSet, const GenomeList& population,
                                   int generation, const StagnationConfig& config) {
     std::vector<int> keys;
     std::vector<SpeciesStanding> standings;
@@ -72,7 +72,7 @@ std::vector<int> updateStagnation(SpeciesSet& speciesSet, const GenomeMap& popul
     return result;
 }
 
-void removeStagnantSpecies(SpeciesSet& speciesSet, const GenomeMap& population, int generation,
+void removeStagnantSpecies(SpeciesSet& speciesSet, const GenomeList& population, int generation,
                            const StagnationConfig& config, const ReporterSet& reporters) {
     for (int key : updateStagnation(speciesSet, population, generation, config)) {
         reporters.speciesStagnant(key, speciesSet.get(key), generation);

@@ -29,12 +29,12 @@ std::vector<bool> findStagnant(const std::vector<SpeciesStanding>& standings,
 // notes an improvement over its best so far, and returns the keys of the
 // stagnant species (ascending) without removing them. Every member must have
 // a fitness.
-std::vector<int> updateStagnation(SpeciesSet& speciesSet, const GenomeMap& population,
+std::vector<int> updateStagnation(SpeciesSet& speciesSet, const GenomeList& population,
                                   int generation, const StagnationConfig& config);
 
 // updateStagnation, then each stagnant species is reported and removed from
 // the set.
-void removeStagnantSpecies(SpeciesSet& speciesSet, const GenomeMap& population, int generation,
+void removeStagnantSpecies(SpeciesSet& speciesSet, const GenomeList& population, int generation,
                            const StagnationConfig& config, const ReporterSet& reporters);
 
 }  // namespace neat

@@ -30,7 +30,7 @@ void ConsoleReporter::startGeneration(int generation) {
     out_ << "\n=== Generation " << generation << " ===\n";
 }
 
-void ConsoleReporter::postEvaluate(const Config& /*config*/, const GenomeMap& population,
+void ConsoleReporter::postEvaluate(const Config& /*config*/, const GenomeList& population,
                                    const SpeciesSet& species, const Genome& best) {
     const FitnessSpread spread = fitnessSpread(population, fitnessValues_);
 

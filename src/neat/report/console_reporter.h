@@ -20,7 +20,7 @@ class ConsoleReporter : public Reporter {
     explicit ConsoleReporter(bool showSpeciesDetail, std::ostream& out = std::cout);
 
     void startGeneration(int generation) override;
-    void postEvaluate(const Config& config, const GenomeMap& population, const SpeciesSet& species,
+    void postEvaluate(const Config& config, const GenomeList& population, const SpeciesSet& species,
                       const Genome& best) override;
     void speciesStagnant(int speciesKey, const Species& species, int generation) override;
     void completeExtinction(bool willReset) override;

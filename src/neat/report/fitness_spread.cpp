@@ -4,10 +4,10 @@
 
 namespace neat {
 
-FitnessSpread fitnessSpread(const GenomeMap& population, std::vector<double>& scratch) {
+FitnessSpread fitnessSpread(const GenomeList& population, std::vector<double>& scratch) {
     scratch.clear();
     for (const auto& entry : population) {
-        scratch.push_back(entry.second.fitness.value_or(0.0));
+        scratch.push_back(entry.second->fitness.value_or(0.0));
     }
     if (scratch.empty()) {
         return {};

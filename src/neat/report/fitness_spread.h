@@ -13,10 +13,9 @@ struct FitnessSpread {
     double stdev = 0.0;
 };
 
-// `scratch` receives the values: one walk through the population's map, then
-// the sums over the copy, since the map's nodes are a chain of dependent
-// loads. A caller that keeps it keeps its storage from one generation to the
-// next.
-FitnessSpread fitnessSpread(const GenomeMap& population, std::vector<double>& scratch);
+// `scratch` receives the values: one walk through the population, then the
+// sums over the copy, which lies in the cache. A caller that keeps it keeps
+// its storage from one generation to the next.
+FitnessSpread fitnessSpread(const GenomeList& population, std::vector<double>& scratch);
 
 }  // namespace neat

@@ -18,7 +18,7 @@ void ReporterSet::startGeneration(int generation) const {
     }
 }
 
-void ReporterSet::postEvaluate(const Config& config, const GenomeMap& population,
+void ReporterSet::postEvaluate(const Config& config, const GenomeList& population,
                                const SpeciesSet& species, const Genome& best) const {
     for (const auto& reporter : reporters_) {
         reporter->postEvaluate(config, population, species, best);

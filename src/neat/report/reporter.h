@@ -19,9 +19,9 @@ class Reporter {
     virtual ~Reporter() = default;
 
     virtual void startGeneration(int /*generation*/) {}
-    // The generation has been evaluated: every genome has its fitness, and
-    // `species` still groups this generation's genomes.
-    virtual void postEvaluate(const Config& /*config*/, const GenomeMap& /*population*/,
+    // The generation has been evaluated: every genome of `population` has its
+    // fitness, and `species` still groups them.
+    virtual void postEvaluate(const Config& /*config*/, const GenomeList& /*population*/,
                               const SpeciesSet& /*species*/, const Genome& /*best*/) {}
     // The species is removed for lack of improvement; `species` is as it was
     // judged (its fitness already recorded).
@@ -48,7 +48,7 @@ class ReporterSet {
     void add(std::shared_ptr<Reporter> reporter);
 
     void startGeneration(int generation) const;
-    void postEvaluate(const Config& config, const GenomeMap& population, const SpeciesSet& species,
+    void postEvaluate(const Config& config, const GenomeList& population, const SpeciesSet& species,
                       const Genome& best) const;
     void speciesStagnant(int speciesKey, const Species& species, int generation) const;
     void postReproduction(const Config& config, const GenomeMap& offspring) const;

@@ -10,7 +10,7 @@
 
 namespace neat {
 
-void StatisticsReporter::postEvaluate(const Config& /*config*/, const GenomeMap& population,
+void StatisticsReporter::postEvaluate(const Config& /*config*/, const GenomeList& population,
                                       const SpeciesSet& species, const Genome& best) {
     generations_.push_back(currentGeneration_);
     mostFitGenomes_.push_back(best);

@@ -34,7 +34,7 @@ class StatisticsReporter : public Reporter {
     StatisticsReporter() = default;
 
     void startGeneration(int generation) override { currentGeneration_ = generation; }
-    void postEvaluate(const Config& config, const GenomeMap& population, const SpeciesSet& species,
+    void postEvaluate(const Config& config, const GenomeList& population, const SpeciesSet& species,
                       const Genome& best) override;
 
     // The fittest genome of the run (ties: the earliest); throws

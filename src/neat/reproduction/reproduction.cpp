@@ -74,7 +74,7 @@ int parentCount(int memberCount, double survivalThreshold) {
     return std::min(memberCount, std::max(survivors, 2));
 }
 
-GenomeMap Reproduction::reproduce(SpeciesSet& speciesSet, const GenomeMap& population,
+GenomeMap Reproduction::reproduce(SpeciesSet& speciesSet, const GenomeList& population,
                                   InnovationTracker& tracker, RandomSource& random) {
     if (speciesSet.empty()) {
         return {};

@@ -28,7 +28,7 @@ class Reproduction {
     // crossover at `crossoverRate` or as a copy of one parent, always mutated.
     // Returns an empty population when no species is left (complete
     // extinction); the caller decides what follows.
-    GenomeMap reproduce(SpeciesSet& speciesSet, const GenomeMap& population,
+    GenomeMap reproduce(SpeciesSet& speciesSet, const GenomeList& population,
                         InnovationTracker& tracker, RandomSource& random);
 
     // Takes a generation that is no longer needed: the next reproduce() makes

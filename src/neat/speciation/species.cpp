@@ -1,11 +1,24 @@
 #include "neat/speciation/species.h"
 
+#include <algorithm>
+
 namespace neat {
 
-std::vector<const Genome*> Species::memberGenomes(const GenomeMap& population) const {
+void listGenomes(GenomeMap& population, GenomeList& list) {
+    list.clear();
+    list.reserve(population.size());
+    for (auto& [key, genome] : population) {
+        list.emplace_back(key, &genome);
+    }
+}
+
+std::vector<const Genome*> Species::memberGenomes(const GenomeList& population) const {
     // The next member usually lies a few genomes further on; one further
-    // away (or behind, or missing) is looked up.
+    // away (or behind, or missing) is searched for.
     constexpr int kShortWalk = 8;
+    const auto keyBelow = [](const GenomeList::value_type& entry, GenomeKey key) {
+        return entry.first < key;
+    };
     std::vector<const Genome*> genomes;
     genomes.reserve(members.size());
     auto at = population.begin();
@@ -15,14 +28,14 @@ std::vector<const Genome*> Species::memberGenomes(const GenomeMap& population) c
             ++at;
         }
         if (at == population.end() || at->first != member) {
-            at = population.lower_bound(member);
+            at = std::lower_bound(population.begin(), population.end(), member, keyBelow);
         }
-        genomes.push_back(at != population.end() && at->first == member ? &at->second : nullptr);
+        genomes.push_back(at != population.end() && at->first == member ? at->second : nullptr);
     }
     return genomes;
 }
 
-std::vector<double> Species::memberFitnesses(const GenomeMap& population) const {
+std::vector<double> Species::memberFitnesses(const GenomeList& population) const {
     return fitnessesOf(memberGenomes(population));
 }
 

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "neat/genome/genome.h"
@@ -11,6 +12,16 @@ namespace neat {
 // The genomes of one generation, by key. Ordered, so that every walk over the
 // population (evaluation list, speciation, reproduction) is reproducible.
 using GenomeMap = std::map<GenomeKey, Genome>;
+
+// A generation's genomes in ascending key order, as pointers into its map.
+// The engine builds one such list per generation and walks it instead of the
+// map: 10,000 map nodes are a chain of dependent loads, while the genomes of
+// a list can be fetched many at a time.
+using GenomeList = std::vector<std::pair<GenomeKey, Genome*>>;
+
+// Lists every genome of `population` in `list`, in the map's order. The list
+// keeps its storage, so that a generation's list allocates nothing.
+void listGenomes(GenomeMap& population, GenomeList& list);
 
 // A group of similar genomes that compete mainly among themselves.
 struct Species {
@@ -30,14 +41,12 @@ struct Species {
 
     // The members' genomes, in member order; null for a member the
     // population lacks. One walk through the population finds them, since
-    // members are ascending: a generation asks for every member several
-    // times, and a look-up per member in a map of 10,000 genomes misses the
-    // cache at nearly every level of the tree.
-    std::vector<const Genome*> memberGenomes(const GenomeMap& population) const;
+    // members and population are both ascending.
+    std::vector<const Genome*> memberGenomes(const GenomeList& population) const;
 
     // The members' fitness values, in member order; a member without a
     // fitness is skipped.
-    std::vector<double> memberFitnesses(const GenomeMap& population) const;
+    std::vector<double> memberFitnesses(const GenomeList& population) const;
     // The same from the members' genomes found already (memberGenomes()).
     static std::vector<double> fitnessesOf(const std::vector<const Genome*>& genomes);
 };

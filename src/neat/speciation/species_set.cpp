@@ -13,7 +13,7 @@ namespace neat {
 SpeciesSet::SpeciesSet(const SpeciationConfig& config)
     : config_(config), threshold_(config.compatibilityThreshold) {}
 
-void SpeciesSet::speciate(const GenomeMap& population, int generation) {
+void SpeciesSet::speciate(const GenomeList& population, int generation) {
     struct Gathering {
         std::vector<GenomeKey> members;
         GenomeKey closest = 0;
@@ -33,7 +33,8 @@ void SpeciesSet::speciate(const GenomeMap& population, int generation) {
     homes.reserve(population.size());
     CompactGenome compact;
 
-    for (const auto& [genomeKey, genome] : population) {
+    for (const auto& [genomeKey, entry] : population) {
+        const Genome& genome = *entry;
         compact.assign(genome);
         int home = 0;
         for (std::size_t s = 0; s < previous.size(); ++s) {
@@ -91,7 +92,11 @@ void SpeciesSet::speciate(const GenomeMap& population, int generation) {
             continue;
         }
         species.members = std::move(gathering->second.members);
-        species.representative = population.at(gathering->second.closest);
+        const GenomeKey closest = gathering->second.closest;
+        species.representative = *std::lower_bound(population.begin(), population.end(), closest,
+                                                   [](const GenomeList::value_type& entry,
+                                                      GenomeKey key) { return entry.first < key; })
+                                      ->second;
         ++it;
     }
 

@@ -29,7 +29,7 @@ class SpeciesSet {
   public:
     explicit SpeciesSet(const SpeciationConfig& config);
 
-    void speciate(const GenomeMap& population, int generation);
+    void speciate(const GenomeList& population, int generation);
 
     const std::map<int, Species>& species() const { return species_; }
     std::map<int, Species>& species() { return species_; }

@@ -38,7 +38,7 @@ void structuralFitness(const neat::GenomeList& genomes, const neat::Config&) {
 // Records every event in the order the population sends them.
 struct EventLog : neat::Reporter {
     void startGeneration(int generation) override { add("start " + std::to_string(generation)); }
-    void postEvaluate(const neat::Config&, const neat::GenomeMap&, const neat::SpeciesSet&,
+    void postEvaluate(const neat::Config&, const neat::GenomeList&, const neat::SpeciesSet&,
                       const neat::Genome&) override {
         add("evaluated");
     }

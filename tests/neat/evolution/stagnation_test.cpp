@@ -76,7 +76,7 @@ TEST(UpdateStagnation, TracksImprovementPerSpecies) {
     population[2] = evolution_test::genomeWith(2, {{{-1, 0}, 1.0}});
     population[3] = evolution_test::genomeWith(3, {{{-2, 0}, 1.0}}, {});
     neat::SpeciesSet species(config.speciation);
-    species.speciate(population, 0);
+    species.speciate(evolution_test::listOf(population), 0);
     ASSERT_EQ(species.size(), 2u);
     const int first = species.speciesOf(1);
     const int second = species.speciesOf(3);
@@ -85,7 +85,8 @@ TEST(UpdateStagnation, TracksImprovementPerSpecies) {
         population[1].fitness = f1;
         population[2].fitness = f2;
         population[3].fitness = f3;
-        return neat::updateStagnation(species, population, generation, config.stagnation);
+        return neat::updateStagnation(species, evolution_test::listOf(population), generation,
+                                      config.stagnation);
     };
 
     EXPECT_TRUE(judge(0, 1.0, 3.0, 5.0).empty());

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -143,13 +144,17 @@ TEST_F(StatisticsReporterTest, SpeciesTablesHaveAColumnForEverySpeciesEverSeen) 
 
     // What each generation's species looked like when it was evaluated.
     struct Seen : neat::Reporter {
-        void postEvaluate(const neat::Config&, const neat::GenomeMap& genomes,
+        void postEvaluate(const neat::Config&, const neat::GenomeList& genomes,
                           const neat::SpeciesSet& species, const neat::Genome&) override {
             std::map<int, std::pair<int, double>> generation;
             for (const auto& [key, entry] : species.species()) {
                 double sum = 0.0;
                 for (neat::GenomeKey member : entry.members) {
-                    sum += *genomes.at(member).fitness;
+                    const auto found = std::find_if(
+                        genomes.begin(), genomes.end(),
+                        [member](const auto& genome) { return genome.first == member; });
+                    ASSERT_NE(found, genomes.end()) << "member " << member;
+                    sum += *found->second->fitness;
                 }
                 generation[key] = {static_cast<int>(entry.members.size()),
                                    sum / entry.members.size()};

@@ -39,7 +39,7 @@ class ReproductionTest : public ::testing::Test {
             genome.fitness = static_cast<double>(key);  // later keys are fitter
         }
         species = std::make_unique<neat::SpeciesSet>(config.speciation);
-        species->speciate(population, 0);
+        species->speciate(evolution_test::listOf(population), 0);
     }
 
     RandomSource random{12345};
@@ -57,7 +57,8 @@ TEST_F(ReproductionTest, ElitesPassUnchangedAndOnlySurvivorsParent) {
     makePopulation(config, 20);
     ASSERT_EQ(species->size(), 1u);
 
-    const neat::GenomeMap next = reproduction->reproduce(*species, population, tracker, random);
+    const neat::GenomeMap next =
+        reproduction->reproduce(*species, evolution_test::listOf(population), tracker, random);
     ASSERT_EQ(next.size(), 20u);
 
     // Keys 1..20 with fitness = key: the elites are 20 and 19, the survivors 16..20.
@@ -91,7 +92,8 @@ TEST_F(ReproductionTest, ChildrenAreAlwaysMutated) {
     config.genome.weight.mutateRate = 1.0;
     config.genome.weight.mutatePower = 0.5;
     makePopulation(config, 30);
-    const neat::GenomeMap next = reproduction->reproduce(*species, population, tracker, random);
+    const neat::GenomeMap next =
+        reproduction->reproduce(*species, evolution_test::listOf(population), tracker, random);
     for (const auto& [key, child] : next) {
         for (const auto& [parentKey, parent] : population) {
             EXPECT_FALSE(sameGenes(child, parent))
@@ -117,7 +119,8 @@ TEST_F(ReproductionTest, SpeciesShareThePopulationByFitness) {
         genome.fitness = species->speciesOf(key) == favoured ? 10.0 : 1.0;
     }
     const std::size_t speciesBefore = species->size();
-    const neat::GenomeMap next = reproduction->reproduce(*species, population, tracker, random);
+    const neat::GenomeMap next =
+        reproduction->reproduce(*species, evolution_test::listOf(population), tracker, random);
     ASSERT_EQ(next.size(), 40u);
     ASSERT_EQ(species->size(), speciesBefore);
     EXPECT_DOUBLE_EQ(*species->get(favoured).adjustedFitness, 1.0);
@@ -151,14 +154,20 @@ TEST_F(ReproductionTest, StagnantSpeciesAreDroppedAndReported) {
     makePopulation(config, 10);
     const int only = species->species().begin()->first;
 
-    neat::removeStagnantSpecies(*species, population, 0, config.stagnation, reporters);
-    EXPECT_EQ(reproduction->reproduce(*species, population, tracker, random).size(), 10u);
+    neat::removeStagnantSpecies(*species, evolution_test::listOf(population), 0, config.stagnation,
+                                reporters);
+    EXPECT_EQ(reproduction->reproduce(*species, evolution_test::listOf(population), tracker, random)
+                  .size(),
+              10u);
     EXPECT_TRUE(listener->keys.empty());
     // Same members, same fitness a generation later: no improvement, so the
     // only species goes and nothing is left to reproduce.
-    species->speciate(population, 1);
-    neat::removeStagnantSpecies(*species, population, 1, config.stagnation, reporters);
-    EXPECT_TRUE(reproduction->reproduce(*species, population, tracker, random).empty());
+    species->speciate(evolution_test::listOf(population), 1);
+    neat::removeStagnantSpecies(*species, evolution_test::listOf(population), 1, config.stagnation,
+                                reporters);
+    EXPECT_TRUE(
+        reproduction->reproduce(*species, evolution_test::listOf(population), tracker, random)
+            .empty());
     EXPECT_EQ(listener->keys, std::vector<int>{only});
     EXPECT_TRUE(species->empty());
 }
@@ -178,7 +187,7 @@ TEST(RankByFitness, FitnessFirstThenTheLongerThresholdStreakThenTheKey) {
     }
     std::vector<neat::GenomeKey> order;
     for (const neat::Genome* genome :
-         neat::rankByFitness(species, species.memberGenomes(population))) {
+         neat::rankByFitness(species, species.memberGenomes(evolution_test::listOf(population)))) {
         order.push_back(genome->key);
     }
     EXPECT_EQ(order, (std::vector<neat::GenomeKey>{4, 3, 6, 2, 5, 1}));

@@ -38,12 +38,17 @@ class SpeciesSetTest : public ::testing::Test {
         return population;
     }
 
+    static void speciate(neat::SpeciesSet& set, neat::GenomeMap population, int generation) {
+        set.speciate(evolution_test::listOf(population), generation);
+    }
+
     neat::SpeciationConfig config;
 };
 
 TEST_F(SpeciesSetTest, SpeciesKeepTheirIdsAcrossGenerations) {
     neat::SpeciesSet set(config);
-    set.speciate(
+    speciate(
+        set,
         populationOf({fromFirstInput(1, 1.0), fromSecondInput(2, 1.0), fromFirstInput(3, 1.1)}), 0);
     ASSERT_EQ(set.size(), 2u);
     const int first = set.speciesOf(1);
@@ -53,7 +58,8 @@ TEST_F(SpeciesSetTest, SpeciesKeepTheirIdsAcrossGenerations) {
     EXPECT_EQ(set.get(first).members, (std::vector<neat::GenomeKey>{1, 3}));
 
     // New genomes, new keys, listed so that the second family comes first.
-    set.speciate(
+    speciate(
+        set,
         populationOf({fromSecondInput(10, 0.9), fromFirstInput(11, 1.2), fromSecondInput(12, 1.3)}),
         1);
     ASSERT_EQ(set.size(), 2u);
@@ -64,7 +70,7 @@ TEST_F(SpeciesSetTest, SpeciesKeepTheirIdsAcrossGenerations) {
 
     // The first family dies out and a third appears: the old id is gone and
     // the new species gets an id never used before.
-    set.speciate(populationOf({fromSecondInput(20, 1.0), fromOtherInputs(21, 1.0)}), 2);
+    speciate(set, populationOf({fromSecondInput(20, 1.0), fromOtherInputs(21, 1.0)}), 2);
     ASSERT_EQ(set.size(), 2u);
     EXPECT_EQ(set.species().count(first), 0u);
     EXPECT_EQ(set.speciesOf(20), second);
@@ -76,11 +82,12 @@ TEST_F(SpeciesSetTest, SpeciesKeepTheirIdsAcrossGenerations) {
 
 TEST_F(SpeciesSetTest, RepresentativeIsTheNewMemberClosestToTheOld) {
     neat::SpeciesSet set(config);
-    set.speciate(populationOf({fromFirstInput(1, 1.0)}), 0);
+    speciate(set, populationOf({fromFirstInput(1, 1.0)}), 0);
     const int species = set.speciesOf(1);
 
-    set.speciate(
-        populationOf({fromFirstInput(5, 2.0), fromFirstInput(6, 1.2), fromFirstInput(7, 0.5)}), 1);
+    speciate(set,
+             populationOf({fromFirstInput(5, 2.0), fromFirstInput(6, 1.2), fromFirstInput(7, 0.5)}),
+             1);
     EXPECT_EQ(set.get(species).representative.key, 6);
     EXPECT_EQ(set.get(species).members, (std::vector<neat::GenomeKey>{5, 6, 7}));
 }
@@ -90,13 +97,13 @@ TEST_F(SpeciesSetTest, SpeciesFollowsItsMembersAsTheyDrift) {
     // the species follows; compared with its founder the last genome would be
     // far outside the threshold.
     neat::SpeciesSet set(config);
-    set.speciate(populationOf({fromFirstInput(1, 0.0)}), 0);
+    speciate(set, populationOf({fromFirstInput(1, 0.0)}), 0);
     const int species = set.speciesOf(1);
     const neat::Genome founder = fromFirstInput(1, 0.0);
     neat::GenomeKey key = 1;
     for (int generation = 1; generation <= 8; ++generation) {
         const neat::Genome genome = fromFirstInput(++key, generation * 1.0);
-        set.speciate(populationOf({genome}), generation);
+        speciate(set, populationOf({genome}), generation);
         ASSERT_EQ(set.speciesOf(key), species) << "generation " << generation;
     }
     EXPECT_GT(fromFirstInput(key, 8.0).distance(founder, config), config.compatibilityThreshold);
@@ -104,10 +111,11 @@ TEST_F(SpeciesSetTest, SpeciesFollowsItsMembersAsTheyDrift) {
 
 TEST_F(SpeciesSetTest, NewcomersFitNoOldSpeciesGroupAmongThemselves) {
     neat::SpeciesSet set(config);
-    set.speciate(populationOf({fromFirstInput(1, 1.0)}), 0);
-    set.speciate(populationOf({fromSecondInput(2, 1.0), fromOtherInputs(3, 1.0),
-                               fromSecondInput(4, 1.05), fromOtherInputs(5, 0.95)}),
-                 1);
+    speciate(set, populationOf({fromFirstInput(1, 1.0)}), 0);
+    speciate(set,
+             populationOf({fromSecondInput(2, 1.0), fromOtherInputs(3, 1.0),
+                           fromSecondInput(4, 1.05), fromOtherInputs(5, 0.95)}),
+             1);
     EXPECT_EQ(set.size(), 2u);
     EXPECT_EQ(set.speciesOf(2), set.speciesOf(4));
     EXPECT_EQ(set.speciesOf(3), set.speciesOf(5));
@@ -122,24 +130,24 @@ TEST_F(SpeciesSetTest, TargetCountSteersTheThreshold) {
 
     config.targetSpecies = 2;  // three found: too many, widen
     neat::SpeciesSet widening(config);
-    widening.speciate(threeFamilies, 0);
+    speciate(widening, threeFamilies, 0);
     EXPECT_DOUBLE_EQ(widening.threshold(), 1.25);
 
     config.targetSpecies = 3;  // just right: unchanged
     neat::SpeciesSet steady(config);
-    steady.speciate(threeFamilies, 0);
+    speciate(steady, threeFamilies, 0);
     EXPECT_DOUBLE_EQ(steady.threshold(), 1.0);
 
     config.targetSpecies = 10;  // too few: narrow, but never below the minimum
     neat::SpeciesSet narrowing(config);
-    narrowing.speciate(threeFamilies, 0);
+    speciate(narrowing, threeFamilies, 0);
     EXPECT_DOUBLE_EQ(narrowing.threshold(), 0.75);
-    narrowing.speciate(threeFamilies, 1);
+    speciate(narrowing, threeFamilies, 1);
     EXPECT_DOUBLE_EQ(narrowing.threshold(), 0.6);
 
     config.targetSpecies = 0;  // no target: fixed
     neat::SpeciesSet fixed(config);
-    fixed.speciate(threeFamilies, 0);
+    speciate(fixed, threeFamilies, 0);
     EXPECT_DOUBLE_EQ(fixed.threshold(), 1.0);
 }
 

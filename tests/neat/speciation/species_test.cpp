@@ -30,7 +30,8 @@ TEST(SpeciesTest, MemberGenomesAreThoseALookUpFinds) {
     for (const auto& members : memberLists) {
         neat::Species species;
         species.members = members;
-        const std::vector<const neat::Genome*> genomes = species.memberGenomes(population);
+        const std::vector<const neat::Genome*> genomes =
+            species.memberGenomes(evolution_test::listOf(population));
         ASSERT_EQ(genomes.size(), members.size());
         for (std::size_t i = 0; i < members.size(); ++i) {
             const auto found = population.find(members[i]);
@@ -50,7 +51,8 @@ TEST(SpeciesTest, MemberFitnessesSkipMissingAndUnevaluatedMembers) {
     population.at(40).fitness = 7.0;
     neat::Species species;
     species.members = {2, 3, 5, 9, 40, 41};
-    EXPECT_EQ(species.memberFitnesses(population), (std::vector<double>{1.5, -3.0, 7.0}));
+    EXPECT_EQ(species.memberFitnesses(evolution_test::listOf(population)),
+              (std::vector<double>{1.5, -3.0, 7.0}));
 }
 
 }  // namespace

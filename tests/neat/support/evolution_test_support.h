@@ -5,8 +5,16 @@
 
 #include "neat/config/config.h"
 #include "neat/genome/genome.h"
+#include "neat/speciation/species.h"
 
 namespace evolution_test {
+
+// The list the engine walks, of a population the test holds.
+inline neat::GenomeList listOf(neat::GenomeMap& population) {
+    neat::GenomeList list;
+    neat::listGenomes(population, list);
+    return list;
+}
 
 // A small, complete configuration built in code, so that these tests do not
 // depend on the configuration file reader.
