@@ -82,7 +82,8 @@ const Genome& Population::evaluateGeneration(const FitnessFunction& evaluate) {
 }
 
 void Population::breedNextGeneration() {
-    GenomeMap offspring = reproduction_.reproduce(species_, evaluation_, tracker_, random_);
+    GenomeMap offspring =
+        reproduction_.reproduce(species_, evaluation_, tracker_, random_, &offspringList_);
     ++generation_;
     evaluated_ = false;
     if (offspring.empty()) {
@@ -100,7 +101,7 @@ void Population::breedNextGeneration() {
     // The generation replaced lends its storage to the one after next, instead
     // of a whole generation of genomes being freed now and allocated again then.
     reproduction_.recycle(std::move(offspring));
-    listGenomes(population_, evaluation_);
+    evaluation_.swap(offspringList_);
     species_.speciate(evaluation_, generation_);
 }
 

@@ -84,6 +84,8 @@ class Population {
     // restored), then walked by speciation, the evaluation, the reporters,
     // the stagnation check and breeding.
     GenomeList evaluation_;
+    // Where breeding lists the next generation; kept for its storage.
+    GenomeList offspringList_;
     ReporterSet reporters_;
     int generation_ = 0;
     bool evaluated_ = false;  // the generation in hand has its fitness

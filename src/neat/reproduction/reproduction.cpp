@@ -75,7 +75,11 @@ int parentCount(int memberCount, double survivalThreshold) {
 }
 
 GenomeMap Reproduction::reproduce(SpeciesSet& speciesSet, const GenomeList& population,
-                                  InnovationTracker& tracker, RandomSource& random) {
+                                  InnovationTracker& tracker, RandomSource& random,
+                                  GenomeList* offspringList) {
+    if (offspringList != nullptr) {
+        offspringList->clear();
+    }
     if (speciesSet.empty()) {
         return {};
     }
@@ -99,6 +103,11 @@ GenomeMap Reproduction::reproduce(SpeciesSet& speciesSet, const GenomeList& popu
 
     tracker.startGeneration();
     GenomeMap offspring;
+    // Every elite's key is older, so lower, than every child's, and children
+    // are made in key order: the list is the elites by key, then the children.
+    GenomeList eliteList;
+    GenomeList children;
+    GenomeList& listed = offspringList != nullptr ? *offspringList : children;
     for (std::size_t i = 0; i < remaining.size(); ++i) {
         int toMake = spawn[i];
         if (toMake <= 0) {
@@ -113,7 +122,8 @@ GenomeMap Reproduction::reproduce(SpeciesSet& speciesSet, const GenomeList& popu
             elite.key() = ranked[e]->key;
             elite.mapped() = *ranked[e];
             elite.mapped().fitness.reset();
-            offspring.insert(std::move(elite));
+            const auto placed = offspring.insert(std::move(elite)).position;
+            eliteList.emplace_back(placed->first, &placed->second);
         }
         toMake -= elites;
 
@@ -143,9 +153,18 @@ GenomeMap Reproduction::reproduce(SpeciesSet& speciesSet, const GenomeList& popu
             child.fitness.reset();
             child.mutate(config_.genome, tracker, random);
             // A child's key is the highest so far, so it goes at the end.
-            offspring.insert(offspring.end(), std::move(entry));
+            const auto placed = offspring.insert(offspring.end(), std::move(entry));
+            listed.emplace_back(placed->first, &placed->second);
         }
     }
+    std::sort(eliteList.begin(), eliteList.end());
+    listed.insert(listed.begin(), eliteList.begin(), eliteList.end());
+    // Only a population whose keys ran ahead of the key counter (one put
+    // together by hand) could break that order; the check is one pass.
+    if (!std::is_sorted(listed.begin(), listed.end())) {
+        std::sort(listed.begin(), listed.end());
+    }
+    assert(listed.size() == offspring.size());
     // What the retired generation did not lend is not kept for another.
     spares_.clear();
     nextSpare_ = 0;

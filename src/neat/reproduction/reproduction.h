@@ -27,9 +27,12 @@ class Reproduction {
     // others are children of the top `survivalThreshold` fraction, by
     // crossover at `crossoverRate` or as a copy of one parent, always mutated.
     // Returns an empty population when no species is left (complete
-    // extinction); the caller decides what follows.
+    // extinction); the caller decides what follows. `population` lists the
+    // evaluated generation in key order; `offspringList`, when given,
+    // receives the list of the offspring, which saves walking their map.
     GenomeMap reproduce(SpeciesSet& speciesSet, const GenomeList& population,
-                        InnovationTracker& tracker, RandomSource& random);
+                        InnovationTracker& tracker, RandomSource& random,
+                        GenomeList* offspringList = nullptr);
 
     // Takes a generation that is no longer needed: the next reproduce() makes
     // its genomes in these genomes' storage instead of allocating, and what

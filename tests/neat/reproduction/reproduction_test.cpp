@@ -102,6 +102,28 @@ TEST_F(ReproductionTest, ChildrenAreAlwaysMutated) {
     }
 }
 
+TEST_F(ReproductionTest, TheOffspringListIsTheirMapInKeyOrder) {
+    // Breeding lists the offspring as it makes them, species by species:
+    // each species' elites (old keys) and then its children (new keys). The
+    // engine walks that list instead of the map, so it must be the map's
+    // own order, entry for entry, with several species and several elites.
+    neat::Config config = copyingConfig(40);
+    config.speciation.compatibilityThreshold = 0.5;
+    config.speciation.compatibilityWeightCoefficient = 0.0;
+    config.genome.initialConnection = neat::InitialConnection::Partial;
+    config.genome.initialConnectionProbability = 0.5;
+    config.reproduction.elitism = 2;
+    config.reproduction.minSpeciesSize = 3;
+    makePopulation(config, 40);
+    ASSERT_GE(species->size(), 2u);
+
+    neat::GenomeList listed{{7, nullptr}};  // whatever it held goes
+    neat::GenomeMap next = reproduction->reproduce(*species, evolution_test::listOf(population),
+                                                   tracker, random, &listed);
+    ASSERT_EQ(next.size(), 40u);
+    EXPECT_EQ(listed, evolution_test::listOf(next));
+}
+
 TEST_F(ReproductionTest, SpeciesShareThePopulationByFitness) {
     neat::Config config = copyingConfig(40);
     // Species by structure alone: which of the two inputs are connected.
