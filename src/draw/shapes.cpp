@@ -48,6 +48,26 @@ void fillSpan(SDL_Surface* surface, int first, int last, int row, Uint32 value) 
     }
 }
 
+// `rect` clipped to the surface's clip rectangle, as SDL_FillRect clips it.
+// SDL fills 32-bit surfaces with non-temporal stores, which send every row
+// past the caches to memory; a frame is drawn over and presented right
+// after its fill, so plain stores, which leave the rows in the cache, make
+// the whole frame cheaper. Other depths go through SDL.
+void fillRect(SDL_Surface* surface, const SDL_Rect& rect, Uint32 value) {
+    SDL_Rect clipped;
+    if (SDL_IntersectRect(&rect, &surface->clip_rect, &clipped) == SDL_FALSE) {
+        return;
+    }
+    if (surface->format->BytesPerPixel != 4) {
+        SDL_FillRect(surface, &clipped, value);
+        return;
+    }
+    PixelAccess access(surface);
+    for (int row = clipped.y; row < clipped.y + clipped.h; ++row) {
+        fillSpan(surface, clipped.x, clipped.x + clipped.w - 1, row, value);
+    }
+}
+
 // Half the width of each row of a disc, by distance from the centre row.
 // Every ball has the same radius, so the square roots are taken once.
 const std::vector<int>& halfWidths(int radius) {
@@ -72,16 +92,14 @@ int nearestPixel(double coordinate) {
 }
 
 void fill(Surface& target, Color color) {
-    SDL_FillRect(target.raw(), nullptr, mapped(target, color));
+    fillRect(target.raw(), target.raw()->clip_rect, mapped(target, color));
 }
 
 void filledRect(Surface& target, int left, int top, int width, int height, Color color) {
     if (width <= 0 || height <= 0) {
         return;
     }
-    // SDL_FillRect clips against the surface's clip rectangle.
-    SDL_Rect rect{left, top, width, height};
-    SDL_FillRect(target.raw(), &rect, mapped(target, color));
+    fillRect(target.raw(), SDL_Rect{left, top, width, height}, mapped(target, color));
 }
 
 void filledCircle(Surface& target, double centreX, double centreY, int radius, Color color) {
