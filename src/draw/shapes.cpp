@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace draw {
@@ -63,6 +64,15 @@ void fillRect(SDL_Surface* surface, const SDL_Rect& rect, Uint32 value) {
         return;
     }
     PixelAccess access(surface);
+    const bool wholeRows = clipped.x == 0 && clipped.w == surface->w &&
+                           surface->pitch == surface->w * static_cast<int>(sizeof(Uint32));
+    const bool sameBytes = value == (value & 0xffU) * 0x01010101U;
+    if (wholeRows && sameBytes) {
+        std::memset(static_cast<Uint8*>(surface->pixels) + clipped.y * surface->pitch,
+                    static_cast<int>(value & 0xffU),
+                    static_cast<std::size_t>(clipped.h) * static_cast<std::size_t>(surface->pitch));
+        return;
+    }
     for (int row = clipped.y; row < clipped.y + clipped.h; ++row) {
         fillSpan(surface, clipped.x, clipped.x + clipped.w - 1, row, value);
     }

@@ -15,12 +15,27 @@ draw::Surface groundSurface(int width, int height) {
     return surface;
 }
 
-TEST(Fill, PaintsEveryPixel) {
-    draw::Surface surface(7, 5);
-    draw::fill(surface, PAINT);
-    for (int y = 0; y < 5; ++y) {
-        for (int x = 0; x < 7; ++x) {
-            ASSERT_EQ(surface.pixel(x, y), PAINT) << x << "," << y;
+TEST(Fill, PaintsEveryPixelInAnyColour) {
+    // Black, whose pixel value has four equal bytes, is filled as one block
+    // of memory; other colours row by row.
+    for (const draw::Color colour : {PAINT, draw::BLACK, draw::Color{255, 255, 255}}) {
+        draw::Surface surface = groundSurface(7, 5);
+        draw::fill(surface, colour);
+        for (int y = 0; y < 5; ++y) {
+            for (int x = 0; x < 7; ++x) {
+                ASSERT_EQ(surface.pixel(x, y), colour) << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST(FilledRect, ABlackBandOfWholeRowsLeavesTheRowsAroundIt) {
+    draw::Surface surface = groundSurface(20, 10);
+    draw::filledRect(surface, -5, 3, 40, 4, draw::BLACK);
+    for (int y = 0; y < 10; ++y) {
+        for (int x = 0; x < 20; ++x) {
+            ASSERT_EQ(surface.pixel(x, y), y >= 3 && y <= 6 ? draw::BLACK : GROUND)
+                << x << "," << y;
         }
     }
 }
