@@ -51,9 +51,12 @@ void fillSpan(SDL_Surface* surface, int first, int last, int row, Uint32 value) 
 
 // `rect` clipped to the surface's clip rectangle, as SDL_FillRect clips it.
 // SDL fills 32-bit surfaces with non-temporal stores, which send every row
-// past the caches to memory; a frame is drawn over and presented right
-// after its fill, so plain stores, which leave the rows in the cache, make
-// the whole frame cheaper. Other depths go through SDL.
+// past the caches to memory, and a frame is drawn over and presented right
+// after its fill. The frame's black fill, a block of whole rows with four
+// equal bytes per pixel, is one memset: the C library writes such a block
+// without first reading the lines it overwrites. Other 32-bit fills are
+// plain stores row by row, which leave the rows in the cache; other depths
+// go through SDL.
 void fillRect(SDL_Surface* surface, const SDL_Rect& rect, Uint32 value) {
     SDL_Rect clipped;
     if (SDL_IntersectRect(&rect, &surface->clip_rect, &clipped) == SDL_FALSE) {
