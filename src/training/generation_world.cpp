@@ -132,7 +132,15 @@ void GenerationWorld::walkBalls() {
     // Compacts the three lists in one pass: kept entries slide down to `kept`
     // in their order, so no network or genome changes hands.
     std::size_t kept = 0;
+    // The genomes and the networks' storage lie all over the heap; fetched
+    // this many balls ahead, they have arrived by the time their ball's turn
+    // comes, where otherwise each ball would wait for both.
+    constexpr std::size_t kAhead = 8;
     for (std::size_t i = 0; i < balls_.size(); ++i) {
+        if (i + kAhead < balls_.size()) {
+            __builtin_prefetch(gen_[i + kAhead], 1);
+            nns_[i + kAhead].prefetch();
+        }
         Ball& ball = balls_[i];
         neat::Genome& genome = *gen_[i];
         *genome.fitness += FITNESS_PER_FRAME;

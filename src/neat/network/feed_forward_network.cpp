@@ -353,8 +353,10 @@ FeedForwardNetwork FeedForwardNetwork::create(const Genome& genome, const Genome
 FeedForwardNetwork FeedForwardNetwork::createUnconnected(const Genome& genome, int numInputs,
                                                          int numOutputs) {
     // So each output's value is worked out here, once, by the kernel its node
-    // would be evaluated with, and kept with the network; with no runs and no
-    // groups, activate() only hands the values back.
+    // would be evaluated with, and kept where activate() returns it from; the
+    // network has no runs, no groups and no output indices, and activate()
+    // reads nothing else. A game plays 10,000 such networks a frame, and each
+    // line of a network's block that it reads is a likely cache miss.
     thread_local Parts parts;
     parts.clear();
     const auto firstOutput = static_cast<std::uint32_t>(numInputs);
@@ -370,8 +372,9 @@ FeedForwardNetwork FeedForwardNetwork::createUnconnected(const Genome& genome, i
     for (std::size_t k = 0; k < parts.nodes.size(); ++k) {
         const NodeSlot* node = &parts.nodes[k];
         evaluationKernel(node->aggregation, node->activation)(
-            node, node + 1, parts.links.data(), network.values_, network.values_ + firstOutput + k);
+            node, node + 1, parts.links.data(), network.values_, network.outputs_ + k);
     }
+    network.outputIndices_ = nullptr;
     return network;
 }
 
@@ -579,6 +582,9 @@ LaneGroupKernel FeedForwardNetwork::groupNodes(Parts& parts, std::size_t numInpu
 NetworkOutputs FeedForwardNetwork::activate(const double* inputs, std::size_t count) {
     if (count != numInputs_) {
         throwInputCount(numInputs_, count);
+    }
+    if (outputIndices_ == nullptr) {
+        return NetworkOutputs(outputs_, outputCount_);
     }
     double* values = values_;
     // A handful of inputs: a plain loop beats a call to memmove.

@@ -54,6 +54,14 @@ class FeedForwardNetwork {
         return activate(inputs.begin(), inputs.size());
     }
 
+    // Asks the processor to start loading what activate() reads first, so
+    // that a caller about to evaluate thousands of networks in turn can have
+    // the next ones on their way while it evaluates this one.
+    void prefetch() const {
+        __builtin_prefetch(block_.get());
+        __builtin_prefetch(outputs_);
+    }
+
     // Nodes and connections that take part in evaluation (after pruning).
     std::size_t evaluatedNodeCount() const { return layout().nodeCount; }
     std::size_t evaluatedConnectionCount() const { return layout().linkCount; }
@@ -100,7 +108,9 @@ class FeedForwardNetwork {
     std::size_t outputCount_ = 0;
     double* values_ = nullptr;   // the inputs, then every node in evaluation order
     double* outputs_ = nullptr;  // what activate() returns
-    const std::uint32_t* outputIndices_ = nullptr;  // into values_
+    // Into values_; null when no output depends on an input, and outputs_
+    // then holds their values from the start.
+    const std::uint32_t* outputIndices_ = nullptr;
     // Filled when every node is sum and sigmoid; then these replace the runs,
     // and the nodes and links are not kept.
     LaneGroupKernel groupKernel_ = nullptr;
@@ -109,8 +119,7 @@ class FeedForwardNetwork {
     const LaneStep* groupSteps_ = nullptr;
     // Otherwise the Layout leads to the nodes, by depth and then by
     // functions, the links grouped by node in node order, and the runs; a
-    // network without an enabled connection has no runs, and its outputs'
-    // values sit in values_ from the start.
+    // network without an enabled connection has no runs.
 };
 
 }  // namespace neat

@@ -227,11 +227,15 @@ TEST(FeedForwardNetworkTest, GenomesWithoutEnabledConnectionsBuildAsWithADeadEnd
                 EXPECT_EQ(shortWay.evaluatedNodeCount(), fullWalk.evaluatedNodeCount());
                 EXPECT_EQ(shortWay.evaluatedConnectionCount(), 0u);
                 EXPECT_EQ(fullWalk.evaluatedConnectionCount(), 0u);
+                // The short way keeps its outputs ready; a copy must keep its own.
+                FeedForwardNetwork copied = shortWay;
                 for (const std::vector<double>& inputs :
                      {std::vector<double>{0.5, -1.0, 2.0}, std::vector<double>{-3.0, 0.0, 7.5}}) {
                     const std::vector<double> expected = outputsOf(fullWalk, inputs);
                     EXPECT_TRUE(sameBits(outputsOf(shortWay, inputs), expected))
                         << numOutputs << " outputs, round " << round;
+                    EXPECT_TRUE(sameBits(outputsOf(copied, inputs), expected))
+                        << numOutputs << " outputs, round " << round << ", copied";
                 }
                 ++built;
             }
