@@ -12,13 +12,16 @@ void listGenomes(GenomeMap& population, GenomeList& list) {
     }
 }
 
+GenomeList::const_iterator firstFrom(const GenomeList& list, GenomeKey key) {
+    return std::lower_bound(
+        list.begin(), list.end(), key,
+        [](const GenomeList::value_type& entry, GenomeKey wanted) { return entry.first < wanted; });
+}
+
 std::vector<const Genome*> Species::memberGenomes(const GenomeList& population) const {
     // The next member usually lies a few genomes further on; one further
     // away (or behind, or missing) is searched for.
     constexpr int kShortWalk = 8;
-    const auto keyBelow = [](const GenomeList::value_type& entry, GenomeKey key) {
-        return entry.first < key;
-    };
     std::vector<const Genome*> genomes;
     genomes.reserve(members.size());
     auto at = population.begin();
@@ -28,7 +31,7 @@ std::vector<const Genome*> Species::memberGenomes(const GenomeList& population) 
             ++at;
         }
         if (at == population.end() || at->first != member) {
-            at = std::lower_bound(population.begin(), population.end(), member, keyBelow);
+            at = firstFrom(population, member);
         }
         genomes.push_back(at != population.end() && at->first == member ? at->second : nullptr);
     }

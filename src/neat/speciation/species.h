@@ -23,6 +23,10 @@ using GenomeList = std::vector<std::pair<GenomeKey, Genome*>>;
 // keeps its storage, so that a generation's list allocates nothing.
 void listGenomes(GenomeMap& population, GenomeList& list);
 
+// The first entry of `list` whose key is not below `key` (the list's end if
+// none): the genome of that key, if the list holds it.
+GenomeList::const_iterator firstFrom(const GenomeList& list, GenomeKey key);
+
 // A group of similar genomes that compete mainly among themselves.
 struct Species {
     int key = 0;

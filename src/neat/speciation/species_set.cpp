@@ -92,11 +92,8 @@ void SpeciesSet::speciate(const GenomeList& population, int generation) {
             continue;
         }
         species.members = std::move(gathering->second.members);
-        const GenomeKey closest = gathering->second.closest;
-        species.representative = *std::lower_bound(population.begin(), population.end(), closest,
-                                                   [](const GenomeList::value_type& entry,
-                                                      GenomeKey key) { return entry.first < key; })
-                                      ->second;
+        // The closest genome is one of the population's, so it is found.
+        species.representative = *firstFrom(population, gathering->second.closest)->second;
         ++it;
     }
 

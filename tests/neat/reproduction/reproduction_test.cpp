@@ -26,6 +26,18 @@ neat::Config copyingConfig(int populationSize) {
     return config;
 }
 
+// copyingConfig, with species told apart by structure alone: which of the
+// two inputs a partially connected genome has connected.
+neat::Config speciesByStructureConfig(int populationSize) {
+    neat::Config config = copyingConfig(populationSize);
+    config.speciation.compatibilityThreshold = 0.5;
+    config.speciation.compatibilityWeightCoefficient = 0.0;
+    config.genome.initialConnection = neat::InitialConnection::Partial;
+    config.genome.initialConnectionProbability = 0.5;
+    config.reproduction.minSpeciesSize = 3;
+    return config;
+}
+
 bool sameGenes(const neat::Genome& a, const neat::Genome& b) {
     return a.nodes == b.nodes && a.connections == b.connections;
 }
@@ -107,13 +119,8 @@ TEST_F(ReproductionTest, TheOffspringListIsTheirMapInKeyOrder) {
     // each species' elites (old keys) and then its children (new keys). The
     // engine walks that list instead of the map, so it must be the map's
     // own order, entry for entry, with several species and several elites.
-    neat::Config config = copyingConfig(40);
-    config.speciation.compatibilityThreshold = 0.5;
-    config.speciation.compatibilityWeightCoefficient = 0.0;
-    config.genome.initialConnection = neat::InitialConnection::Partial;
-    config.genome.initialConnectionProbability = 0.5;
+    neat::Config config = speciesByStructureConfig(40);
     config.reproduction.elitism = 2;
-    config.reproduction.minSpeciesSize = 3;
     makePopulation(config, 40);
     ASSERT_GE(species->size(), 2u);
 
@@ -125,13 +132,7 @@ TEST_F(ReproductionTest, TheOffspringListIsTheirMapInKeyOrder) {
 }
 
 TEST_F(ReproductionTest, SpeciesShareThePopulationByFitness) {
-    neat::Config config = copyingConfig(40);
-    // Species by structure alone: which of the two inputs are connected.
-    config.speciation.compatibilityThreshold = 0.5;
-    config.speciation.compatibilityWeightCoefficient = 0.0;
-    config.genome.initialConnection = neat::InitialConnection::Partial;
-    config.genome.initialConnectionProbability = 0.5;
-    config.reproduction.minSpeciesSize = 3;
+    const neat::Config config = speciesByStructureConfig(40);
     makePopulation(config, 40);
     ASSERT_GE(species->size(), 2u);
 
