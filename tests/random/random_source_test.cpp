@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -41,5 +44,45 @@ TEST(RandomSource, ChanceSaturatesOutsideUnitInterval) {
         EXPECT_FALSE(random.chance(-1.0));
         EXPECT_TRUE(random.chance(1.0));
         EXPECT_TRUE(random.chance(2.0));
+    }
+}
+
+namespace {
+
+// An engine of the same range as the source's that gives one chosen draw.
+struct FixedDraw {
+    using result_type = std::uint64_t;
+    std::uint64_t draw;
+    static constexpr result_type min() { return 0; }
+    static constexpr result_type max() { return std::numeric_limits<std::uint64_t>::max(); }
+    result_type operator()() { return draw; }
+};
+
+double standardUnitInterval(std::uint64_t draw) {
+    FixedDraw engine{draw};
+    return std::uniform_real_distribution<double>(0.0, 1.0)(engine);
+}
+
+}  // namespace
+
+// Seeded runs must repeat across builds: the source's own scaling has to
+// give the standard distribution's value for every draw, including those
+// that round to 1 and the smallest ones.
+TEST(RandomSource, UniformRealIsTheStandardDistributionsValue) {
+    const std::uint64_t top = std::numeric_limits<std::uint64_t>::max();
+    for (const std::uint64_t draw :
+         {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{2047}, std::uint64_t{1} << 63,
+          top - 1024, top - 1023, top - 2048, top - 1, top}) {
+        SCOPED_TRACE(draw);
+        const double value = RandomSource::unitInterval(draw);
+        EXPECT_EQ(value, standardUnitInterval(draw));
+        EXPECT_GE(value, 0.0);
+        EXPECT_LT(value, 1.0);
+    }
+    RandomSource ours(99);
+    std::mt19937_64 reference(99);
+    for (int i = 0; i < 100000; ++i) {
+        ASSERT_EQ(ours.uniformReal(), std::uniform_real_distribution<double>(0.0, 1.0)(reference))
+            << "draw " << i;
     }
 }
