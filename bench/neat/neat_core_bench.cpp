@@ -86,7 +86,7 @@ BENCHMARK(gameNetworkActivation)->UseRealTime();
 // sigmoid and its order of operations, so that it returns activate()'s values
 // to the bit. It shows what the compiler itself makes of this one network
 // under the engine's arithmetic: the ceiling of any exact evaluator.
-double straightLineGameNetwork(const double* input) {
+inline double straightLineBody(const double* input) {
     using namespace game_network;
     double hidden[kHidden];
     for (int h = 0; h < kHidden; ++h) {
@@ -103,14 +103,29 @@ double straightLineGameNetwork(const double* input) {
     return neat::sigmoid(kOutputBias + 1.0 * sum);
 }
 
-void gameNetworkStraightLine(benchmark::State& state) {
+// Compiled for the baseline instruction set, as the engine's own code is.
+double straightLineGameNetwork(const double* input) {
+    return straightLineBody(input);
+}
+
+// Compiled for AVX2 processors, as the engine's lane kernels are where the
+// processor has it: code generated for this one network on this machine
+// could do no better. Exact arithmetic still (no fused multiply-adds, which
+// ISO C++ mode leaves off), checked below against activate().
+[[gnu::target("avx2")]] double straightLineGameNetworkAvx2(const double* input) {
+    return straightLineBody(input);
+}
+
+using GameNetworkFunction = double (*)(const double*);
+
+void timeStraightLine(benchmark::State& state, GameNetworkFunction evaluate) {
     constexpr std::size_t kSamples = 1024;
     const std::vector<double> inputs = game_network::inputTable(kSamples);
     neat::FeedForwardNetwork network =
         neat::FeedForwardNetwork::create(game_network::genome(), game_network::config());
     for (std::size_t sample = 0; sample < kSamples; ++sample) {
         const double* input = inputs.data() + game_network::kInputs * sample;
-        if (straightLineGameNetwork(input) != network.activate(input, game_network::kInputs)[0]) {
+        if (evaluate(input) != network.activate(input, game_network::kInputs)[0]) {
             state.SkipWithError("the written-out network differs from activate()");
             return;
         }
@@ -118,14 +133,27 @@ void gameNetworkStraightLine(benchmark::State& state) {
     std::size_t sample = 0;
     double sum = 0.0;
     for (auto _ : state) {
-        sum += straightLineGameNetwork(inputs.data() + game_network::kInputs * sample);
+        sum += evaluate(inputs.data() + game_network::kInputs * sample);
         sample = (sample + 1) % kSamples;
     }
     benchmark::DoNotOptimize(sum);
     state.counters["activations/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
+
+void gameNetworkStraightLine(benchmark::State& state) {
+    timeStraightLine(state, straightLineGameNetwork);
+}
 BENCHMARK(gameNetworkStraightLine)->UseRealTime();
+
+void gameNetworkStraightLineAvx2(benchmark::State& state) {
+    if (!__builtin_cpu_supports("avx2")) {
+        state.SkipWithError("this processor has no AVX2");
+        return;
+    }
+    timeStraightLine(state, straightLineGameNetworkAvx2);
+}
+BENCHMARK(gameNetworkStraightLineAvx2)->UseRealTime();
 
 // Mutation and crossover of game-sized genomes (4 inputs, 1 output) grown by a
 // few dozen mutations, with the rates of a typical configuration.
