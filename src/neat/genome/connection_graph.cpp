@@ -1,13 +1,14 @@
 #include "neat/genome/connection_graph.h"
 
+#include <map>
 #include <vector>
 
 namespace neat {
 
 namespace {
 
-std::map<NodeKey, std::vector<NodeKey>> successorLists(
-    const std::map<ConnectionKey, ConnectionGene>& connections, bool enabledOnly) {
+std::map<NodeKey, std::vector<NodeKey>> successorLists(const ConnectionGenes& connections,
+                                                       bool enabledOnly) {
     std::map<NodeKey, std::vector<NodeKey>> successors;
     for (const auto& [key, gene] : connections) {
         if (gene.enabled || !enabledOnly) {
@@ -19,8 +20,8 @@ std::map<NodeKey, std::vector<NodeKey>> successorLists(
 
 }  // namespace
 
-std::set<NodeKey> reachableFrom(const std::map<ConnectionKey, ConnectionGene>& connections,
-                                NodeKey start, bool enabledOnly) {
+std::set<NodeKey> reachableFrom(const ConnectionGenes& connections, NodeKey start,
+                                bool enabledOnly) {
     std::map<NodeKey, std::vector<NodeKey>> successors = successorLists(connections, enabledOnly);
     std::set<NodeKey> reached{start};
     std::vector<NodeKey> pending{start};
@@ -40,7 +41,7 @@ std::set<NodeKey> reachableFrom(const std::map<ConnectionKey, ConnectionGene>& c
     return reached;
 }
 
-bool hasCycle(const std::map<ConnectionKey, ConnectionGene>& connections, bool enabledOnly) {
+bool hasCycle(const ConnectionGenes& connections, bool enabledOnly) {
     std::map<NodeKey, std::vector<NodeKey>> successors = successorLists(connections, enabledOnly);
     // Iterative depth-first search with three colours: 1 on the stack, 2 finished.
     std::map<NodeKey, int> colour;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <map>
 #include <set>
 
 #include "neat/genome/genes.h"
@@ -11,10 +10,10 @@ namespace neat {
 
 // Every node reachable from `start` along connections (all of them when
 // enabledOnly is false), `start` included.
-std::set<NodeKey> reachableFrom(const std::map<ConnectionKey, ConnectionGene>& connections,
-                                NodeKey start, bool enabledOnly);
+std::set<NodeKey> reachableFrom(const ConnectionGenes& connections, NodeKey start,
+                                bool enabledOnly);
 
 // True when the connections (all of them when enabledOnly is false) hold a cycle.
-bool hasCycle(const std::map<ConnectionKey, ConnectionGene>& connections, bool enabledOnly);
+bool hasCycle(const ConnectionGenes& connections, bool enabledOnly);
 
 }  // namespace neat

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "neat/genome/gene_map.h"
 #include "neat/node_functions/activation.h"
 #include "neat/node_functions/aggregation.h"
 
@@ -51,5 +52,9 @@ bool operator==(const ConnectionGene& a, const ConnectionGene& b);
 inline bool operator!=(const ConnectionGene& a, const ConnectionGene& b) {
     return !(a == b);
 }
+
+// A genome's genes of each kind, in key order.
+using NodeGenes = GeneMap<NodeKey, NodeGene>;
+using ConnectionGenes = GeneMap<ConnectionKey, ConnectionGene>;
 
 }  // namespace neat

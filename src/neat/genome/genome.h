@@ -1,6 +1,5 @@
 #pragma once
 
-#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -38,8 +37,8 @@ class Genome {
     int thresholdStreak = 0;
     int numOutputs = 0;  // output nodes are 0 ... numOutputs-1
 
-    std::map<NodeKey, NodeGene> nodes;
-    std::map<ConnectionKey, ConnectionGene> connections;
+    NodeGenes nodes;
+    ConnectionGenes connections;
 
     // A genome of the initial population: the output nodes, config.numHidden
     // hidden nodes (whose keys the tracker hands out once and then repeats for
