@@ -1,7 +1,5 @@
 #include "neat/speciation/species_set.h"
 
-#include "neat/genome/compact_genome.h"
-
 #include <algorithm>
 #include <cassert>
 #include <limits>
@@ -21,26 +19,22 @@ void SpeciesSet::speciate(const GenomeList& population, int generation) {
     };
     std::map<int, Gathering> gatherings;
     std::vector<Species*> previous;
-    std::vector<CompactGenome> previousRepresentatives;
     for (auto& entry : species_) {
         previous.push_back(&entry.second);
-        previousRepresentatives.emplace_back(entry.second.representative);
     }
     std::vector<int> founded;
-    std::vector<CompactGenome> founders;
+    // The genomes that founded them; a population's genomes stay put while
+    // it is speciated.
+    std::vector<const Genome*> founders;
     // Every genome's species, in the population's (ascending) order.
     std::vector<std::pair<GenomeKey, int>> homes;
     homes.reserve(population.size());
-    CompactGenome compact;
-
     for (const auto& [genomeKey, entry] : population) {
         const Genome& genome = *entry;
-        compact.assign(genome);
         int home = 0;
         for (std::size_t s = 0; s < previous.size(); ++s) {
             Species* species = previous[s];
-            const double distance =
-                compatibilityDistance(compact, previousRepresentatives[s], config_);
+            const double distance = genome.distance(species->representative, config_);
             if (distance < threshold_) {
                 Gathering& gathering = gatherings[species->key];
                 gathering.members.push_back(genomeKey);
@@ -58,7 +52,7 @@ void SpeciesSet::speciate(const GenomeList& population, int generation) {
         }
         assert(founders.size() == founded.size());
         for (std::size_t f = 0; f < founded.size(); ++f) {
-            if (compatibilityDistance(compact, founders[f], config_) < threshold_) {
+            if (genome.distance(*founders[f], config_) < threshold_) {
                 species_.at(founded[f]).members.push_back(genomeKey);
                 home = founded[f];
                 break;
@@ -75,7 +69,7 @@ void SpeciesSet::speciate(const GenomeList& population, int generation) {
         species.representative = genome;
         species.members.push_back(genomeKey);
         founded.push_back(species.key);
-        founders.push_back(compact);
+        founders.push_back(&genome);
         homes.emplace_back(genomeKey, species.key);
         species_.emplace(species.key, std::move(species));
     }

@@ -1,25 +1,20 @@
-#include "neat/genome/compact_genome.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <vector>
 
 #include "evolution_test_support.h"
+#include "neat/genome/genome.h"
 #include "neat/genome/innovation_tracker.h"
 #include "random/random_source.h"
 
 namespace {
 
-// Speciation measures distance on a compact copy of the genes; it must give
-// exactly what the genome itself reports, or species would depend on which
-// of the two was asked.
+// The distance formula written out plainly, walking both genomes' genes in
+// key order with a check at every step, as the yardstick for the engine's
+// own walk, which speciation calls tens of thousands of times a generation.
 namespace reference {
-
-// The distance formula written straight over the genomes' sorted maps: slow,
-// plainly correct, and the yardstick for the flat form.
 
 double attributeDifference(const neat::NodeGene& a, const neat::NodeGene& b) {
     return std::fabs(a.bias - b.bias) + std::fabs(a.response - b.response) +
@@ -76,7 +71,7 @@ double distance(const neat::Genome& a, const neat::Genome& b,
 
 }  // namespace reference
 
-TEST(CompactGenome, DistanceEqualsTheReferenceFormula) {
+TEST(GenomeDistance, EqualsTheReferenceFormula) {
     neat::Config config = evolution_test::smallConfig(3, 2, 1);
     config.genome.activation.options = {"sigmoid", "tanh", "relu"};
     config.genome.activation.mutateRate = 0.2;
@@ -103,8 +98,7 @@ TEST(CompactGenome, DistanceEqualsTheReferenceFormula) {
 
     for (const neat::Genome& a : genomes) {
         for (const neat::Genome& b : genomes) {
-            EXPECT_EQ(neat::compatibilityDistance(neat::CompactGenome(a), neat::CompactGenome(b),
-                                                  config.speciation),
+            EXPECT_EQ(a.distance(b, config.speciation),
                       reference::distance(a, b, config.speciation))
                 << "genomes " << a.key << " and " << b.key;
         }
