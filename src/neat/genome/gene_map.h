@@ -20,8 +20,6 @@ namespace neat {
 template <typename Key, typename Gene>
 class GeneMap {
   public:
-    using key_type = Key;
-    using mapped_type = Gene;
     using value_type = std::pair<Key, Gene>;
     using Entries = std::vector<value_type>;
     using iterator = typename Entries::iterator;
@@ -34,27 +32,18 @@ class GeneMap {
     const_iterator begin() const { return entries_.begin(); }
     const_iterator end() const { return entries_.end(); }
     reverse_iterator rbegin() { return entries_.rbegin(); }
-    reverse_iterator rend() { return entries_.rend(); }
     const_reverse_iterator rbegin() const { return entries_.rbegin(); }
-    const_reverse_iterator rend() const { return entries_.rend(); }
 
     std::size_t size() const { return entries_.size(); }
     bool empty() const { return entries_.empty(); }
     void clear() { entries_.clear(); }
-    void reserve(std::size_t count) { entries_.reserve(count); }
 
-    iterator lower_bound(const Key& key) {
-        return std::lower_bound(entries_.begin(), entries_.end(), key, KeyBelow());
-    }
-    const_iterator lower_bound(const Key& key) const {
-        return std::lower_bound(entries_.begin(), entries_.end(), key, KeyBelow());
-    }
     iterator find(const Key& key) {
-        const iterator at = lower_bound(key);
+        const iterator at = lowerBound(key);
         return at != end() && !(key < at->first) ? at : end();
     }
     const_iterator find(const Key& key) const {
-        const const_iterator at = lower_bound(key);
+        const const_iterator at = lowerBound(key);
         return at != end() && !(key < at->first) ? at : end();
     }
     std::size_t count(const Key& key) const { return find(key) != end() ? 1 : 0; }
@@ -74,6 +63,7 @@ class GeneMap {
         }
         return found->second;
     }
+
     // The gene of the key, a default one inserted first if there is none.
     Gene& operator[](const Key& key) { return emplace(key, Gene()).first->second; }
 
@@ -81,7 +71,7 @@ class GeneMap {
     // and whether it was inserted.
     template <typename... Args>
     std::pair<iterator, bool> emplace(const Key& key, Args&&... args) {
-        const iterator at = lower_bound(key);
+        const iterator at = lowerBound(key);
         if (at != end() && !(key < at->first)) {
             return {at, false};
         }
@@ -89,7 +79,6 @@ class GeneMap {
     }
 
     // The entry after the one removed.
-    iterator erase(const_iterator position) { return entries_.erase(position); }
     iterator erase(iterator position) { return entries_.erase(position); }
     std::size_t erase(const Key& key) {
         const iterator found = find(key);
@@ -104,6 +93,14 @@ class GeneMap {
     friend bool operator!=(const GeneMap& a, const GeneMap& b) { return !(a == b); }
 
   private:
+    // The first entry whose key is not below `key`.
+    iterator lowerBound(const Key& key) {
+        return std::lower_bound(entries_.begin(), entries_.end(), key, KeyBelow());
+    }
+    const_iterator lowerBound(const Key& key) const {
+        return std::lower_bound(entries_.begin(), entries_.end(), key, KeyBelow());
+    }
+
     // An object rather than a function, so that the search inlines it.
     struct KeyBelow {
         bool operator()(const value_type& entry, const Key& key) const { return entry.first < key; }
