@@ -7,14 +7,17 @@
 
 namespace files {
 
-void openClosedStandardDescriptors() {
+void openClosedStandardDescriptors(ClosedOutput output) {
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
         if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) {
             continue;
         }
+        // Opened for reading only, an output descriptor refuses every write
+        // (EBADF) while it still holds the number.
+        const int flags = fd != STDIN_FILENO && output == ClosedOutput::Fail ? O_RDONLY : O_RDWR;
         // The lowest free number is taken, which is `fd` itself, since those
         // below it are open by now.
-        const int null = ::open("/dev/null", O_RDWR);
+        const int null = ::open("/dev/null", flags);
         if (null >= 0 && null != fd) {
             ::dup2(null, fd);
             ::close(null);

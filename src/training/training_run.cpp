@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "files/replace_file.h"
+#include "files/standard_output.h"
 #include "neat/evolution/population.h"
 #include "neat/genome/genome_text.h"
 #include "neat/report/console_reporter.h"
@@ -23,21 +24,6 @@ constexpr const char* GENOME_FILE = "genom.txt";
 
 void printBestGenome(const std::string& text) {
     std::cout << "\nBest genome:\n" << text << "\n";
-}
-
-// Standard output that cannot take the report (a full disk, a closed pipe)
-// loses the best genomes the user ran the program for; that is a failure,
-// not a normal end. "genom.txt" is written by then and stays.
-void checkStandardOutput() {
-    errno = 0;
-    std::cout.flush();
-    const bool failed = !std::cout || std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
-    if (failed) {
-        const int error = errno;
-        throw std::runtime_error(
-            "standard output: cannot write the best genomes" +
-            (error != 0 ? " (" + std::string(std::strerror(error)) + ")" : std::string()));
-    }
 }
 
 }  // namespace
@@ -85,5 +71,7 @@ void run(const std::string& config_file, Session& session) {
     session.activity = "printing the best genomes on standard output";
     printBestGenome(winnerText);
     printBestGenome(bestText);
-    checkStandardOutput();
+    // Output the user ran the program for, lost (a full disk, a closed pipe):
+    // a failure. "genom.txt" is written by then and stays.
+    files::checkStandardOutput("the best genomes");
 }

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,19 +12,35 @@
 
 #include "lab_files.h"
 
-LabProcess::LabProcess(const std::vector<std::string>& args, const std::string& workDir)
+LabProcess::LabProcess(const std::vector<std::string>& args, const std::string& workDir,
+                       const LabSetup& setup)
     : outFile_(workDir + "/.lab-stdout"), errFile_(workDir + "/.lab-stderr") {
     pid_ = ::fork();
     if (pid_ == 0) {
         if (::chdir(workDir.c_str()) != 0) {
             ::_exit(126);
         }
-        const int out = ::open(outFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int out = setup.output == LabSetup::Output::Full
+                            ? ::open("/dev/full", O_WRONLY)
+                            : ::open(outFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err = ::open(errFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ::dup2(out, STDOUT_FILENO);
         ::dup2(err, STDERR_FILENO);
+        if (setup.output == LabSetup::Output::Closed) {
+            ::close(STDOUT_FILENO);
+        }
         ::setenv("SDL_VIDEODRIVER", "dummy", 1);
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        for (const std::string& name : setup.unset) {
+            ::unsetenv(name.c_str());
+        }
+        if (setup.fileSizeLimit > 0) {
+            // The write fails with EFBIG instead of the process being ended.
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{static_cast<rlim_t>(setup.fileSizeLimit),
+                               static_cast<rlim_t>(setup.fileSizeLimit)};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
         std::vector<char*> argv;
         std::string program = ZINDLE_LAB_PROGRAM;
         argv.push_back(program.data());
@@ -82,6 +99,11 @@ LabRun LabProcess::wait(int timeoutSeconds) {
 
 LabRun runLab(const std::vector<std::string>& args, const std::string& workDir,
               int timeoutSeconds) {
-    LabProcess process(args, workDir);
+    return runLab(args, workDir, LabSetup{}, timeoutSeconds);
+}
+
+LabRun runLab(const std::vector<std::string>& args, const std::string& workDir,
+              const LabSetup& setup, int timeoutSeconds) {
+    LabProcess process(args, workDir, setup);
     return process.wait(timeoutSeconds);
 }

@@ -13,10 +13,26 @@ struct LabRun {
     std::string err;
 };
 
+// How the process is started, where it differs from the usual.
+struct LabSetup {
+    enum class Output {
+        File,    // caught in a file
+        Full,    // /dev/full: every write fails, as on a full disk
+        Closed,  // no standard output at all
+    };
+    Output output = Output::File;
+    // Environment variables taken away (SDL_VIDEODRIVER, DISPLAY, ...).
+    std::vector<std::string> unset;
+    // The largest file the process may write, in bytes (0: no limit); a
+    // write beyond it fails as on a full disk.
+    long fileSizeLimit = 0;
+};
+
 class LabProcess {
   public:
     // Starts zindle-lab with `args` in `workDir`, SDL's dummy drivers set.
-    LabProcess(const std::vector<std::string>& args, const std::string& workDir);
+    LabProcess(const std::vector<std::string>& args, const std::string& workDir,
+               const LabSetup& setup = {});
     ~LabProcess();
     LabProcess(const LabProcess&) = delete;
     LabProcess& operator=(const LabProcess&) = delete;
@@ -36,3 +52,5 @@ class LabProcess {
 // Start and wait in one.
 LabRun runLab(const std::vector<std::string>& args, const std::string& workDir,
               int timeoutSeconds = 120);
+LabRun runLab(const std::vector<std::string>& args, const std::string& workDir,
+              const LabSetup& setup, int timeoutSeconds = 120);

@@ -132,9 +132,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadInputCase{"train_unfit_configuration",
                      {"train", "--config", "misfit.txt", "--out", "."},
                      "misfit.txt: [genome] num_inputs: expected 4"},
-        BadInputCase{"train_out_missing",
-                     {"train", "--out", "no/such/dir"},
-                     "no/such/dir: expected a folder"},
+        BadInputCase{"train_out_under_a_file",
+                     {"train", "--out", "afile/dir"},
+                     "afile/dir: expected a folder"},
         BadInputCase{"train_out_a_file", {"train", "--out", "afile"}, "afile: expected a folder"},
         BadInputCase{"train_generations_zero",
                      {"train", "--generations", "0"},
@@ -165,7 +165,7 @@ TEST(LabProgram, TrainsThenScoresItsChampion) {
     // Into a file: plain lines, none rewritten in place.
     EXPECT_EQ(train.out.find('\r'), std::string::npos);
     EXPECT_NE(train.out.find("seed 3\n"), std::string::npos) << train.out;
-    EXPECT_NE(train.out.find("generation 2/2"), std::string::npos) << train.out;
+    EXPECT_NE(train.out.find("generation 1 of 0-1"), std::string::npos) << train.out;
     for (const char* name : {"genom.txt", "genome_fitness.csv", "species_sizes.csv",
                              "species_fitness.csv", "run.txt"}) {
         EXPECT_TRUE(fs::exists(fs::path(dir) / "results" / name)) << name;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "lab/common/lab_entry.h"
 #include "lab/report/report_command.h"
 #include "picture_header.h"
 #include "run_fixture.h"
@@ -15,7 +16,7 @@ struct Outcome {
     std::string err;
 };
 
-// Runs `zindle-lab <arguments>` the way the program's main does, in this
+// Runs `zindle-lab <arguments>` through the program's own entry, in this
 // process, and catches what it prints on standard error.
 Outcome runLab(std::vector<std::string> arguments) {
     CLI::App app("lab", "zindle-lab");
@@ -27,14 +28,8 @@ Outcome runLab(std::vector<std::string> arguments) {
     }
     Outcome outcome;
     ::testing::internal::CaptureStderr();
-    std::ostringstream out;
-    std::ostringstream err;
-    try {
-        app.parse(static_cast<int>(argv.size()), argv.data());
-    } catch (const CLI::ParseError& error) {
-        outcome.status = app.exit(error, out, err);
-    }
-    outcome.err = ::testing::internal::GetCapturedStderr() + err.str();
+    outcome.status = runLabCommandLine(app, static_cast<int>(argv.size()), argv.data());
+    outcome.err = ::testing::internal::GetCapturedStderr();
     return outcome;
 }
 

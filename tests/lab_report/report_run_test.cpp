@@ -185,9 +185,10 @@ TEST(ReportRun, OutThatIsAFileIsRefused) {
     }
 }
 
-// An output that cannot be written (a directory stands where its temporary
-// goes) or put in place (a directory holds its name) fails the report: no
-// picture drawn before it, and no temporary, may be left in the out directory.
+// An output that cannot be put in place (a directory holds its name) fails
+// the report: no picture drawn before it, and no temporary, may be left in
+// the out directory. (The temporaries' names cannot be guessed, so nothing
+// can be planted where they go.)
 struct Blocker {
     const char* name;
     const char* directory;  // created in the out directory beforehand
@@ -196,8 +197,8 @@ struct Blocker {
 
 const Blocker kBlockers[] = {
     {"FirstPictureHeldByADirectory", "fitness.png", "fitness.png"},
-    {"LastPictureCannotBeWritten", "network.png.partial", "network.png"},
-    {"PageCannotBeWritten", "index.html.partial", "index.html"},
+    {"LastPictureHeldByADirectory", "network.png", "network.png"},
+    {"PageHeldByADirectory", "index.html", "index.html"},
 };
 
 class ReportBlockedOutput : public ::testing::TestWithParam<Blocker> {};

@@ -25,7 +25,9 @@ std::string defaultConfigPath() {
 }
 
 GameConfig loadGameConfig(const std::string& path) {
-    const std::string text = readTextFile(path, "a NEAT configuration file", 16u * 1024u * 1024u);
+    // The mark is not a setting: a file saved with it is the same configuration.
+    const std::string text = neat::withoutByteOrderMark(
+        readTextFile(path, "a NEAT configuration file", 16u * 1024u * 1024u));
     GameConfig game;
     game.path = path;
     game.config = neat::Config::parse(text, path);

@@ -10,3 +10,10 @@ class LabError : public std::runtime_error {
     LabError(const std::string& subject, const std::string& expected)
         : std::runtime_error(subject + ": " + expected) {}
 };
+
+// A refusal of what was typed on the command line (an option's value), as
+// opposed to a file's content: the program ends with the usage status.
+class UsageError : public LabError {
+  public:
+    using LabError::LabError;
+};

@@ -19,8 +19,8 @@ long long parseWholeNumber(const std::string& option, const std::string& text, l
     const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size() ||
         value < min || value > max) {
-        throw LabError(option, "expected a whole number from " + std::to_string(min) + " to " +
-                                   std::to_string(max) + ", got " + shown(text));
+        throw UsageError(option, "expected a whole number from " + std::to_string(min) + " to " +
+                                     std::to_string(max) + ", got " + shown(text));
     }
     return value;
 }
@@ -29,7 +29,7 @@ std::uint64_t parseSeed(const std::string& option, const std::string& text) {
     std::uint64_t value = 0;
     const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size()) {
-        throw LabError(
+        throw UsageError(
             option, "expected a whole number from 0 to 18446744073709551615, got " + shown(text));
     }
     return value;

@@ -1,5 +1,6 @@
 #include "lab/play/play_command.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -7,6 +8,7 @@
 #include "display/frame.h"
 #include "draw/frame_limiter.h"
 #include "lab/common/genome_choice.h"
+#include "lab/common/lab_error.h"
 #include "lab/common/option_numbers.h"
 #include "neat/evolution/population.h"
 #include "playfield/floor.h"
@@ -25,10 +27,25 @@ std::string floorPicture() {
     return (std::filesystem::canonical("/proc/self/exe").parent_path() / "floor.png").string();
 }
 
+// With no display at all, SDL would fall back to its dummy driver and play
+// unseen for ever; a driver named explicitly is taken as meant.
+void requireDisplay() {
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && *value != '\0') {
+            return;
+        }
+    }
+    throw LabError("play",
+                   "expected a display to show the window on (DISPLAY or WAYLAND_DISPLAY "
+                   "set), or a video driver named in SDL_VIDEODRIVER");
+}
+
 void play(const GenomeChoiceOptions& options) {
     RandomSource courseRandom =
         options.seed.empty() ? RandomSource() : RandomSource(parseSeed("--seed", options.seed));
     ChosenGenome chosen = loadChosenGenome(options);
+    requireDisplay();
     const GameConfig& game = chosen.game;
     neat::Genome& genome = chosen.genome;
     const std::string picture = floorPicture();

@@ -7,6 +7,7 @@
 
 #include "lab/report/plot_axes.h"
 #include "lab/report/plot_stream.h"
+#include "lab/report/series_envelope.h"
 
 namespace lab {
 namespace {
@@ -21,16 +22,25 @@ void fillBand(const std::vector<double>& x, const std::vector<double>& lower,
         xs = {x[0] - 0.15, x[0] + 0.15, x[0] + 0.15, x[0] - 0.15};
         ys = {upper[0], upper[0], lower[0], lower[0]};
     } else {
-        xs = x;
-        ys = upper;
-        xs.insert(xs.end(), x.rbegin(), x.rend());
-        ys.insert(ys.end(), lower.rbegin(), lower.rend());
+        // Each edge keeps its own extremes: the top of the upper, the bottom
+        // of the lower.
+        const std::vector<std::size_t> top = envelopeIndices(x, upper, kEnvelopeColumns);
+        const std::vector<std::size_t> bottom = envelopeIndices(x, lower, kEnvelopeColumns);
+        xs = pick(x, top);
+        ys = pick(upper, top);
+        const std::vector<double> bottomX = pick(x, bottom);
+        const std::vector<double> bottomY = pick(lower, bottom);
+        xs.insert(xs.end(), bottomX.rbegin(), bottomX.rend());
+        ys.insert(ys.end(), bottomY.rbegin(), bottomY.rend());
     }
     plfill(static_cast<PLINT>(xs.size()), xs.data(), ys.data());
 }
 
-void drawSeries(const std::vector<double>& x, const std::vector<double>& y, int colour,
+void drawSeries(const std::vector<double>& allX, const std::vector<double>& allY, int colour,
                 double width) {
+    const std::vector<std::size_t> kept = envelopeIndices(allX, allY, kEnvelopeColumns);
+    const std::vector<double> x = pick(allX, kept);
+    const std::vector<double> y = pick(allY, kept);
     plcol0(colour);
     plwidth(width);
     plline(static_cast<PLINT>(x.size()), x.data(), y.data());

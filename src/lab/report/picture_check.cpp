@@ -1,11 +1,14 @@
 #include "lab/report/picture_check.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
+
+#include "files/regular_file.h"
 
 namespace lab {
 namespace {
+
+// Far above any picture of the report's size, which is drawn in memory anyway.
+constexpr std::size_t kLargestPictureBytes = 256u * 1024u * 1024u;
 
 constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 // An IEND chunk: length 0, type, CRC.
@@ -21,11 +24,12 @@ std::string withoutTrailingBlanks(std::string text) {
 }  // namespace
 
 std::string checkWholePicture(const std::filesystem::path& path, PictureFormat format) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return "the drawn file cannot be read back";
+    std::string bytes;
+    try {
+        bytes = files::readRegularFile(path.string(), kLargestPictureBytes);
+    } catch (const files::ReadError& error) {
+        return std::string("the drawn file cannot be read back: ") + error.what();
     }
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (format == PictureFormat::Png) {
         const bool whole =
             bytes.size() >= sizeof kPngSignature + sizeof kPngEnd &&

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "files/unfinished_files.h"
 #include "lab/report/report_error.h"
 
 namespace lab {
@@ -19,7 +20,7 @@ const PendingFile* drawing = nullptr;
 // spite of the checks made before drawing, the message stays one line and no
 // half-drawn file is left.
 int onPlplotExit(const char* message) {
-    abandonPendingFiles();
+    files::removeUnfinished();
     if (drawing != nullptr) {
         std::fprintf(stderr, "zindle-lab: %s: PLplot failed: %s\n",
                      drawing->finalPath().string().c_str(), message);

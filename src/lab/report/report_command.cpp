@@ -1,9 +1,8 @@
 #include "lab/report/report_command.h"
 
-#include <iostream>
 #include <memory>
 
-#include "lab/report/report_error.h"
+#include "files/unfinished_files.h"
 #include "lab/report/report_run.h"
 
 void addReportCommand(CLI::App& app) {
@@ -18,21 +17,22 @@ void addReportCommand(CLI::App& app) {
         ->add_option("--dir", options->dir,
                      "Directory holding the run's genome_fitness.csv, species_sizes.csv, "
                      "species_fitness.csv and genom.txt")
+        ->type_name("DIR")
         ->capture_default_str();
-    report->add_option("--out", options->out,
-                       "Directory to write the pictures and index.html into (created if "
-                       "missing; default: the run's directory)");
+    report
+        ->add_option("--out", options->out,
+                     "Directory to write the pictures and index.html into (created if "
+                     "missing; default: the run's directory)")
+        ->type_name("DIR");
     report->add_option("--format", *format, "Picture format")
+        ->type_name("png|svg")
         ->check(CLI::IsMember({"png", "svg"}))
         ->capture_default_str();
 
     report->callback([options, format] {
         options->format = *lab::formatFromName(*format);
-        try {
-            lab::runReport(*options);
-        } catch (const std::exception& error) {
-            std::cerr << "zindle-lab: " << error.what() << std::endl;
-            throw CLI::RuntimeError(1);
-        }
+        files::removeUnfinishedOnSignalOrExit();
+        // A failure is told once, by the program's entry.
+        lab::runReport(*options);
     });
 }

@@ -1,15 +1,16 @@
 #include "lab/report/report_run.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <system_error>
 
+#include "files/result_set.h"
 #include "lab/report/fitness_plot.h"
 #include "lab/report/index_page.h"
 #include "lab/report/network_graph.h"
 #include "lab/report/network_picture.h"
-#include "lab/report/pending_file.h"
 #include "lab/report/picture_check.h"
 #include "lab/report/report_error.h"
 #include "lab/report/run_files.h"
@@ -27,7 +28,7 @@ void prepareOutDirectory(const std::filesystem::path& out) {
     }
 }
 
-void draw(Picture picture, const RunFiles& run, PendingFile& file, PictureFormat format) {
+void draw(Picture picture, const RunFiles& run, files::ResultFile& file, PictureFormat format) {
     switch (picture) {
         case Picture::Fitness:
             drawFitnessPlot(run.fitness, file, format);
@@ -56,21 +57,15 @@ void runReport(const ReportOptions& options) {
     prepareOutDirectory(out);
 
     // Destroyed on failure, which removes every temporary not yet in place.
-    std::vector<std::unique_ptr<PendingFile>> pending;
+    files::ResultSet result(out);
     for (Picture picture : kPictures) {
-        pending.push_back(
-            std::make_unique<PendingFile>(out / pictureFileName(picture, options.format)));
-        draw(picture, run, *pending.back(), options.format);
+        draw(picture, run, result.open(pictureFileName(picture, options.format)), options.format);
     }
-    pending.push_back(std::make_unique<PendingFile>(out / "index.html"));
-    PendingFile& index = *pending.back();
-    const std::string page = indexPage(run, options.dir, options.format);
-    if (std::fwrite(page.data(), 1, page.size(), index.stream()) != page.size()) {
-        index.closeStream();
-        throw errorInFile(index.finalPath().string(), "could not be written");
-    }
-    for (const auto& file : pending) {
-        file->commit();
+    try {
+        result.add("index.html", indexPage(run, options.dir, options.format));
+        result.commit();
+    } catch (const std::runtime_error& error) {
+        throw ReportError(error.what());
     }
 }
 

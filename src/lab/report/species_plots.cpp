@@ -11,6 +11,7 @@
 
 #include "lab/report/plot_axes.h"
 #include "lab/report/plot_stream.h"
+#include "lab/report/series_envelope.h"
 
 namespace lab {
 namespace {
@@ -66,14 +67,21 @@ void drawSpeciesSizesPlot(const SpeciesHistory& sizes, PendingFile& file, Pictur
     }
 
     for (std::size_t s = 0; s < species; ++s) {
-        std::vector<double> xs = columns;
-        std::vector<double> ys;
+        std::vector<double> top;
+        std::vector<double> base;
         for (std::size_t r : row) {
-            ys.push_back(bottom[r][s + 1]);
+            top.push_back(bottom[r][s + 1]);
+            base.push_back(bottom[r][s]);
         }
-        for (std::size_t i = row.size(); i-- > 0;) {
-            xs.push_back(columns[i]);
-            ys.push_back(bottom[row[i]][s]);
+        // Each edge keeps its own extremes per pixel column, so a long run
+        // costs what the picture can show.
+        const std::vector<std::size_t> topKept = envelopeIndices(columns, top, kEnvelopeColumns);
+        const std::vector<std::size_t> baseKept = envelopeIndices(columns, base, kEnvelopeColumns);
+        std::vector<double> xs = pick(columns, topKept);
+        std::vector<double> ys = pick(top, topKept);
+        for (std::size_t i = baseKept.size(); i-- > 0;) {
+            xs.push_back(columns[baseKept[i]]);
+            ys.push_back(base[baseKept[i]]);
         }
         plcol0(speciesSlot(s));
         plfill(static_cast<PLINT>(xs.size()), xs.data(), ys.data());
@@ -172,6 +180,11 @@ void drawSpeciesFitnessPlot(const SpeciesHistory& fitness, PendingFile& file,
         // thousand, so faint species get one only where a stretch is a single
         // generation and would not show at all otherwise.
         const auto flush = [&] {
+            const std::vector<std::size_t> kept = envelopeIndices(xs, ys, kEnvelopeColumns);
+            if (kept.size() < xs.size()) {
+                xs = pick(xs, kept);
+                ys = pick(ys, kept);
+            }
             if (xs.size() > 1) {
                 plwidth(strong ? 2.0 : 1.0);
                 plline(static_cast<PLINT>(xs.size()), xs.data(), ys.data());

@@ -29,6 +29,11 @@ void score(const RawScoreOptions& raw) {
     RandomSource courseRandom(seed);
     const std::vector<long> frames = playCourses(genome, config, courseRandom, courses, maxFrames);
     if (raw.csv) {
+        // The table stays a table; a drawn seed, needed to repeat it, goes
+        // beside it.
+        if (raw.choice.seed.empty()) {
+            std::cerr << "seed " << seed << "\n";
+        }
         std::cout << "course,frames,survived\n";
         for (std::size_t i = 0; i < frames.size(); ++i) {
             std::cout << i + 1 << "," << frames[i] << "," << (frames[i] >= maxFrames ? 1 : 0)

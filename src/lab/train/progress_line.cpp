@@ -26,11 +26,13 @@ void ProgressLine::postEvaluate(const neat::Config& /*config*/, const neat::Geno
     const double perGeneration = elapsed / static_cast<double>(played_ - startPlayed_);
     const double toGo = perGeneration * static_cast<double>(total_ - played_);
 
+    // Counted from 0, as the tables and the window count them.
     char line[200];
     std::snprintf(line, sizeof line,
-                  "generation %d/%d  best %.2f  mean %.2f  species %zu  elapsed %.1f s  "
+                  "generation %d of 0-%d  best %.2f  mean %.2f  species %zu  elapsed %.1f s  "
                   "about %.1f s to go",
-                  played_, total_, best.fitness.value_or(0.0), mean, species.size(), elapsed, toGo);
+                  played_ - 1, total_ - 1, best.fitness.value_or(0.0), mean, species.size(),
+                  elapsed, toGo);
     if (terminal_) {
         // Back to the start of the line, and clear what a longer line left.
         out_ << '\r' << line << "\x1b[K" << std::flush;

@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 
+#include <filesystem>
 #include <iostream>
 #include <memory>
 
+#include "files/unfinished_files.h"
 #include "lab/common/option_numbers.h"
 #include "lab/train/lab_training.h"
 
@@ -48,6 +50,13 @@ TrainSettings settingsFrom(const RawTrainOptions& raw) {
     return settings;
 }
 
+// Made with its parents, as `report --out` makes its folder; what stands in
+// the way is refused when the folder is checked.
+void makeOutputFolder(const std::string& path) {
+    std::error_code ignored;
+    std::filesystem::create_directories(path, ignored);
+}
+
 }  // namespace
 
 void addTrainCommand(CLI::App& app) {
@@ -73,7 +82,7 @@ void addTrainCommand(CLI::App& app) {
     train->add_option("--threads", raw->threads, "Threads to evaluate on (0: every core)")
         ->type_name("T")
         ->capture_default_str();
-    train->add_option("--out", raw->out, "Folder for the results and checkpoints")
+    train->add_option("--out", raw->out, "Folder for the results and checkpoints (made if missing)")
         ->type_name("DIR")
         ->capture_default_str();
     train
@@ -96,6 +105,8 @@ void addTrainCommand(CLI::App& app) {
         ->type_name("F");
     train->callback([raw] {
         const TrainSettings settings = settingsFrom(*raw);
+        makeOutputFolder(settings.outDir);
+        files::removeUnfinishedOnSignalOrExit();
         const TrainOutcome outcome = runTraining(settings, std::cout, ::isatty(STDOUT_FILENO) == 1);
         std::cout << (outcome.solved ? "solved" : "not solved") << " after " << outcome.played
                   << " generations, best fitness " << outcome.bestFitness << "\n";

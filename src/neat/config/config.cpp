@@ -201,8 +201,16 @@ ReproductionConfig readReproduction(const ConfigSectionReader& section) {
 
 }  // namespace
 
+std::string withoutByteOrderMark(const std::string& text) {
+    // Some editors start a UTF-8 file with the byte-order mark; it is not part
+    // of the first line, and invisible in a message that quoted it.
+    static const std::string mark = "\xEF\xBB\xBF";
+    return text.compare(0, mark.size(), mark) == 0 ? text.substr(mark.size()) : text;
+}
+
 Config Config::parse(const std::string& text, const std::string& sourceName) {
-    std::map<std::string, RawSection> raw = readRawConfig(text, sourceName, schema());
+    std::map<std::string, RawSection> raw =
+        readRawConfig(withoutByteOrderMark(text), sourceName, schema());
     auto section = [&](const char* name) {
         return ConfigSectionReader(sourceName, name, raw[name]);
     };

@@ -106,7 +106,11 @@ struct Config {
     // regular file of at most kMaxConfigFileBytes is read.
     static Config load(const std::string& path);
     // The same from text already in memory; `sourceName` names it in errors.
+    // A UTF-8 byte-order mark at the start of `text` is skipped.
     static Config parse(const std::string& text, const std::string& sourceName);
 };
+
+// `text` without the UTF-8 byte-order mark some editors put first.
+std::string withoutByteOrderMark(const std::string& text);
 
 }  // namespace neat

@@ -1,0 +1,151 @@
+#include "lab/common/lab_entry.h"
+
+#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "files/standard_output.h"
+#include "lab/common/lab_error.h"
+
+namespace {
+
+// The length of the well-formed UTF-8 sequence at `at`, or 0.
+std::size_t utf8Length(const std::string& text, std::size_t at) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xbf;
+    if (lead >= 0xc2 && lead <= 0xdf) {
+        length = 2;
+    } else if (lead >= 0xe0 && lead <= 0xef) {
+        length = 3;
+        low = lead == 0xe0 ? 0xa0 : 0x80;
+        high = lead == 0xed ? 0x9f : 0xbf;
+    } else if (lead >= 0xf0 && lead <= 0xf4) {
+        length = 4;
+        low = lead == 0xf0 ? 0x90 : 0x80;
+        high = lead == 0xf4 ? 0x8f : 0xbf;
+    } else {
+        return 0;
+    }
+    if (at + length > text.size() || byte(at + 1) < low || byte(at + 1) > high) {
+        return 0;
+    }
+    for (std::size_t i = 2; i < length; ++i) {
+        if (byte(at + i) < 0x80 || byte(at + i) > 0xbf) {
+            return 0;
+        }
+    }
+    return length;
+}
+
+// A refusal is one line, readable on any terminal: line breaks (CLI11's
+// messages have some) become spaces, and control characters or bytes that
+// are not UTF-8 (a binary file quoted back) are shown escaped, \xNN.
+std::string oneLine(const std::string& text) {
+    std::string line;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '\n' || c == '\r') {
+            line += ' ';
+            ++i;
+        } else if (c >= 0x20 && c < 0x7f) {
+            line += text[i++];
+        } else if (const std::size_t length = c >= 0x80 ? utf8Length(text, i) : 0) {
+            line += text.substr(i, length);
+            i += length;
+        } else {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+            line += escaped;
+            ++i;
+        }
+    }
+    while (!line.empty() && line.back() == ' ') {
+        line.pop_back();
+    }
+    return line;
+}
+
+// An empty value is almost always an unset variable in a script: taken as
+// "not given", it would quietly change the run (a random seed, a default).
+void refuseEmptyValues(CLI::App& app) {
+    const CLI::Validator nonEmpty(
+        [](std::string& value) {
+            return value.empty() ? std::string("expected a value, got an empty one")
+                                 : std::string();
+        },
+        "", "non-empty");
+    for (CLI::App* command : app.get_subcommands({})) {
+        for (CLI::Option* option : command->get_options({})) {
+            if (option->get_type_size() != 0) {
+                option->check(nonEmpty);
+            }
+        }
+    }
+}
+
+// CLI11 says only "A subcommand is required" for a word it does not know.
+void checkSubcommandName(CLI::App& app, int argc, char** argv) {
+    if (argc < 2 || argv[1][0] == '-') {
+        return;
+    }
+    const std::string word = argv[1];
+    std::string known;
+    for (CLI::App* command : app.get_subcommands({})) {
+        if (command->get_name() == word) {
+            return;
+        }
+        known += (known.empty() ? "" : ", ") + command->get_name();
+    }
+    throw CLI::ExtrasError("expected a subcommand (" + known + ") or --help, got '" + word + "'",
+                           CLI::ExitCodes::ExtrasError);
+}
+
+int failure(const std::string& message, int status) {
+    std::cerr << "zindle-lab: " << oneLine(message) << std::endl;
+    return status;
+}
+
+// What the program printed must have reached standard output.
+int checkedEnd(const std::string& what) {
+    try {
+        files::checkStandardOutput(what);
+    } catch (const std::exception& error) {
+        return failure(error.what(), kExitFailure);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int runLabCommandLine(CLI::App& app, int argc, char** argv) {
+    app.set_version_flag("--version", std::string("zindle-lab ") + ZINDLE_VERSION,
+                         "Print the version and exit");
+    refuseEmptyValues(app);
+    try {
+        checkSubcommandName(app, argc, argv);
+        app.parse(argc, argv);
+        return checkedEnd("the results");
+    } catch (const CLI::CallForHelp& help) {
+        app.exit(help);
+        return checkedEnd("the help");
+    } catch (const CLI::CallForAllHelp& help) {
+        app.exit(help);
+        return checkedEnd("the help");
+    } catch (const CLI::CallForVersion& version) {
+        app.exit(version);
+        return checkedEnd("the version");
+    } catch (const CLI::ParseError& error) {
+        // CLI11 names the option in its own words; the subject is the
+        // command line as a whole.
+        return failure(std::string("command line: ") + error.what(), kExitUsage);
+    } catch (const UsageError& error) {
+        return failure(error.what(), kExitUsage);
+    } catch (const std::exception& error) {
+        return failure(error.what(), kExitFailure);
+    }
+}
