@@ -4,6 +4,9 @@
 // which a ball lasts SOLVED_FRAMES frames counts as solved. Fitness and the
 // engine's termination rule are those of the windowed program, so the genome
 // the run returns is the one the program would write first to genom.txt.
+// Training runs through the trainers' shared core, and a run's courses are
+// drawn by its one rule (training::courseSeed), as zindle-lab train draws
+// them.
 //
 //   learn_bench [config-file] [runs] [--first-seed N] [--report] [--champions]
 //               [--ceiling]
