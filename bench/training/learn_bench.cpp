@@ -4,6 +4,9 @@
 // which a ball lasts SOLVED_FRAMES frames counts as solved. Fitness and the
 // engine's termination rule are those of the windowed program, so the genome
 // the run returns is the one the program would write first to genom.txt.
+// Training runs through the trainers' shared core, and a run's courses are
+// drawn by its one rule (training::courseSeed), as zindle-lab train draws
+// them.
 //
 //   learn_bench [config-file] [runs] [--first-seed N] [--report] [--champions]
 //               [--ceiling]
@@ -69,6 +72,7 @@
 #include "training/course.h"
 #include "training/generation_world.h"
 #include "training/play_alone.h"
+#include "training/training_core.h"
 
 using champion_courses::CHAMPION_COURSES;
 using champion_courses::median;
@@ -107,11 +111,12 @@ RunResult trainOnce(const neat::Config& config, std::uint64_t seed, bool report,
     if (report) {
         population.addReporter(std::make_shared<neat::ConsoleReporter>(true, std::cerr));
     }
-    // Its own stream of courses, apart from the engine's draws.
-    RandomSource obstacleRandom(seed * 7919 + 104729);
+    training::TrainingCore core(population);
+    // The run's courses by the trainers' one rule, as zindle-lab train draws them.
+    RandomSource obstacleRandom(training::courseSeed(seed));
 
     const auto start = std::chrono::steady_clock::now();
-    result.champion = population.run(
+    core.play(
         [&](const neat::GenomeList& genomes, const neat::Config& generationConfig) {
             ++result.generations;
             GenerationWorld world(genomes, generationConfig, obstacleRandom);
@@ -142,6 +147,7 @@ RunResult trainOnce(const neat::Config& config, std::uint64_t seed, bool report,
             }
         },
         MAX_GENERATIONS);
+    result.champion = core.winner();
     result.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return result;
@@ -195,7 +201,8 @@ long framesBeforeFirstPipe() {
 
 int ceilingCoursesSurvived(const neat::Genome& genome, const neat::Config& config,
                            std::uint64_t seed) {
-    RandomSource courseRandom(CEILING_COURSE_BASE + seed);
+    // Held out from training: another seed's courses, by the same rule.
+    RandomSource courseRandom(training::courseSeed(CEILING_COURSE_BASE + seed));
     return summariseScore(playCourses(genome, config, courseRandom, CEILING_COURSES, SOLVED_FRAMES),
                           SOLVED_FRAMES)
         .survived;

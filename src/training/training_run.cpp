@@ -7,20 +7,17 @@
 #include <memory>
 #include <stdexcept>
 
-#include "files/replace_file.h"
 #include "files/standard_output.h"
 #include "neat/evolution/population.h"
 #include "neat/genome/genome_text.h"
 #include "neat/report/console_reporter.h"
-#include "neat/report/statistics_reporter.h"
 #include "training/config_fit.h"
 #include "training/eval_genoms.h"
+#include "training/training_core.h"
 
 namespace {
 
 constexpr int MAX_GENERATIONS = 30;
-constexpr const char* DELIMITER = ",";
-constexpr const char* GENOME_FILE = "genom.txt";
 
 void printBestGenome(const std::string& text) {
     std::cout << "\nBest genome:\n" << text << "\n";
@@ -38,10 +35,9 @@ void run(const std::string& config_file, Session& session) {
     session.activity = "creating the population configured by " + config_file;
     neat::Population population(config);
     population.addReporter(std::make_shared<neat::ConsoleReporter>(true));
-    const auto stats = std::make_shared<neat::StatisticsReporter>();
-    population.addReporter(stats);
+    training::TrainingCore core(population);
 
-    const neat::Genome winner = population.run(
+    core.play(
         [&session, &config_file](const neat::GenomeList& genomes,
                                  const neat::Config& generationConfig) {
             const std::string next = std::to_string(session.generation + 1);
@@ -53,24 +49,15 @@ void run(const std::string& config_file, Session& session) {
         },
         MAX_GENERATIONS);
 
-    session.activity =
-        std::string("saving the statistics table ") + neat::StatisticsReporter::kGenomeFitnessFile;
-    stats->saveGenomeFitness(DELIMITER);
-    session.activity =
-        std::string("saving the statistics table ") + neat::StatisticsReporter::kSpeciesSizesFile;
-    stats->saveSpeciesCount(DELIMITER);
-    session.activity =
-        std::string("saving the statistics table ") + neat::StatisticsReporter::kSpeciesFitnessFile;
-    stats->saveSpeciesFitness(DELIMITER);
-
-    session.activity = std::string("writing ") + GENOME_FILE;
-    const std::string winnerText = neat::toText(winner);
-    const std::string bestText = neat::toText(stats->bestGenome());
-    files::replaceFileWhole(GENOME_FILE, winnerText + bestText);
+    // The working directory, named as the user knows the files.
+    core.writeResults("", [&session](const std::string& file) {
+        session.activity = file == training::GENOME_FILE ? "writing " + file
+                                                         : "saving the statistics table " + file;
+    });
 
     session.activity = "printing the best genomes on standard output";
-    printBestGenome(winnerText);
-    printBestGenome(bestText);
+    printBestGenome(neat::toText(core.winner()));
+    printBestGenome(neat::toText(core.statistics().bestGenome()));
     // Output the user ran the program for, lost (a full disk, a closed pipe):
     // a failure. "genom.txt" is written by then and stays.
     files::checkStandardOutput("the best genomes");

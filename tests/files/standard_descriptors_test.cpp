@@ -1,10 +1,13 @@
 #include "files/standard_descriptors.h"
+#include "files/standard_output.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <iostream>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -31,6 +34,43 @@ TEST(OpenClosedStandardDescriptors, FillsEveryClosedOneSoThatFilesLandAbove) {
             ::testing::ExitedWithCode(0), "")
             << "closed " << closing.size() << " descriptors, the first " << closing.front();
     }
+}
+
+// A program that checks its output is told that a closed standard output
+// lost what it printed; the descriptor still keeps files off number 1.
+TEST(OpenClosedStandardDescriptors, AClosedOutputCanBeMadeToRefuseWrites) {
+    EXPECT_EXIT(
+        {
+            close(STDOUT_FILENO);
+            files::openClosedStandardDescriptors(files::ClosedOutput::Fail);
+            std::cout << "lost" << std::endl;
+            try {
+                files::checkStandardOutput("the results");
+            } catch (const std::runtime_error& error) {
+                std::cerr << error.what() << std::endl;
+                std::_Exit(isOpen(STDOUT_FILENO) ? 3 : 4);
+            }
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(3), "standard output: cannot write the results");
+}
+
+TEST(CheckStandardOutput, AFullDiskIsAFailureNamingWhatWasLost) {
+    EXPECT_EXIT(
+        {
+            const int full = open("/dev/full", O_WRONLY);
+            dup2(full, STDOUT_FILENO);
+            std::cout << "the best genomes\n";
+            try {
+                files::checkStandardOutput("the best genomes");
+            } catch (const std::runtime_error& error) {
+                std::cerr << error.what() << std::endl;
+                std::_Exit(3);
+            }
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(3),
+        "standard output: cannot write the best genomes \\(No space left on device\\)");
 }
 
 }  // namespace

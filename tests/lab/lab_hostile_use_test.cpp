@@ -387,6 +387,23 @@ TEST(LabOptions, ScoreCsvTellsTheSeedItDrew) {
     EXPECT_EQ(again.err, "");
 }
 
+// A checkpoint further on than the run asked for would play nothing, silently.
+TEST(LabOptions, ResumingWithFewerGenerationsThanPlayedIsRefused) {
+    ScratchDir scratch;
+    std::vector<std::string> args = shortTrain("6", "out");
+    args.insert(args.end(), {"--checkpoint-every", "2"});
+    const LabRun first = runLab(args, dirOf(scratch));
+    ASSERT_EQ(first.status, 0) << first.err;
+    const LabRun resumed =
+        runLab({"train", "--resume", "out/checkpoint.txt", "--generations", "1", "--out", "out"},
+               dirOf(scratch));
+    ASSERT_TRUE(resumed.exited);
+    EXPECT_EQ(resumed.status, 2) << resumed.err;
+    EXPECT_EQ(resumed.err,
+              "zindle-lab: --generations: expected at least the 2 generations "
+              "out/checkpoint.txt has played, got 1\n");
+}
+
 // The progress lines number the generations as the tables do.
 TEST(LabOptions, ProgressCountsGenerationsAsTheTablesDo) {
     ScratchDir scratch;

@@ -5,6 +5,7 @@
 
 void addGenomeChoiceOptions(CLI::App& command, GenomeChoiceOptions& options) {
     command.add_option("GENOME_FILE", options.genomeFile, "Genome texts, as genom.txt holds them")
+        ->type_name("FILE")
         ->required();
     command.add_option("--seed", options.seed, "Seed of the courses (default: unpredictable)")
         ->type_name("S");

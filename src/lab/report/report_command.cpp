@@ -12,7 +12,7 @@ void addReportCommand(CLI::App& app) {
     CLI::App* report = app.add_subcommand(
         "report",
         "Draw a training run as pictures: fitness, species sizes, species fitness and the "
-        "champion's network, with an index.html showing them");
+        "champion's network, with an index.html showing them.");
     report
         ->add_option("--dir", options->dir,
                      "Directory holding the run's genome_fitness.csv, species_sizes.csv, "
@@ -25,7 +25,7 @@ void addReportCommand(CLI::App& app) {
                      "missing; default: the run's directory)")
         ->type_name("DIR");
     report->add_option("--format", *format, "Picture format")
-        ->type_name("png|svg")
+        ->type_name("FORMAT")
         ->check(CLI::IsMember({"png", "svg"}))
         ->capture_default_str();
 

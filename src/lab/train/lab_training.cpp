@@ -9,7 +9,7 @@
 #include <system_error>
 #include <vector>
 
-#include "files/replace_file.h"
+#include "files/result_set.h"
 #include "lab/common/game_config.h"
 #include "lab/common/lab_error.h"
 #include "lab/train/output_folder.h"
@@ -17,34 +17,16 @@
 #include "lab/train/progress_line.h"
 #include "lab/train/run_checkpoint.h"
 #include "neat/evolution/population.h"
-#include "neat/genome/genome_text.h"
 #include "neat/report/statistics_reporter.h"
 #include "training/course.h"
+#include "training/training_core.h"
 
 namespace {
-
-constexpr const char* DELIMITER = ",";
-
-// The courses get a stream of their own, apart from the engine's draws,
-// so that a change in how the engine draws leaves the courses as they were.
-std::uint64_t courseSeed(std::uint64_t seed) {
-    return seed ^ 0x9e3779b97f4a7c15ull;
-}
 
 std::uint64_t unpredictableSeed() {
     RandomSource entropy;
     return entropy.engine()();
 }
-
-// Hears whether the fitness criterion ended the run.
-class SolutionFlag : public neat::Reporter {
-  public:
-    void foundSolution(const neat::Config& /*config*/, int /*generation*/,
-                       const neat::Genome& /*best*/) override {
-        found = true;
-    }
-    bool found = false;
-};
 
 std::string fingerprintText(std::uint64_t fingerprint) {
     char text[17];
@@ -72,7 +54,7 @@ RunStart freshRun(const TrainSettings& settings, const GameConfig& game) {
     start.run.courses = settings.courses.value_or(DEFAULT_COURSES);
     start.run.maxFrames = settings.maxFrames.value_or(DEFAULT_MAX_FRAMES);
     start.population = std::make_unique<neat::Population>(game.config, start.run.seed);
-    start.courseRandom = RandomSource(courseSeed(start.run.seed));
+    start.courseRandom = RandomSource(training::courseSeed(start.run.seed));
     return start;
 }
 
@@ -86,8 +68,8 @@ RunStart resumedRun(const TrainSettings& settings, const GameConfig& game,
     start.run =
         readRunCheckpoint(settings.resumeFile, game, start.courseRandom, *start.population, stats);
     const auto clash = [&](const char* option, const std::string& saved, const std::string& given) {
-        throw LabError(option, "expected " + saved + " as in " + settings.resumeFile +
-                                   ", or no value, got " + given);
+        throw UsageError(option, "expected " + saved + " as in " + settings.resumeFile +
+                                     ", or no value, got " + given);
     };
     const RunState& run = start.run;
     if (settings.courses && *settings.courses != run.courses) {
@@ -98,6 +80,13 @@ RunStart resumedRun(const TrainSettings& settings, const GameConfig& game,
     }
     if (settings.seed && *settings.seed != run.seed) {
         clash("--seed", std::to_string(run.seed), std::to_string(*settings.seed));
+    }
+    // Fewer would play nothing and say nothing: a run cannot be made shorter.
+    if (settings.generations < run.played) {
+        throw UsageError("--generations", "expected at least the " + std::to_string(run.played) +
+                                              " generations " + settings.resumeFile +
+                                              " has played, got " +
+                                              std::to_string(settings.generations));
     }
     return start;
 }
@@ -120,10 +109,8 @@ TrainOutcome runTraining(const TrainSettings& settings, std::ostream& out, bool 
 
     const auto progress =
         std::make_shared<ProgressLine>(out, terminal, run.played, settings.generations);
-    const auto solution = std::make_shared<SolutionFlag>();
     population.addReporter(progress);
-    population.addReporter(stats);
-    population.addReporter(solution);
+    training::TrainingCore core(population, stats);
 
     // Without a limit the scheduler uses every core.
     std::unique_ptr<tbb::global_control> parallelism;
@@ -141,10 +128,11 @@ TrainOutcome runTraining(const TrainSettings& settings, std::ostream& out, bool 
         }
         outcome.genomeFrames += evaluateOnCourses(genomes, config, courses, run.maxFrames);
     };
+    // One generation per call, so that a checkpoint can follow any of them.
     while (!run.solved && run.played < settings.generations) {
-        population.run(evaluate, 1);
+        core.play(evaluate, 1);
         ++run.played;
-        run.solved = solution->found;
+        run.solved = core.solved();
         if (settings.checkpointEvery > 0 && run.played % settings.checkpointEvery == 0) {
             folder.replace(CHECKPOINT_FILE,
                            writeRunCheckpoint(run, game, courseRandom, population, *stats));
@@ -156,15 +144,12 @@ TrainOutcome runTraining(const TrainSettings& settings, std::ostream& out, bool 
         throw LabError(settings.resumeFile.empty() ? "--generations" : settings.resumeFile,
                        "expected at least one generation to play");
     }
-    const std::string winnerText = neat::toText(*population.best());
-    const std::string bestText = neat::toText(stats->bestGenome());
-    folder.inside([&] {
-        stats->saveGenomeFitness(DELIMITER);
-        stats->saveSpeciesCount(DELIMITER);
-        stats->saveSpeciesFitness(DELIMITER);
-    });
-    folder.replace(GENOME_FILE, winnerText + bestText);
-    folder.replace(RUN_FILE, runDescription(run, game));
+    // The whole result in place together, or none of it: a failure leaves
+    // the earlier run's files whole, never some of each.
+    files::ResultSet result(folder.path());
+    core.addResults(result);
+    result.add(RUN_FILE, runDescription(run, game));
+    result.commit();
 
     outcome.seed = run.seed;
     outcome.played = run.played;

@@ -37,15 +37,3 @@ OutputFolder::OutputFolder(const std::string& path) : path_(path) {
 void OutputFolder::replace(const std::string& name, const std::string& content) const {
     files::replaceFileWhole((std::filesystem::path(path_) / name).string(), content);
 }
-
-void OutputFolder::inside(const std::function<void()>& write) const {
-    const std::filesystem::path before = std::filesystem::current_path();
-    std::filesystem::current_path(path_);
-    try {
-        write();
-    } catch (...) {
-        std::filesystem::current_path(before);
-        throw;
-    }
-    std::filesystem::current_path(before);
-}

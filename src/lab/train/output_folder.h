@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <string>
 
 // The folder a training run writes its results into, checked before any
@@ -14,10 +13,7 @@ class OutputFolder {
 
     // Replaces the file `name` in the folder with `content`.
     void replace(const std::string& name, const std::string& content) const;
-    // Runs `write` with the folder as working directory, for writers that
-    // save under their own names in the working directory, as the engine's
-    // statistics collector does; the working directory is restored after.
-    void inside(const std::function<void()>& write) const;
+    const std::string& path() const { return path_; }
 
   private:
     std::string path_;

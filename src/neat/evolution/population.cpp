@@ -165,6 +165,13 @@ Genome Population::run(const FitnessFunction& evaluate, int maxGenerations) {
     if (!best_) {
         throw EvolutionError("the run ended without an evaluated genome");
     }
+    return winner();
+}
+
+const Genome& Population::winner() const {
+    if (!best_) {
+        throw EvolutionError("no genome has been evaluated yet, so the run has no winner");
+    }
     return config_.run.solutionEvaluations > 1 && steadiest_ ? *steadiest_ : *best_;
 }
 

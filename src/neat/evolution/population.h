@@ -57,6 +57,13 @@ class Population {
     int generation() const { return generation_; }
     // The fittest genome seen so far; empty before the first evaluation.
     const std::optional<Genome>& best() const { return best_; }
+    // The run's winner, as run returns it: the genome that held the
+    // threshold longest when solution_evaluations > 1 and any reached it,
+    // otherwise the fittest seen. Kept across calls of run and through a
+    // checkpoint, so a run played one generation per call has the same
+    // winner as one played in a single call. Throws EvolutionError before
+    // the first evaluation.
+    const Genome& winner() const;
 
   private:
     // Reads and restores the whole state for a checkpoint.

@@ -1,5 +1,6 @@
 #include "neat/report/statistics_reporter.h"
 
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <stdexcept>
@@ -9,6 +10,14 @@
 #include "text/number_text.h"
 
 namespace neat {
+
+namespace {
+
+std::string pathIn(const std::string& folder, const char* name) {
+    return (std::filesystem::path(folder) / name).string();
+}
+
+}  // namespace
 
 void StatisticsReporter::postEvaluate(const Config& /*config*/, const GenomeList& population,
                                       const SpeciesSet& species, const Genome& best) {
@@ -58,7 +67,7 @@ std::vector<int> StatisticsReporter::speciesEverSeen() const {
     return {keys.begin(), keys.end()};
 }
 
-void StatisticsReporter::saveGenomeFitness(const std::string& delimiter) const {
+std::string StatisticsReporter::genomeFitnessTable(const std::string& delimiter) const {
     std::string table = "generation" + delimiter + "best_fitness" + delimiter + "mean_fitness" +
                         delimiter + "stdev_fitness\n";
     for (std::size_t i = 0; i < mostFitGenomes_.size(); ++i) {
@@ -67,7 +76,12 @@ void StatisticsReporter::saveGenomeFitness(const std::string& delimiter) const {
                  text::shortestNumber(meanFitness_[i]) + delimiter +
                  text::shortestNumber(stdevFitness_[i]) + "\n";
     }
-    files::replaceFileWhole(kGenomeFitnessFile, table);
+    return table;
+}
+
+void StatisticsReporter::saveGenomeFitness(const std::string& delimiter,
+                                           const std::string& folder) const {
+    files::replaceFileWhole(pathIn(folder, kGenomeFitnessFile), genomeFitnessTable(delimiter));
 }
 
 std::string StatisticsReporter::speciesTable(
@@ -91,19 +105,27 @@ std::string StatisticsReporter::speciesTable(
     return table;
 }
 
-void StatisticsReporter::saveSpeciesCount(const std::string& delimiter) const {
-    files::replaceFileWhole(kSpeciesSizesFile,
-                            speciesTable(delimiter, [](const SpeciesRecord* record) {
-                                return std::to_string(record == nullptr ? 0 : record->size);
-                            }));
+std::string StatisticsReporter::speciesCountTable(const std::string& delimiter) const {
+    return speciesTable(delimiter, [](const SpeciesRecord* record) {
+        return std::to_string(record == nullptr ? 0 : record->size);
+    });
 }
 
-void StatisticsReporter::saveSpeciesFitness(const std::string& delimiter) const {
+std::string StatisticsReporter::speciesFitnessTable(const std::string& delimiter) const {
     // A species absent in a generation leaves its cell empty.
-    files::replaceFileWhole(
-        kSpeciesFitnessFile, speciesTable(delimiter, [](const SpeciesRecord* record) {
-            return record == nullptr ? std::string() : text::shortestNumber(record->meanFitness);
-        }));
+    return speciesTable(delimiter, [](const SpeciesRecord* record) {
+        return record == nullptr ? std::string() : text::shortestNumber(record->meanFitness);
+    });
+}
+
+void StatisticsReporter::saveSpeciesCount(const std::string& delimiter,
+                                          const std::string& folder) const {
+    files::replaceFileWhole(pathIn(folder, kSpeciesSizesFile), speciesCountTable(delimiter));
+}
+
+void StatisticsReporter::saveSpeciesFitness(const std::string& delimiter,
+                                            const std::string& folder) const {
+    files::replaceFileWhole(pathIn(folder, kSpeciesFitnessFile), speciesFitnessTable(delimiter));
 }
 
 }  // namespace neat

@@ -12,8 +12,8 @@ namespace neat {
 struct CheckpointAccess;
 
 // Collects the history of a run and saves it as three delimited tables in the
-// working directory, each with a header row and one row per evaluated
-// generation:
+// folder it is given (the working directory for an empty one), each with a header row and one row
+// per evaluated generation:
 //   genome_fitness.csv   generation, best_fitness, mean_fitness, stdev_fitness
 //                        (the population standard deviation, as the console
 //                        report shows it)
@@ -45,9 +45,17 @@ class StatisticsReporter : public Reporter {
     const std::vector<double>& meanFitness() const { return meanFitness_; }
     const std::vector<double>& stdevFitness() const { return stdevFitness_; }
 
-    void saveGenomeFitness(const std::string& delimiter) const;
-    void saveSpeciesCount(const std::string& delimiter) const;
-    void saveSpeciesFitness(const std::string& delimiter) const;
+    // Each replaces its table in `folder`; the name is the table's alone
+    // when `folder` is empty, so the file is named as the caller gave it.
+    // The three tables as text, for a caller that writes them with other
+    // files as one result.
+    std::string genomeFitnessTable(const std::string& delimiter) const;
+    std::string speciesCountTable(const std::string& delimiter) const;
+    std::string speciesFitnessTable(const std::string& delimiter) const;
+
+    void saveGenomeFitness(const std::string& delimiter, const std::string& folder = "") const;
+    void saveSpeciesCount(const std::string& delimiter, const std::string& folder = "") const;
+    void saveSpeciesFitness(const std::string& delimiter, const std::string& folder = "") const;
 
   private:
     friend struct CheckpointAccess;

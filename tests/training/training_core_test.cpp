@@ -1,0 +1,82 @@
+// The training core writes a run's results where it is told, leaving the
+// working directory alone, and hands on the run's winner.
+
+#include "training/training_core.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "neat/evolution/evolution_error.h"
+#include "neat/genome/genome_text.h"
+#include "support/scratch_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+neat::Config smallConfig() {
+    neat::Config config = neat::Config::load(ZINDLE_SHIPPED_CONFIG);
+    config.run.populationSize = 20;
+    return config;
+}
+
+// Fitness from the genome's key alone: cheap, and the same in every run.
+void keyFitness(const neat::GenomeList& genomes, const neat::Config& /*config*/) {
+    for (const auto& entry : genomes) {
+        entry.second->fitness = static_cast<double>(entry.first % 7);
+    }
+}
+
+TEST(TrainingCore, WritesTheResultsIntoTheFolderGivenAndNothingIntoTheWorkingDirectory) {
+    ScratchDir scratch;
+    const fs::path out = scratch.file("results");
+    fs::create_directories(out);
+    const fs::path workingBefore = fs::current_path();
+    const auto entriesBefore = std::distance(fs::directory_iterator(workingBefore), {});
+
+    const neat::Config config = smallConfig();
+    neat::Population population(config, 5);
+    training::TrainingCore core(population);
+    core.play(keyFitness, 3);
+    std::vector<std::string> announced;
+    core.writeResults(out.string(),
+                      [&announced](const std::string& file) { announced.push_back(file); });
+
+    EXPECT_EQ(fs::current_path(), workingBefore);
+    EXPECT_EQ(std::distance(fs::directory_iterator(workingBefore), {}), entriesBefore);
+    const std::vector<std::string> expected{"genome_fitness.csv", "species_sizes.csv",
+                                            "species_fitness.csv", "genom.txt"};
+    EXPECT_EQ(announced, expected);
+    for (const std::string& name : expected) {
+        EXPECT_TRUE(fs::is_regular_file(out / name)) << name;
+    }
+    EXPECT_EQ(readFile(out / "genom.txt"),
+              neat::toText(core.winner()) + neat::toText(core.statistics().bestGenome()));
+    EXPECT_EQ(readFile(out / "genome_fitness.csv").substr(0, 11), "generation,");
+}
+
+TEST(TrainingCore, HasNoWinnerBeforeAGenerationIsPlayed) {
+    const neat::Config config = smallConfig();
+    neat::Population population(config, 5);
+    const training::TrainingCore core(population);
+    EXPECT_THROW(core.winner(), neat::EvolutionError);
+}
+
+// The rule zindle-lab runs have always used: changing it changes every run.
+TEST(TrainingCore, DrawsARunsCoursesFromTheSeedByTheOneRule) {
+    EXPECT_EQ(training::courseSeed(0), 0x9e3779b97f4a7c15ull);
+    EXPECT_EQ(training::courseSeed(42), 42ull ^ 0x9e3779b97f4a7c15ull);
+}
+
+}  // namespace
