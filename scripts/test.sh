@@ -21,8 +21,21 @@ stage "build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S "$root" -B "$root/build-sanitize" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DZINDLE_SANITIZE=ON -DZINDLE_BUILD_BENCH=OFF >/dev/null
 cmake --build "$root/build-sanitize" -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir "$root/build-sanitize" -j "$jobs" --output-on-failure
+# zindle-lab carries LeakSanitizer's suppressions for the libraries behind
+# `report` (src/lab/leak_suppressions.cpp), so the tests that run it end to
+# end check its own code for leaks and nothing else.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+ctest --test-dir "$root/build-sanitize" -j "$jobs" --output-on-failure
+# The README's worked example, train then report, under the sanitizers.
+lab_run=$(mktemp -d)
+trap 'rm -rf "$lab_run"' EXIT
+"$root/build-sanitize/src/lab/zindle-lab" train --seed 7 --generations 3 --max-frames 2000 \
+  --out "$lab_run/run" >/dev/null
+"$root/build-sanitize/src/lab/zindle-lab" report --dir "$lab_run/run" --out "$lab_run/report"
+"$root/build-sanitize/src/lab/zindle-lab" report --dir "$lab_run/run" --out "$lab_run/svg" \
+  --format svg
+unset ASAN_OPTIONS UBSAN_OPTIONS
 
 if [[ -x "$root/scripts/fuzz.sh" ]]; then
   stage "fuzzing"

@@ -65,6 +65,11 @@ const Malformed kMalformed[] = {
     {"FitnessGenerationNegative", fitness, kFitnessHeader + "-1,1,1,0\n", "line 2: expected '<gen"},
     {"FitnessInfinite", fitness, kFitnessHeader + "0,inf,1,0\n", "line 2: expected '<gen"},
     {"FitnessNaN", fitness, kFitnessHeader + "0,1,nan,0\n", "line 2: expected '<gen"},
+    // Finite, but beyond what an axis can be scaled to: the plot came out empty.
+    {"FitnessHuge", fitness, kFitnessHeader + "0,1e308,1,0\n",
+     "line 2: expected numbers of at most 1e15 in size, got '0,1e308,1,0'"},
+    {"SpeciesFitnessHuge", speciesFitness, "generation,species_1\n0,-1e16\n",
+     "line 2: expected numbers of at most 1e15 in size"},
     {"FitnessNegativeSpread", fitness, kFitnessHeader + "0,1,1,-0.5\n", "line 2: expected '<gen"},
     {"FitnessTrailingText", fitness, kFitnessHeader + "0,1,1x,0\n", "line 2: expected '<gen"},
     {"SizesNoSpeciesColumn", sizes, "generation\n0\n", "line 1: expected the header"},

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <system_error>
 
+#include "lab/report/report_error.h"
+
 namespace lab {
 namespace {
 
@@ -60,6 +62,15 @@ bool parseCountCell(const std::string& cell, int& value) {
     const char* end = cell.data() + cell.size();
     const auto result = std::from_chars(cell.data(), end, value);
     return !cell.empty() && result.ec == std::errc() && result.ptr == end && value >= 0;
+}
+
+void checkPlottable(const std::string& file, int line, const std::string& text,
+                    std::initializer_list<double> values) {
+    for (const double value : values) {
+        if (std::fabs(value) > kLargestTableNumber) {
+            throw errorAtLine(file, line, "numbers of at most 1e15 in size", text);
+        }
+    }
 }
 
 }  // namespace lab

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -17,9 +18,18 @@ struct CsvRow {
 // return is dropped from every line.
 std::vector<CsvRow> splitCsv(const std::string& text);
 
+// Far beyond any fitness a run can reach (0.01 per frame), and far below what
+// the plotting library can scale an axis to: near 1e308 it draws nothing.
+constexpr double kLargestTableNumber = 1e15;
+
 // Reads a whole cell as a number; false for anything else (no partial reads,
 // no infinities or NaN).
 bool parseFiniteCell(const std::string& cell, double& value);
 bool parseCountCell(const std::string& cell, int& value);  // 0 ... INT_MAX
+
+// Throws ReportError for line `line` of `file` (text `text`) when a value
+// is larger in size than kLargestTableNumber.
+void checkPlottable(const std::string& file, int line, const std::string& text,
+                    std::initializer_list<double> values);
 
 }  // namespace lab

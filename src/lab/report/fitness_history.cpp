@@ -47,6 +47,7 @@ FitnessHistory parseFitnessHistory(const std::string& text, const std::string& f
         if (!ok) {
             throw errorAtLine(file, row.line, rowForm, row.text);
         }
+        checkPlottable(file, row.line, row.text, {best, mean, stdev});
         history.generations.push_back(generation);
         history.best.push_back(best);
         history.mean.push_back(mean);

@@ -71,6 +71,9 @@ SpeciesHistory parseSpeciesTable(const std::string& text, const std::string& fil
             } else {
                 double fitness = 0.0;
                 ok = parseFiniteCell(cell, fitness);
+                if (ok) {
+                    checkPlottable(file, row.line, row.text, {fitness});
+                }
                 values.emplace_back(fitness);
             }
         }
