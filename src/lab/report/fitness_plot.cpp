@@ -94,7 +94,7 @@ void drawLegend(bool withSpread) {
 
 }  // namespace
 
-void drawFitnessPlot(const FitnessHistory& history, PendingFile& file, PictureFormat format) {
+void drawFitnessPlot(const FitnessHistory& history, files::ResultFile& file, PictureFormat format) {
     PlotStream stream(file, format, kFirstFreeColour);
     stream.setColour(kBestColour, {214, 39, 40});
     stream.setColour(kMeanColour, {31, 119, 180});

@@ -14,7 +14,7 @@ namespace lab {
 namespace {
 
 // The file being drawn, for the exit handler below.
-const PendingFile* drawing = nullptr;
+const files::ResultFile* drawing = nullptr;
 
 // PLplot ends the process on errors it considers fatal. Should that happen in
 // spite of the checks made before drawing, the message stays one line and no
@@ -49,7 +49,7 @@ bool deviceAvailable(const char* name) {
 
 }  // namespace
 
-PlotStream::PlotStream(PendingFile& file, PictureFormat format, int colours) : file_(file) {
+PlotStream::PlotStream(files::ResultFile& file, PictureFormat format, int colours) : file_(file) {
     const char* device = format == PictureFormat::Png ? "pngcairo" : "svgcairo";
     // Asked for a device it does not have, PLplot would prompt on the terminal.
     if (!deviceAvailable(device)) {

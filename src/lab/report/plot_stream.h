@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "lab/report/pending_file.h"
+#include "files/result_set.h"
 #include "lab/report/picture_format.h"
 
 namespace lab {
@@ -33,7 +33,7 @@ enum PlotColour : int {
 class PlotStream {
   public:
     // `colours` slots in the colour map: the fixed ones above plus the plot's own.
-    PlotStream(PendingFile& file, PictureFormat format, int colours);
+    PlotStream(files::ResultFile& file, PictureFormat format, int colours);
     // Ends the stream if finish() was not reached.
     ~PlotStream();
     PlotStream(const PlotStream&) = delete;
@@ -48,7 +48,7 @@ class PlotStream {
   private:
     void end();
 
-    PendingFile& file_;
+    files::ResultFile& file_;
     int stream_ = -1;
     int previousStream_ = 0;
     int errorCode_ = 0;

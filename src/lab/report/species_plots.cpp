@@ -35,7 +35,8 @@ std::vector<double> generationsOf(const SpeciesHistory& history) {
 
 }  // namespace
 
-void drawSpeciesSizesPlot(const SpeciesHistory& sizes, PendingFile& file, PictureFormat format) {
+void drawSpeciesSizesPlot(const SpeciesHistory& sizes, files::ResultFile& file,
+                          PictureFormat format) {
     const std::size_t generations = sizes.generations.size();
     const std::size_t species = sizes.speciesIds.size();
     PlotStream stream(file, format, speciesSlot(species));
@@ -114,7 +115,7 @@ void drawSpeciesSizesPlot(const SpeciesHistory& sizes, PendingFile& file, Pictur
     stream.finish();
 }
 
-void drawSpeciesFitnessPlot(const SpeciesHistory& fitness, PendingFile& file,
+void drawSpeciesFitnessPlot(const SpeciesHistory& fitness, files::ResultFile& file,
                             PictureFormat format) {
     const std::size_t generations = fitness.generations.size();
     const std::size_t species = fitness.speciesIds.size();

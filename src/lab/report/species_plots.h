@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lab/report/pending_file.h"
+#include "files/result_set.h"
 #include "lab/report/picture_format.h"
 #include "lab/report/species_history.h"
 
@@ -9,12 +9,14 @@ namespace lab {
 // Species sizes per generation stacked on each other, one colour per species
 // id (the lowest id at the bottom), each band labelled with its id where it is
 // thick enough, so that births, growth and extinctions show.
-void drawSpeciesSizesPlot(const SpeciesHistory& sizes, PendingFile& file, PictureFormat format);
+void drawSpeciesSizesPlot(const SpeciesHistory& sizes, files::ResultFile& file,
+                          PictureFormat format);
 
 // Each species' mean fitness per generation as a line in the species' colour,
 // broken where the species did not exist. The species with the highest mean
 // fitness over the run (all of them when there are few) are drawn strong and
 // labelled with their ids, the others faint behind them.
-void drawSpeciesFitnessPlot(const SpeciesHistory& fitness, PendingFile& file, PictureFormat format);
+void drawSpeciesFitnessPlot(const SpeciesHistory& fitness, files::ResultFile& file,
+                            PictureFormat format);
 
 }  // namespace lab
