@@ -257,9 +257,12 @@ TEST(ConfigTest, LinesOutsideTheDocumentedFormsAreRefusedWithTheirNumber) {
         {"indented comment", "elitism = 4\n", "elitism = 4\n\t# four\n",
          "expected a key, [section] header or comment in the first column (indented lines are "
          "not allowed), got '\t# four'"},
-        {"byte order mark", "# every key", "\xEF\xBB\xBF# every key",
-         "expected 'key = value', a [section] header or a # comment, got '\xEF\xBB\xBF# every "
-         "key, with values unlike the built-in defaults'"},
+        // Only the start of the file may carry one (see below).
+        {"byte order mark inside the file", "elitism = 4\n",
+         "\xEF\xBB\xBF"
+         "elitism = 4\n",
+         "expected 'key = value', a [section] header or a # comment, got '\xEF\xBB\xBF"
+         "elitism = 4'"},
     };
     for (const Case& c : cases) {
         const std::string text = replaced(neat_test::completeConfigText(), c.from, c.to);
@@ -270,6 +273,19 @@ TEST(ConfigTest, LinesOutsideTheDocumentedFormsAreRefusedWithTheirNumber) {
         }
         EXPECT_EQ(errorOf(text), "test.cfg:" + std::to_string(line) + ": " + c.message) << c.name;
     }
+}
+
+// Some editors start a UTF-8 file with a byte-order mark; it is not part of
+// the first line, and the configuration is the same without it.
+TEST(ConfigTest, AByteOrderMarkAtTheStartIsSkipped) {
+    const std::string text = neat_test::completeConfigText();
+    const neat::Config plain = neat::Config::parse(text, "test.cfg");
+    const neat::Config marked = neat::Config::parse("\xEF\xBB\xBF" + text, "test.cfg");
+    EXPECT_EQ(marked.run.populationSize, plain.run.populationSize);
+    EXPECT_EQ(marked.run.fitnessThreshold, plain.run.fitnessThreshold);
+    EXPECT_EQ(marked.reproduction.elitism, plain.reproduction.elitism);
+    EXPECT_EQ(neat::withoutByteOrderMark("\xEF\xBB\xBF" + text), text);
+    EXPECT_EQ(neat::withoutByteOrderMark(text), text);
 }
 
 // What the documented format allows is read the same however it is spelt.
