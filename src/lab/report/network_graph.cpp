@@ -9,13 +9,12 @@
 #include <vector>
 
 #include "lab/report/report_error.h"
+#include "training/sensor_names.h"
 
 namespace lab {
 namespace {
 
-constexpr int kGameInputs = 4;
-const char* const kInputNames[kGameInputs] = {"height", "distance to pipe",
-                                              "distance to lower pipe", "distance to upper pipe"};
+constexpr int kGameInputs = SENSOR_COUNT;
 constexpr const char* kPositive = "#1f77b4";
 constexpr const char* kNegative = "#d62728";
 constexpr const char* kFont = "DejaVu Sans";
@@ -67,7 +66,7 @@ void GraphCloser::operator()(Agraph_s* graph) const {
 std::string inputName(int inputKey) {
     const int index = -inputKey - 1;
     if (index >= 0 && index < kGameInputs) {
-        return kInputNames[index];
+        return SENSOR_NAMES[index];
     }
     return "input " + std::to_string(-inputKey);
 }
