@@ -113,6 +113,9 @@ std::string escapeHtml(const std::string& text) {
 std::string indexPage(const RunFiles& run, const std::string& runName, PictureFormat format) {
     std::string html =
         "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+        // Without it a phone lays the page out 980 px wide and shrinks it,
+        // text and all, to its screen.
+        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
         "<title>Zindle run report: " +
         escapeHtml(runName) +
         "</title>\n<style>\n"
@@ -120,7 +123,10 @@ std::string indexPage(const RunFiles& run, const std::string& runName, PictureFo
         "th { text-align: left; padding-right: 1em; }\n"
         "td { padding-right: 1em; }\n"
         "figure { margin: 2em 0; }\n"
-        "img { max-width: 100%; height: auto; border: 1px solid #ddd; }\n"
+        "img { max-width: 100%; height: auto; border: 1px solid #ddd; box-sizing: border-box; }\n"
+        "table { border-collapse: collapse; }\n"
+        "td, th { overflow-wrap: anywhere; }\n"
+        "@media (max-width: 600px) { body { margin: 1em; } th, td { padding-right: 0.5em; } }\n"
         "</style>\n</head>\n<body>\n<h1>Zindle run report</h1>\n";
     html += figures(run, runName);
     html += figure(Picture::Fitness, format,
