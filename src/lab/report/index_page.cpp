@@ -77,9 +77,11 @@ std::string connectionTable(const neat::Genome& champion) {
 
 std::string figure(Picture picture, PictureFormat format, const std::string& caption) {
     const std::string file = escapeHtml(pictureFileName(picture, format));
-    return "<figure><img src=\"" + file + "\" alt=\"" + escapeHtml(caption) +
-           "\" width=\"960\" height=\"600\"><figcaption>" + escapeHtml(caption) +
-           "</figcaption></figure>\n";
+    // Linked to itself: on a narrow screen the picture is shrunk to fit, and
+    // a tap opens it at full size.
+    return "<figure><a href=\"" + file + "\"><img src=\"" + file + "\" alt=\"" +
+           escapeHtml(caption) + "\" width=\"960\" height=\"600\"></a><figcaption>" +
+           escapeHtml(caption) + "</figcaption></figure>\n";
 }
 
 }  // namespace
@@ -140,7 +142,9 @@ std::string indexPage(const RunFiles& run, const std::string& runName, PictureFo
         "many species, the fittest few stand out with their ids.");
     html += figure(Picture::Network, format,
                    "The champion (first genome of genom.txt): inputs on the left, the jump output "
-                   "on the right; disabled connections are left out.");
+                   "on the right, hidden nodes in layers between; blue for a positive and red for "
+                   "a negative weight, wider for a larger one; disabled connections are left "
+                   "out.");
     html += "<h2>The champion's connections</h2>\n" + connectionTable(run.champion);
     html += "</body>\n</html>\n";
     return html;
