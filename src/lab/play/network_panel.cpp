@@ -136,6 +136,9 @@ NetworkPanel::NetworkPanel(const neat::Genome& genome, const neat::GenomeConfig&
         }
     }
     readsInputs_ = !links_.empty();
+    for (int output = 0; output < config.numOutputs; ++output) {
+        outputSlots_.push_back(slotOf.at(output));
+    }
     keysHelp_ =
         draw::renderText(font_, "Space pause   Right step   + - speed   N next   Q quit", DIM_TEXT);
 }
@@ -150,11 +153,10 @@ void NetworkPanel::update(const GenerationWorld& world) {
               values_.begin());
     const neat::NetworkOutputs outputs = network.lastOutputs();
     jumpOutput_ = outputs.size() > 0 ? outputs[0] : 0.0;
-    if (!readsInputs_) {
-        // Worked out once at creation: only the outputs hold them.
-        for (std::size_t k = 0; k < outputs.size() && inputCount_ + k < values_.size(); ++k) {
-            values_[inputCount_ + k] = outputs[k];
-        }
+    // A network without an enabled connection works its outputs out once,
+    // at creation, and keeps them only where activate() returns them from.
+    for (std::size_t k = 0; k < outputs.size() && k < outputSlots_.size(); ++k) {
+        values_[outputSlots_[k]] = outputs[k];
     }
     seen_ = true;
 }

@@ -66,7 +66,8 @@ class NetworkPanel {
     // The last frame's values, by slot, and the first output.
     std::vector<double> values_;
     double jumpOutput_ = 0.0;
-    // A network without an enabled connection reads no input.
+    std::vector<std::size_t> outputSlots_;  // by output key
+    // A network none of whose drawn connections reads an input.
     bool readsInputs_ = true;
     bool seen_ = false;
 };
