@@ -1,18 +1,12 @@
 #include "text/checksum_line.h"
 
-#include <cstdio>
+#include "text/number_text.h"
 
 namespace text {
 
 namespace {
 
 constexpr const char* kForm = "'checksum <16 hex digits>'";
-
-std::string hex(std::uint64_t value) {
-    char buffer[17];
-    std::snprintf(buffer, sizeof buffer, "%016llx", static_cast<unsigned long long>(value));
-    return buffer;
-}
 
 }  // namespace
 
@@ -26,7 +20,7 @@ std::uint64_t fnv1a64(std::string_view bytes) {
 }
 
 std::string checksumLine(std::string_view text) {
-    return "checksum " + hex(fnv1a64(text)) + "\n";
+    return "checksum " + hexNumber(fnv1a64(text)) + "\n";
 }
 
 void readChecksumLine(LineReader& reader) {
@@ -39,7 +33,7 @@ void readChecksumLine(LineReader& reader) {
     if (line.words.size() != 2 || line.words[0] != "checksum") {
         reader.fail(kForm);
     }
-    const std::string expected = hex(fnv1a64(reader.textBefore()));
+    const std::string expected = hexNumber(fnv1a64(reader.textBefore()));
     if (line.words[1] != expected) {
         reader.fail("'checksum " + expected +
                     "', the checksum of the lines above it (the file "

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,10 @@ namespace text {
 // "-3", "1e-05". The one way numbers are written to files and messages, so
 // that what a file holds and what an error quotes always agree.
 std::string shortestNumber(double value);
+
+// `value` as 16 lower-case hex digits, e.g. "00000000000000ff": the form of
+// hashes and fingerprints in files.
+std::string hexNumber(std::uint64_t value);
 
 // The number that the whole of `word` spells in decimal (for floating
 // point, as std::from_chars reads it, "nan" and "inf" included); empty for

@@ -1,6 +1,5 @@
 #include "lab/train/run_checkpoint.h"
 
-#include <cstdio>
 #include <sstream>
 
 #include "lab/common/lab_error.h"
@@ -8,16 +7,11 @@
 #include "neat/evolution/checkpoint.h"
 #include "text/checksum_line.h"
 #include "text/line_reader.h"
+#include "text/number_text.h"
 
 namespace {
 
 constexpr const char* kMagic = "zindle-lab checkpoint 1";
-
-std::string hex(std::uint64_t value) {
-    char buffer[17];
-    std::snprintf(buffer, sizeof buffer, "%016llx", static_cast<unsigned long long>(value));
-    return buffer;
-}
 
 // The value of a "<key> <number>" line.
 template <typename T>
@@ -57,7 +51,7 @@ std::string writeRunCheckpoint(const RunState& run, const GameConfig& game,
                                const neat::StatisticsReporter& stats) {
     std::ostringstream out;
     out << kMagic << "\n";
-    out << "config " << hex(game.fingerprint) << "\n";
+    out << "config " << text::hexNumber(game.fingerprint) << "\n";
     out << "seed " << run.seed << "\n";
     out << "courses " << run.courses << "\n";
     out << "max-frames " << run.maxFrames << "\n";
@@ -81,9 +75,9 @@ RunState readRunCheckpoint(const std::string& path, const GameConfig& game,
             reader.fail("'" + std::string(kMagic) + "'");
         }
         reader.expect("config", 2, "'config <fingerprint>'");
-        if (reader.line().words[1] != hex(game.fingerprint)) {
+        if (reader.line().words[1] != text::hexNumber(game.fingerprint)) {
             reader.fail("a checkpoint of the configuration " + game.path + " (fingerprint " +
-                        hex(game.fingerprint) + ")");
+                        text::hexNumber(game.fingerprint) + ")");
         }
         run.seed = numberLine<std::uint64_t>(reader, "seed", "'seed <number>'");
         const std::string coursesForm = "'courses <number of at least 1>'";
