@@ -14,7 +14,10 @@ packages=(
   # the status-line font and a sans fallback
   fonts-comic-neue fonts-dejavu-core fontconfig
   # tests and benchmarks
-  libgtest-dev libbenchmark-dev xvfb libx11-dev libxdamage-dev
+  libgtest-dev libbenchmark-dev xvfb libx11-dev libxdamage-dev libxtst-dev
+  # the report page checked in a real browser, spoken to over its DevTools
+  # protocol
+  chromium nlohmann-json3-dev
   # fuzzing
   clang libclang-rt-14-dev
 )

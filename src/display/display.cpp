@@ -12,8 +12,10 @@ constexpr int FONT_SIZE = 30;
 
 }  // namespace
 
-Display::Display()
-    : window_(CAPTION, WINDOW_WIDTH, WINDOW_HEIGHT),
+Display::Display() : Display(WINDOW_WIDTH) {}
+
+Display::Display(int width)
+    : window_(CAPTION, width, WINDOW_HEIGHT),
       font_(draw::Font::openFamily(FONT_FAMILY, FONT_SIZE)) {}
 
 void Display::shutDown() {

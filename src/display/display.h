@@ -5,12 +5,14 @@
 #include "draw/window.h"
 
 // What start-up leaves for the whole process: the window, captioned "Zindle"
-// and sized WINDOW_WIDTH × WINDOW_HEIGHT, and the font of the status lines.
+// and sized WINDOW_WIDTH × WINDOW_HEIGHT (wider for a viewer that shows more
+// beside the play field), and the font of the status lines.
 class Display {
   public:
     // Brings up the platform and opens the window, then looks up the font.
     // Throws draw::DrawError naming the window or the font family.
     Display();
+    explicit Display(int width);
 
     draw::Surface& window() { return window_.surface(); }
     const draw::Font& font() const { return font_; }
@@ -19,6 +21,8 @@ class Display {
     void present() { window_.present(); }
     // Takes all pending events; true when the window was asked to close.
     bool closeRequested() { return window_.closeRequested(); }
+    // Takes all pending events: a close request and the viewer's keys.
+    draw::WindowInput takeInput() { return window_.takeInput(); }
     // Closes the font and the window and shuts the platform down, for a
     // program that is about to end without unwinding to this object.
     void shutDown();

@@ -9,6 +9,9 @@
 #include "playfield/floor.h"
 #include "playfield/obstacle.h"
 
+// The first status line's label in the training run.
+constexpr const char* GENERATION_LABEL = "Generacija: ";
+
 // Paints one whole frame onto `window` from scratch, without presenting it:
 // black, the obstacles, the balls, the floor (each over what came before),
 // then the lines "Generacija: <generation>" at (0, 500) and
@@ -17,10 +20,10 @@
 void composeFrame(draw::Surface& window, const draw::Font& font,
                   const std::vector<Obstacle>& obstacles, const std::vector<Ball>& balls,
                   const Floor& floor, int generation, double fitness,
-                  const char* counterLabel = "Generacija: ");
+                  const char* counterLabel = GENERATION_LABEL);
 
 // Composes the frame on the display's window and presents it: the one place
 // where a frame is shown.
 void drawFrame(Display& display, const std::vector<Obstacle>& obstacles,
                const std::vector<Ball>& balls, const Floor& floor, int generation, double fitness,
-               const char* counterLabel = "Generacija: ");
+               const char* counterLabel = GENERATION_LABEL);

@@ -4,6 +4,8 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <optional>
+
 #include "draw/draw_error.h"
 #include "draw/sdl_error.h"
 
@@ -65,14 +67,50 @@ void Window::present() {
     }
 }
 
+namespace {
+
+std::optional<Key> viewerKey(SDL_Keycode code) {
+    switch (code) {
+        case SDLK_SPACE:
+            return Key::Pause;
+        case SDLK_RIGHT:
+            return Key::Step;
+        case SDLK_PLUS:
+        case SDLK_EQUALS:
+        case SDLK_KP_PLUS:
+            return Key::Faster;
+        case SDLK_MINUS:
+        case SDLK_KP_MINUS:
+            return Key::Slower;
+        case SDLK_n:
+            return Key::Next;
+        case SDLK_ESCAPE:
+        case SDLK_q:
+            return Key::Quit;
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace
+
 bool Window::closeRequested() {
-    bool requested = false;
+    return takeInput().closeRequested;
+}
+
+WindowInput Window::takeInput() {
+    WindowInput input;
     bool resized = false;
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         if (event.type == SDL_QUIT ||
             (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
-            requested = true;
+            input.closeRequested = true;
+        }
+        if (event.type == SDL_KEYDOWN) {
+            if (const std::optional<Key> key = viewerKey(event.key.keysym.sym)) {
+                input.keys.push_back(*key);
+            }
         }
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             resized = true;
@@ -87,7 +125,7 @@ bool Window::closeRequested() {
     if (resized && !takeSurface()) {
         throw DrawError(sdlFailure("window", "cannot get the drawing surface after a resize"));
     }
-    return requested;
+    return input;
 }
 
 void Window::shutDown() {

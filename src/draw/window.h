@@ -1,12 +1,24 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "draw/surface.h"
 
 struct SDL_Window;
 
 namespace draw {
+
+// The keys a viewer of the game presses, by what they ask for: Space, the
+// right arrow, + (also = and the keypad's +), - (also the keypad's -), N,
+// and Escape or Q.
+enum class Key { Pause, Step, Faster, Slower, Next, Quit };
+
+// What the events taken at once asked for.
+struct WindowInput {
+    bool closeRequested = false;
+    std::vector<Key> keys;  // in the order they were pressed
+};
 
 // The program's one window and the graphics platform behind it. Creating it
 // brings up SDL (video and events), SDL_image (PNG) and SDL_ttf; destroying it
@@ -33,6 +45,9 @@ class Window {
     // surface() becomes the surface of the new size; other events are
     // dropped. Throws DrawError when the new surface cannot be had.
     bool closeRequested();
+    // The same, and also the viewer's keys (key repeats included, other keys
+    // dropped).
+    WindowInput takeInput();
 
     // Closes the window and shuts the platform down; later calls do nothing.
     void shutDown();

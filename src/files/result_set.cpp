@@ -1,6 +1,7 @@
 #include "files/result_set.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,7 +19,28 @@ namespace {
                              ")");
 }
 
-// mkstemp makes the file private; a result file gets the usual permissions.
+// Six letters or digits from the kernel's random source: a name no one can
+// guess, as mkstemp makes them.
+std::string unguessableSuffix() {
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char bytes[6] = {};
+    std::size_t got = 0;
+    while (got < sizeof bytes) {
+        const ssize_t n = ::getrandom(bytes + got, sizeof bytes - got, 0);
+        if (n < 0 && errno != EINTR) {
+            throw std::runtime_error(std::string("cannot draw a temporary name (") +
+                                     std::strerror(errno) + ")");
+        }
+        got += n > 0 ? static_cast<std::size_t>(n) : 0;
+    }
+    std::string suffix;
+    for (const unsigned char byte : bytes) {
+        suffix += kLetters[byte % (sizeof kLetters - 1)];
+    }
+    return suffix;
+}
+
+// The temporary is made private; a result file gets the usual permissions.
 mode_t usualFileMode() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -57,17 +79,30 @@ std::filesystem::path keptName(const std::filesystem::path& temporary) {
 }  // namespace
 
 ResultFile::ResultFile(std::filesystem::path finalPath) : finalPath_(std::move(finalPath)) {
-    std::string temporary = finalPath_.string() + ".tmp-XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) {
-        fail(finalPath_, "write", errno);
+    // The name is remembered before the file exists, so that a signal at any
+    // moment finds every file made (removing one not yet made is harmless).
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporaryPath_ = finalPath_.string() + ".tmp-" + unguessableSuffix();
+        slot_ = rememberUnfinished(temporaryPath_.c_str());
+        fd = ::open(temporaryPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                    0600);
+        if (fd < 0) {
+            const int error = errno;
+            forgetUnfinished(slot_);
+            slot_ = -1;
+            if (error != EEXIST) {
+                fail(finalPath_, "write", error);
+            }
+        }
     }
-    temporaryPath_ = temporary;
-    slot_ = rememberUnfinished(temporary.c_str());
+    if (fd < 0) {
+        fail(finalPath_, "write", EEXIST);
+    }
     if (::fchmod(fd, usualFileMode()) != 0 || (stream_ = ::fdopen(fd, "wb")) == nullptr) {
         const int error = errno;
         ::close(fd);
-        ::unlink(temporary.c_str());
+        ::unlink(temporaryPath_.c_str());
         forgetUnfinished(slot_);
         fail(finalPath_, "write", error);
     }
@@ -158,13 +193,17 @@ void ResultSet::commit() {
     };
     for (std::size_t i = 0; i < files_.size(); ++i) {
         const std::filesystem::path earlier = keptName(files_[i]->temporaryPath());
+        keptSlots[i] = rememberUnfinished(earlier.c_str());
         if (::link(files_[i]->finalPath().c_str(), earlier.c_str()) == 0) {
             kept[i] = true;
-            keptSlots[i] = rememberUnfinished(earlier.c_str());
-        } else if (errno != ENOENT) {
+        } else {
             const int error = errno;
-            dropKept();
-            fail(files_[i]->finalPath(), "replace", error);
+            forgetUnfinished(keptSlots[i]);
+            keptSlots[i] = -1;
+            if (error != ENOENT) {
+                dropKept();
+                fail(files_[i]->finalPath(), "replace", error);
+            }
         }
     }
     for (std::size_t i = 0; i < files_.size(); ++i) {

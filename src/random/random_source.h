@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <random>
+#include <string>
+#include <string_view>
 
 // The one kind of random source in the system. Every draw goes through an
 // instance of this class, so a test or benchmark fixes a run by giving a seed,
@@ -41,6 +43,15 @@ class RandomSource {
         const double scaled = static_cast<double>(draw) * 0x1p-64;
         return scaled < 1.0 ? scaled : 0x1.fffffffffffffp-1;
     }
+
+    // The engine's whole state as text: its state words and its position
+    // among them, in decimal, separated by single spaces. setStateText()
+    // takes it back; a source given the text of another draws what that one
+    // would have drawn from then on.
+    std::string stateText() const;
+    // Takes up a state written by stateText(). Returns false, and leaves the
+    // source as it was, for any other text.
+    bool setStateText(std::string_view text);
 
     std::mt19937_64& engine() { return engine_; }
     const std::mt19937_64& engine() const { return engine_; }

@@ -1,6 +1,7 @@
 #include "text/number_text.h"
 
 #include <charconv>
+#include <cstdio>
 
 namespace text {
 
@@ -9,6 +10,12 @@ std::string shortestNumber(double value) {
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
+}
+
+std::string hexNumber(std::uint64_t value) {
+    char buffer[17];
+    std::snprintf(buffer, sizeof buffer, "%016llx", static_cast<unsigned long long>(value));
+    return buffer;
 }
 
 }  // namespace text

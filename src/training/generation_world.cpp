@@ -12,8 +12,6 @@
 
 namespace {
 
-// A network asks its ball to jump with a first output strictly above this.
-constexpr double JUMP_THRESHOLD = 0.5;
 // Every frame in play is worth this much fitness, added as a running sum.
 constexpr double FITNESS_PER_FRAME = 0.01;
 

@@ -12,6 +12,9 @@
 #include "random/random_source.h"
 #include "training/course.h"
 
+// A network asks its ball to jump with a first output strictly above this.
+constexpr double JUMP_THRESHOLD = 0.5;
+
 // One generation's course and balls, advanced one frame at a time: spawning,
 // moving and dropping obstacles, crediting, testing, steering and moving the
 // balls. It knows nothing of the window, the clock or the floor picture, so
@@ -63,6 +66,9 @@ class GenerationWorld {
 
     const std::vector<Obstacle>& obstacles() const { return obstacles_; }
     const std::vector<Ball>& balls() const { return balls_; }
+    // The networks of the balls still in play, in ball order, as the last
+    // frame left them (their values() are what that frame computed).
+    const std::vector<neat::FeedForwardNetwork>& networks() const { return nns_; }
     // The genomes of the balls still in play, in ball order.
     const std::vector<neat::Genome*>& genomes() const { return gen_; }
     std::size_t ballsLeft() const { return balls_.size(); }

@@ -95,6 +95,53 @@ TEST(Window, CloseRequestIsFoundAmongAllPendingEventsWhichAreThenGone) {
     }
 }
 
+SDL_Event keyDown(SDL_Keycode code, Uint32 type = SDL_KEYDOWN) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.keysym.sym = code;
+    return event;
+}
+
+TEST(Window, TakesTheViewersKeysInOrderAndDropsOthers) {
+    using draw::Key;
+    struct Case {
+        const char* name;
+        std::vector<SDL_Event> events;
+        std::vector<Key> keys;
+        bool close;
+    };
+    const std::vector<Case> cases = {
+        {"each key",
+         {keyDown(SDLK_SPACE), keyDown(SDLK_RIGHT), keyDown(SDLK_PLUS), keyDown(SDLK_MINUS),
+          keyDown(SDLK_n), keyDown(SDLK_ESCAPE), keyDown(SDLK_q)},
+         {Key::Pause, Key::Step, Key::Faster, Key::Slower, Key::Next, Key::Quit, Key::Quit},
+         false},
+        {"+ without shift and on the keypad",
+         {keyDown(SDLK_EQUALS), keyDown(SDLK_KP_PLUS), keyDown(SDLK_KP_MINUS)},
+         {Key::Faster, Key::Faster, Key::Slower},
+         false},
+        {"releases and other keys dropped",
+         {keyDown(SDLK_SPACE, SDL_KEYUP), keyDown(SDLK_a), keyDown(SDLK_LEFT)},
+         {},
+         false},
+        {"a close request among keys",
+         {keyDown(SDLK_n), quitEvent(), keyDown(SDLK_SPACE)},
+         {Key::Next, Key::Pause},
+         true},
+    };
+    draw::Window window("Zindle", 1000, 600);
+    for (const Case& c : cases) {
+        window.takeInput();  // start from an empty queue
+        for (SDL_Event event : c.events) {
+            ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+        }
+        const draw::WindowInput input = window.takeInput();
+        EXPECT_EQ(input.keys, c.keys) << c.name;
+        EXPECT_EQ(input.closeRequested, c.close) << c.name;
+        EXPECT_TRUE(window.takeInput().keys.empty()) << c.name << ": events left in the queue";
+    }
+}
+
 TEST(Window, CanBeOpenedAgainAfterShutDown) {
     {
         draw::Window first("Zindle", 200, 100);

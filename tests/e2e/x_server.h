@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
-// A private Xvfb server for one test, and a client connection to it.
+// A private Xvfb server for one test, and a client connection to it. Its
+// screen (1920 × 1080) holds the widest window whole, which reading a
+// window's pixels needs.
 class XServer {
   public:
     XServer();  // starts Xvfb on a free display; throws when it cannot

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -9,6 +10,7 @@
 #include "lab/train/lab_training.h"
 #include "lab_files.h"
 #include "support/scratch_dir.h"
+#include "text/checksum_line.h"
 
 namespace fs = std::filesystem;
 
@@ -215,6 +217,110 @@ TEST_F(CheckpointRefusal, OtherSettingsThanTheCheckpointsAreRefusedByOption) {
         }
     }
     expectNothingWritten();
+}
+
+}  // namespace
+
+namespace {
+
+// Drops the checksum line of `text` and writes a fresh one: a file edited by
+// someone who also knew to fix its checksum.
+std::string resealed(const std::string& text) {
+    const std::size_t last = text.rfind('\n', text.size() - 2);
+    const std::string body = text.substr(0, last + 1);
+    return body + text::checksumLine(body);
+}
+
+struct Contradiction {
+    const char* name;
+    const char* after;  // the edit is made after the first occurrence of this
+    const char* from;   // the line starting with this is replaced...
+    const char* to;     // ...by this
+    bool reseal;        // false: the checksum stays as written
+    const char* expected;
+};
+
+std::ostream& operator<<(std::ostream& out, const Contradiction& c) {
+    return out << c.name;
+}
+
+class ContradictoryCheckpoint : public CheckpointRefusal,
+                                public ::testing::WithParamInterface<Contradiction> {};
+
+// Fields that read well one by one but contradict each other or the rest of
+// the file would change the run, or be recorded in run.txt as if the run had
+// used them; each is refused at its own line. Edits the consistency checks
+// cannot see are caught by the checksum line.
+TEST_P(ContradictoryCheckpoint, IsRefusedNamingTheLine) {
+    const Contradiction c = GetParam();
+    std::string text = checkpoint_;
+    const std::size_t anchor = text.find(c.after);
+    ASSERT_NE(anchor, std::string::npos) << c.after;
+    const std::size_t at = text.find(c.from, anchor);
+    ASSERT_NE(at, std::string::npos) << c.from;
+    ASSERT_TRUE(at == 0 || text[at - 1] == '\n');
+    text.replace(at, text.find('\n', at) - at, c.to);
+    if (c.reseal) {
+        text = resealed(text);
+    }
+    const auto lineOf = [&text](std::size_t position) {
+        return 1 + std::count(text.begin(), text.begin() + static_cast<long>(position), '\n');
+    };
+    const long line = c.reseal ? lineOf(at) : lineOf(text.size() - 1);
+
+    const std::string message = refusalOf(text);
+    EXPECT_EQ(message.rfind(scratch_.file("checkpoint.txt") + ": line " + std::to_string(line) +
+                                ": expected " + c.expected,
+                            0),
+              0u)
+        << message;
+    EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+    expectNothingWritten();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ContradictoryCheckpoint,
+    ::testing::Values(
+        Contradiction{"played_zero", "", "played ", "played 0", true, "'played 2'"},
+        Contradiction{"played_ahead", "", "played ", "played 3", true, "'played 2'"},
+        Contradiction{"solved_below_threshold", "", "solved ", "solved 1", true, "'solved 0'"},
+        Contradiction{"generation_out_of_sequence", "engine-state", "generation ", "generation 4",
+                      true, "'generation 1'"},
+        Contradiction{"generation_behind", "engine-state", "generation ", "generation 0", true,
+                      "'generation 1'"},
+        Contradiction{"statistics_row_repeated", "\nstatistics ", "row 1 ", "row 0 0 0 0", true,
+                      "the row of generation 1"},
+        Contradiction{"statistics_row_skipped", "\nstatistics ", "row 1 ", "row 2 0 0 0", true,
+                      "the row of generation 1"},
+        Contradiction{"population_fitness_nan", "\npopulation ", "fitness ", "fitness nan", true,
+                      "'fitness <finite number>'"},
+        Contradiction{"best_fitness_infinite", "\nbest 1\n", "fitness ", "fitness inf", true,
+                      "'fitness <finite number>'"},
+        Contradiction{"statistics_genome_fitness_nan", "\nrow 0 ", "fitness ", "fitness nan", true,
+                      "'fitness <finite number>'"},
+        Contradiction{"seed_edited", "", "seed ", "seed 8", false, "'checksum "},
+        Contradiction{"courses_edited", "", "courses ", "courses 2", false, "'checksum "},
+        Contradiction{"max_frames_edited", "", "max-frames ", "max-frames 3000", false,
+                      "'checksum "},
+        Contradiction{"mean_fitness_edited", "\nstatistics ", "row 0 ", "row 0 0 0 0", false,
+                      "'checksum "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A checkpoint written before checkpoints carried a checksum is refused at
+// the line where the checksum should be, saying why.
+TEST_F(CheckpointRefusal, ACheckpointWithoutItsChecksumLineIsRefusedSayingSo) {
+    const std::string withoutChecksum = checkpoint_.substr(0, checkpoint_.rfind("checksum "));
+    const auto lines = std::count(withoutChecksum.begin(), withoutChecksum.end(), '\n');
+    const std::string message = refusalOf(withoutChecksum);
+    EXPECT_EQ(message, scratch_.file("checkpoint.txt") + ": line " + std::to_string(lines + 1) +
+                           ": expected 'checksum <16 hex digits>' as the last line (files "
+                           "written before checksums were added are not taken up), got 'end of "
+                           "text'");
+    EXPECT_EQ(refusalOf(checkpoint_ + "\n")
+                  .rfind(scratch_.file("checkpoint.txt") + ": line " + std::to_string(lines + 2) +
+                             ": expected nothing after the checksum line",
+                         0),
+              0u);
 }
 
 }  // namespace

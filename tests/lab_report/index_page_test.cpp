@@ -34,6 +34,10 @@ TEST(IndexPage, ShowsThePicturesAndTheRunsFigures) {
         for (const char* stem : {"fitness", "species", "species-fitness", "network"}) {
             EXPECT_EQ(count(page, "src=\"" + std::string(stem) + "." + extension + "\""), 1u)
                 << stem;
+            // Opened at full size from a phone, where the page shrinks it.
+            EXPECT_EQ(count(page, "<a href=\"" + std::string(stem) + "." + extension + "\"><img"),
+                      1u)
+                << stem;
         }
         // The run's name never reaches the page as markup.
         EXPECT_EQ(page.find("<b>"), std::string::npos);

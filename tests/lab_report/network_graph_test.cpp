@@ -127,4 +127,88 @@ TEST(NetworkGraph, InputsTheGameDoesNotFeedAreNumbered) {
     EXPECT_EQ(seen.edges.size(), 1u);
 }
 
+// A full 4-8-1 network, as the shipped configuration starts every genome.
+std::string fullNetwork() {
+    std::string text =
+        "genome 3\nfitness 200\n"
+        "node 0 output bias 1 response 1 activation sigmoid aggregation sum\n";
+    for (int hidden = 1; hidden <= 8; ++hidden) {
+        text += "node " + std::to_string(hidden) +
+                " hidden bias 0.5 response 1 activation sigmoid aggregation sum\n";
+    }
+    for (int input = -4; input <= -1; ++input) {
+        for (int hidden = 1; hidden <= 8; ++hidden) {
+            text += "connection " + std::to_string(input) + " " + std::to_string(hidden) +
+                    " weight " + std::to_string(input * hidden % 7 - 3) + " enabled\n";
+        }
+    }
+    for (int hidden = 1; hidden <= 8; ++hidden) {
+        text += "connection " + std::to_string(hidden) + " 0 weight " + std::to_string(hidden - 4) +
+                ".5 enabled\n";
+    }
+    return text + "end\n";
+}
+
+// Numbers on every edge only while few enough edges leave room for them;
+// otherwise the legend's sample lines explain width and colour.
+TEST(NetworkGraph, WeightsAreNumberedOnlyWhenFewConnectionsAreDrawn) {
+    struct Case {
+        const char* name;
+        std::string text;
+        bool numbered;
+    };
+    const Case cases[] = {{"four connections", kGenome, true},
+                          {"full 4-8-1", fullNetwork(), false}};
+    for (const Case& c : cases) {
+        const neat::Genome genome = lab::parseChampion(c.text, "g");
+        const lab::NetworkGraph graph = lab::buildNetworkGraph(genome);
+        const Seen seen = walk(graph);
+        ASSERT_FALSE(seen.edges.empty()) << c.name;
+        for (const auto& [ends, edge] : seen.edges) {
+            EXPECT_EQ(attribute(edge, "label").empty(), !c.numbered)
+                << c.name << ": " << ends.first << " -> " << ends.second;
+        }
+        const std::string legend = attribute(graph.get(), "label");
+        EXPECT_TRUE(aghtmlstr(agget(graph.get(), const_cast<char*>("label")))) << c.name;
+        EXPECT_NE(legend.find("positive weight"), std::string::npos) << c.name;
+        EXPECT_NE(legend.find("negative weight"), std::string::npos) << c.name;
+    }
+}
+
+// Hidden nodes stand in layers: each one column after the deepest node it
+// reads, so the picture reads from the inputs through the layers to the
+// output.
+TEST(NetworkGraph, HiddenNodesStandInLayersByDepth) {
+    const neat::Genome genome = lab::parseChampion(
+        "genome 1\nfitness 1\n"
+        "node 0 output bias 0 response 1 activation sigmoid aggregation sum\n"
+        "node 1 hidden bias 0 response 1 activation sigmoid aggregation sum\n"
+        "node 2 hidden bias 0 response 1 activation sigmoid aggregation sum\n"
+        "node 9 hidden bias 0 response 1 activation sigmoid aggregation sum\n"
+        "node 10 hidden bias 0 response 1 activation sigmoid aggregation sum\n"
+        "connection -1 1 weight 1 enabled\n"
+        "connection -2 2 weight 1 enabled\n"
+        "connection 1 9 weight 1 enabled\n"
+        "connection 2 10 weight 1 enabled\n"
+        "connection 9 10 weight 1 enabled\n"
+        "connection 10 0 weight 1 enabled\n"
+        "connection 1 10 weight 1 disabled\n"
+        "end\n",
+        "g");
+    const lab::NetworkGraph graph = lab::buildNetworkGraph(genome);
+    Agraph_t* g = graph.get();
+    const std::map<std::string, std::set<std::string>> layers = {
+        {"layer_1", {"node_1", "node_2"}}, {"layer_2", {"node_9"}}, {"layer_3", {"node_10"}}};
+    for (const auto& [layer, members] : layers) {
+        Agraph_t* sub = agsubg(g, const_cast<char*>(layer.c_str()), 0);
+        ASSERT_NE(sub, nullptr) << layer;
+        EXPECT_EQ(attribute(sub, "rank"), "same") << layer;
+        std::set<std::string> found;
+        for (Agnode_t* node = agfstnode(sub); node != nullptr; node = agnxtnode(sub, node)) {
+            found.insert(agnameof(node));
+        }
+        EXPECT_EQ(found, members) << layer;
+    }
+}
+
 }  // namespace

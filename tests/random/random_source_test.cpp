@@ -6,6 +6,8 @@
 #include <limits>
 #include <random>
 #include <set>
+#include <sstream>
+#include <string>
 #include <vector>
 
 TEST(RandomSource, SameSeedGivesSameSequence) {
@@ -86,3 +88,51 @@ TEST(RandomSource, UniformRealIsTheStandardDistributionsValue) {
             << "draw " << i;
     }
 }
+
+namespace {
+
+// A source given another's state text draws what that one draws from then
+// on; the text is the engine's own, so checkpoints written before keep
+// reading.
+TEST(RandomSourceState, TextCarriesTheWholeStateAcrossSources) {
+    RandomSource original(11);
+    for (int i = 0; i < 1000; ++i) {
+        original.uniformReal();
+    }
+    std::ostringstream engineText;
+    engineText << original.engine();
+    EXPECT_EQ(original.stateText(), engineText.str());
+
+    RandomSource copy(99);
+    ASSERT_TRUE(copy.setStateText(original.stateText()));
+    EXPECT_EQ(copy.stateText(), original.stateText());
+    for (int i = 0; i < 1000; ++i) {
+        ASSERT_EQ(copy.engine()(), original.engine()());
+    }
+}
+
+TEST(RandomSourceState, AnythingButAStateTextIsRefusedAndChangesNothing) {
+    const std::string good = RandomSource(3).stateText();
+    const std::size_t lastSpace = good.rfind(' ');
+    const std::string words = good.substr(0, lastSpace);  // without the position
+    const std::string cases[] = {
+        "",
+        "1 2 3",
+        words,                            // one word short
+        good + " 0",                      // one word too many
+        words + " 313",                   // a position past the state
+        words + " -1",                    // a sign
+        "-" + good,                       // a sign on the first word
+        words + " 18446744073709551616",  // past 64 bits
+        words + " 1x",                    // not a number
+        good.substr(0, good.find(' ')) + "\t" + good.substr(good.find(' ') + 1),  // a tab
+    };
+    for (const std::string& text : cases) {
+        RandomSource source(5);
+        const std::string before = source.stateText();
+        EXPECT_FALSE(source.setStateText(text)) << text.substr(0, 40);
+        EXPECT_EQ(source.stateText(), before);
+    }
+}
+
+}  // namespace

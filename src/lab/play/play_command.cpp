@@ -3,20 +3,30 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "display/display.h"
-#include "display/frame.h"
-#include "draw/frame_limiter.h"
+#include "draw/font.h"
 #include "lab/common/genome_choice.h"
 #include "lab/common/lab_error.h"
 #include "lab/common/option_numbers.h"
+#include "lab/play/network_panel.h"
 #include "neat/evolution/population.h"
+#include "playfield/constants.h"
 #include "playfield/floor.h"
 #include "training/generation_world.h"
+#include "training/watch_loop.h"
 
 namespace {
 
-constexpr int FRAMES_PER_SECOND = 200;
+// The panel's text: small enough for its names and numbers to fit.
+constexpr const char* PANEL_FONT_FAMILY = "DejaVu Sans";
+constexpr int PANEL_FONT_SIZE = 14;
+
+struct PlayOptions {
+    GenomeChoiceOptions genome;
+    bool noNetwork = false;
+};
 
 // The window's own rule: from the working directory; failing that, the copy
 // the build places beside the program.
@@ -41,17 +51,35 @@ void requireDisplay() {
                    "set), or a video driver named in SDL_VIDEODRIVER");
 }
 
-void play(const GenomeChoiceOptions& options) {
-    RandomSource courseRandom =
-        options.seed.empty() ? RandomSource() : RandomSource(parseSeed("--seed", options.seed));
-    ChosenGenome chosen = loadChosenGenome(options);
+std::string paceText(const WatchLoop& loop) {
+    return (loop.paused() ? "paused, speed " : "speed ") + loop.speedName();
+}
+
+void play(const PlayOptions& options) {
+    RandomSource courseRandom = options.genome.seed.empty()
+                                    ? RandomSource()
+                                    : RandomSource(parseSeed("--seed", options.genome.seed));
+    ChosenGenome chosen = loadChosenGenome(options.genome);
     requireDisplay();
     const GameConfig& game = chosen.game;
     neat::Genome& genome = chosen.genome;
     const std::string picture = floorPicture();
 
-    Display display;
-    draw::FrameLimiter limiter(FRAMES_PER_SECOND);
+    const bool showNetwork = !options.noNetwork;
+    Display display(showNetwork ? WINDOW_WIDTH + NetworkPanel::WIDTH : WINDOW_WIDTH);
+    std::optional<draw::Font> panelFont;
+    std::optional<NetworkPanel> panel;
+    WatchLoop::Beside beside;
+    if (showNetwork) {
+        panelFont.emplace(draw::Font::openFamily(PANEL_FONT_FAMILY, PANEL_FONT_SIZE));
+        panel.emplace(genome, game.config.genome, *panelFont);
+        beside = [&panel](draw::Surface& window, const GenerationWorld& world,
+                          const WatchLoop& loop) {
+            panel->update(world);
+            panel->draw(window, WINDOW_WIDTH, paceText(loop));
+        };
+    }
+    WatchLoop loop(display, beside);
     const neat::GenomeList one{{genome.key, &genome}};
     // The status lines show the course number where the window shows the
     // generation, and the score of the course so far.
@@ -59,15 +87,8 @@ void play(const GenomeChoiceOptions& options) {
     for (int course = 1;; ++course) {
         Floor floor(picture);
         GenerationWorld world(one, game.config, courseRandom);
-        while (world.ballsLeft() > 0) {
-            limiter.wait();
-            if (display.closeRequested()) {
-                return;
-            }
-            const double fitness = world.step();
-            floor.update();
-            drawFrame(display, world.obstacles(), world.balls(), floor, course, fitness,
-                      COURSE_LABEL);
+        if (loop.watch(world, floor, course, COURSE_LABEL) == WatchEnd::Quit) {
+            return;
         }
     }
 }
@@ -78,8 +99,12 @@ void addPlayCommand(CLI::App& app) {
     CLI::App* command = app.add_subcommand(
         "play",
         "Watch a saved genome in the window at 200 frames per second, a new course whenever its "
-        "ball is out; close the window to end.");
-    const auto options = std::make_shared<GenomeChoiceOptions>();
-    addGenomeChoiceOptions(*command, *options);
+        "ball is out, with its network at work beside the game. Keys: Space pauses and resumes, "
+        "Right plays one frame while paused, + and - change the speed (1x, 2x, 4x, as fast as "
+        "possible), N starts the next course, Escape or Q quits (as closing the window does).");
+    const auto options = std::make_shared<PlayOptions>();
+    addGenomeChoiceOptions(*command, options->genome);
+    command->add_flag("--no-network", options->noNetwork,
+                      "Show only the game, in a 1000 x 600 window, without the network panel.");
     command->callback([options] { play(*options); });
 }

@@ -77,9 +77,11 @@ std::string connectionTable(const neat::Genome& champion) {
 
 std::string figure(Picture picture, PictureFormat format, const std::string& caption) {
     const std::string file = escapeHtml(pictureFileName(picture, format));
-    return "<figure><img src=\"" + file + "\" alt=\"" + escapeHtml(caption) +
-           "\" width=\"960\" height=\"600\"><figcaption>" + escapeHtml(caption) +
-           "</figcaption></figure>\n";
+    // Linked to itself: on a narrow screen the picture is shrunk to fit, and
+    // a tap opens it at full size.
+    return "<figure><a href=\"" + file + "\"><img src=\"" + file + "\" alt=\"" +
+           escapeHtml(caption) + "\" width=\"960\" height=\"600\"></a><figcaption>" +
+           escapeHtml(caption) + "</figcaption></figure>\n";
 }
 
 }  // namespace
@@ -113,6 +115,9 @@ std::string escapeHtml(const std::string& text) {
 std::string indexPage(const RunFiles& run, const std::string& runName, PictureFormat format) {
     std::string html =
         "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+        // Without it a phone lays the page out 980 px wide and shrinks it,
+        // text and all, to its screen.
+        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
         "<title>Zindle run report: " +
         escapeHtml(runName) +
         "</title>\n<style>\n"
@@ -120,7 +125,10 @@ std::string indexPage(const RunFiles& run, const std::string& runName, PictureFo
         "th { text-align: left; padding-right: 1em; }\n"
         "td { padding-right: 1em; }\n"
         "figure { margin: 2em 0; }\n"
-        "img { max-width: 100%; height: auto; border: 1px solid #ddd; }\n"
+        "img { max-width: 100%; height: auto; border: 1px solid #ddd; box-sizing: border-box; }\n"
+        "table { border-collapse: collapse; }\n"
+        "td, th { overflow-wrap: anywhere; }\n"
+        "@media (max-width: 600px) { body { margin: 1em; } th, td { padding-right: 0.5em; } }\n"
         "</style>\n</head>\n<body>\n<h1>Zindle run report</h1>\n";
     html += figures(run, runName);
     html += figure(Picture::Fitness, format,
@@ -134,7 +142,9 @@ std::string indexPage(const RunFiles& run, const std::string& runName, PictureFo
         "many species, the fittest few stand out with their ids.");
     html += figure(Picture::Network, format,
                    "The champion (first genome of genom.txt): inputs on the left, the jump output "
-                   "on the right; disabled connections are left out.");
+                   "on the right, hidden nodes in layers between; blue for a positive and red for "
+                   "a negative weight, wider for a larger one; disabled connections are left "
+                   "out.");
     html += "<h2>The champion's connections</h2>\n" + connectionTable(run.champion);
     html += "</body>\n</html>\n";
     return html;

@@ -5,20 +5,31 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <map>
 #include <set>
 #include <vector>
 
 #include "lab/report/report_error.h"
+#include "training/sensor_names.h"
 
 namespace lab {
 namespace {
 
-constexpr int kGameInputs = 4;
-const char* const kInputNames[kGameInputs] = {"height", "distance to pipe",
-                                              "distance to lower pipe", "distance to upper pipe"};
+constexpr int kGameInputs = SENSOR_COUNT;
 constexpr const char* kPositive = "#1f77b4";
 constexpr const char* kNegative = "#d62728";
 constexpr const char* kFont = "DejaVu Sans";
+constexpr const char* kFontSize = "14";
+constexpr const char* kEdgeFontSize = "12";
+// Up to this many drawn connections each carries its weight as a number;
+// beyond, the numbers would cover one another, and width and colour (with
+// the legend) tell the weights apart while the page's table lists them.
+constexpr int kMostNumberedEdges = 12;
+
+double edgeWidth(double share) {
+    return 0.8 + 5.2 * share;
+}
 
 std::string number(double value) {
     char buffer[32];
@@ -58,6 +69,73 @@ std::string geneLabel(const neat::Genome& genome, const neat::NodeGene& node) {
     return label;
 }
 
+// Each hidden node's column: one more than the deepest node it reads over
+// an enabled connection, inputs being column 0. Nodes on a cycle (genomes
+// of recurrent configurations) keep the column they had when the cycle was
+// met.
+std::map<int, int> hiddenDepths(const neat::Genome& genome) {
+    std::map<int, std::vector<int>> sources;
+    for (const auto& [key, connection] : genome.connections) {
+        if (connection.enabled && key.input >= 0) {
+            sources[key.output].push_back(key.input);
+        }
+    }
+    std::map<int, int> depths;
+    std::set<int> open;
+    std::function<int(int)> depthOf = [&](int key) {
+        const auto known = depths.find(key);
+        if (known != depths.end()) {
+            return known->second;
+        }
+        if (!open.insert(key).second) {
+            return 1;
+        }
+        int depth = 1;
+        for (int source : sources[key]) {
+            if (source >= genome.numOutputs) {
+                depth = std::max(depth, depthOf(source) + 1);
+            }
+        }
+        open.erase(key);
+        depths[key] = depth;
+        return depth;
+    };
+    for (const auto& entry : genome.nodes) {
+        if (entry.first >= genome.numOutputs) {
+            depthOf(entry.first);
+        }
+    }
+    return depths;
+}
+
+// The legend at the top: what colour and width mean, with sample lines
+// of the lightest and heaviest weights, and what is left out.
+void setLegend(Agraph_t* g, const neat::Genome& genome, double heaviest, int disabled,
+               bool numbered) {
+    const auto sample = [](const char* colour, double share) {
+        const int height = std::max(1, static_cast<int>(std::lround(edgeWidth(share) * 1.4)));
+        return "<TD WIDTH=\"36\" HEIGHT=\"" + std::to_string(height) +
+               "\" FIXEDSIZE=\"TRUE\" BGCOLOR=\"" + std::string(colour) + "\"></TD>";
+    };
+    const std::string fitness =
+        genome.fitness ? number(*genome.fitness) : std::string("not evaluated");
+    std::string html = "<TABLE BORDER=\"0\" CELLSPACING=\"4\" CELLPADDING=\"0\">";
+    html += "<TR><TD COLSPAN=\"9\"><B>Genome " + std::to_string(genome.key) + "</B>, fitness " +
+            fitness + "</TD></TR>";
+    html += "<TR><TD>positive weight</TD>" + sample(kPositive, 0.1) + sample(kPositive, 1.0) +
+            "<TD> </TD><TD>negative weight</TD>" + sample(kNegative, 0.1) + sample(kNegative, 1.0) +
+            "<TD> </TD><TD>width: |weight|, widest " + number(heaviest) + "</TD></TR>";
+    html += "<TR><TD COLSPAN=\"9\">" +
+            std::string(numbered ? "" : "weights of all connections: the connection table; ") +
+            std::to_string(disabled) + " disabled connection" + (disabled == 1 ? "" : "s") +
+            " left out</TD></TR></TABLE>";
+    // An HTML-like label: Graphviz draws its table cells as the sample lines.
+    Agsym_t* attribute = agattr(g, AGRAPH, text("label"), text(""));
+    char* label = agstrdup_html(g, text(html));
+    agxset(g, attribute, label);
+    agstrfree(g, label);
+}
+
 }  // namespace
 
 void GraphCloser::operator()(Agraph_s* graph) const {
@@ -67,7 +145,7 @@ void GraphCloser::operator()(Agraph_s* graph) const {
 std::string inputName(int inputKey) {
     const int index = -inputKey - 1;
     if (index >= 0 && index < kGameInputs) {
-        return kInputNames[index];
+        return SENSOR_NAMES[index];
     }
     return "input " + std::to_string(-inputKey);
 }
@@ -87,6 +165,7 @@ NetworkGraph buildNetworkGraph(const neat::Genome& genome) {
     }
     double heaviest = 0.0;
     int disabled = 0;
+    int enabled = 0;
     for (const auto& [key, connection] : genome.connections) {
         if (key.input < 0) {
             inputs.insert(key.input);
@@ -95,30 +174,29 @@ NetworkGraph buildNetworkGraph(const neat::Genome& genome) {
             ++disabled;
             continue;
         }
+        ++enabled;
         if (key.input < 0) {
             usedInputs.insert(key.input);
         }
         heaviest = std::max(heaviest, std::fabs(connection.weight));
     }
+    const bool numbered = enabled <= kMostNumberedEdges;
 
     agattr(g, AGRAPH, text("rankdir"), text("LR"));
-    agattr(g, AGRAPH, text("ranksep"), text("1.2"));
-    agattr(g, AGRAPH, text("nodesep"), text("0.35"));
+    agattr(g, AGRAPH, text("ranksep"), text(numbered ? "1.6" : "2.2"));
+    agattr(g, AGRAPH, text("nodesep"), text("0.18"));
     agattr(g, AGRAPH, text("fontname"), text(kFont));
-    // Stretched to fill the picture; its size is set when it is drawn.
-    agattr(g, AGRAPH, text("ratio"), text("fill"));
+    agattr(g, AGRAPH, text("fontsize"), text(kFontSize));
+    agattr(g, AGRAPH, text("pad"), text("0.2"));
     agattr(g, AGRAPH, text("labelloc"), text("t"));
-    agattr(g, AGRAPH, text("label"),
-           text("Genome " + std::to_string(genome.key) + ", fitness " +
-                (genome.fitness ? number(*genome.fitness) : std::string("not evaluated")) +
-                "\\nedge width: |weight|; blue: positive weight, red: negative weight; " +
-                std::to_string(disabled) + " disabled connection" + (disabled == 1 ? "" : "s") +
-                " left out"));
+    setLegend(g, genome, heaviest, disabled, numbered);
     agattr(g, AGNODE, text("fontname"), text(kFont));
+    agattr(g, AGNODE, text("fontsize"), text(kFontSize));
     agattr(g, AGNODE, text("shape"), text("box"));
     agattr(g, AGNODE, text("style"), text("rounded,filled"));
+    agattr(g, AGNODE, text("margin"), text("0.08,0.03"));
     agattr(g, AGEDGE, text("fontname"), text(kFont));
-    agattr(g, AGEDGE, text("fontsize"), text("10"));
+    agattr(g, AGEDGE, text("fontsize"), text(kEdgeFontSize));
 
     Agraph_t* inputRank = agsubg(g, text("inputs"), 1);
     set(inputRank, "rank", "source");
@@ -130,11 +208,24 @@ NetworkGraph buildNetworkGraph(const neat::Genome& genome) {
         set(node, "color", used ? "#4a6f94" : "#b0b0b0");
         set(node, "fontcolor", used ? "black" : "#909090");
     }
+    // Hidden nodes stand in columns by depth, so that the picture reads in
+    // layers from the inputs to the output.
+    const std::map<int, int> depths = hiddenDepths(genome);
+    std::map<int, Agraph_t*> layers;
     Agraph_t* outputRank = agsubg(g, text("outputs"), 1);
     set(outputRank, "rank", "sink");
     for (const auto& [key, gene] : genome.nodes) {
         const bool output = key < genome.numOutputs;
-        Agnode_t* node = agnode(output ? outputRank : g, text(geneNodeName(key)), 1);
+        Agraph_t* home = output ? outputRank : g;
+        if (!output) {
+            const int depth = depths.at(key);
+            if (layers.count(depth) == 0) {
+                layers[depth] = agsubg(g, text("layer_" + std::to_string(depth)), 1);
+                set(layers[depth], "rank", "same");
+            }
+            home = layers[depth];
+        }
+        Agnode_t* node = agnode(home, text(geneNodeName(key)), 1);
         set(node, "label", geneLabel(genome, gene));
         set(node, "fillcolor", output ? "#fde0c5" : "#eeeeee");
         set(node, "color", output ? "#b5651d" : "#707070");
@@ -154,11 +245,14 @@ NetworkGraph buildNetworkGraph(const neat::Genome& genome) {
         }
         Agedge_t* edge = agedge(g, from, to, nullptr, 1);
         const double share = heaviest > 0.0 ? std::fabs(connection.weight) / heaviest : 0.0;
-        set(edge, "penwidth", number(0.8 + 5.2 * share));
-        set(edge, "arrowsize", number(0.6 + 0.4 * share));
-        set(edge, "color", connection.weight < 0.0 ? kNegative : kPositive);
+        set(edge, "penwidth", number(edgeWidth(share)));
+        set(edge, "arrowsize", number(0.5 + 0.3 * share));
+        // Translucent, so that crossing connections stay apart.
+        set(edge, "color", std::string(connection.weight < 0.0 ? kNegative : kPositive) + "c0");
         set(edge, "fontcolor", connection.weight < 0.0 ? kNegative : kPositive);
-        set(edge, "label", number(connection.weight));
+        if (numbered) {
+            set(edge, "label", number(connection.weight));
+        }
     }
     return graph;
 }

@@ -18,16 +18,22 @@ using NetworkGraph = std::unique_ptr<Agraph_s, GraphCloser>;
 // ...); inputs the game does not feed are called "input k".
 std::string inputName(int inputKey);
 
-// The genome as a Graphviz graph, before layout, read left to right:
+// The genome as a Graphviz graph, before layout, read left to right in layers:
 // - one node per input the game feeds, named by what it senses, plus any other
-//   input a connection starts from; an input no enabled connection reads is
-//   drawn grey and marked "not used";
+//   input a connection starts from, all in the first column; an input no
+//   enabled connection reads is drawn grey and marked "not used";
 // - one node per node gene, output 0 called "jump", labelled with its
 //   activation and bias (and its aggregation and response where they differ
-//   from sum and 1);
+//   from sum and 1); outputs in the last column, hidden nodes in columns by
+//   depth (subgraphs "layer_<depth>": one more than the deepest hidden node
+//   they read, 1 for those that read only inputs);
 // - one edge per enabled connection, its width growing with |weight|, blue for
-//   a positive and red for a negative weight, labelled with the weight;
-//   disabled connections are left out, and the legend says how many.
+//   a positive and red for a negative weight; labelled with the weight only
+//   when at most 12 connections are drawn, where the numbers stay legible;
+//   disabled connections are left out;
+// - a legend at the top (an HTML-like label): the genome, sample lines of
+//   both colours at the lightest and heaviest width, the widest weight, and
+//   how many disabled connections are left out.
 // Graph node names are "input_<k>" for input -k and "node_<key>" for genes.
 NetworkGraph buildNetworkGraph(const neat::Genome& genome);
 

@@ -1,71 +1,48 @@
 #include "lab/train/run_checkpoint.h"
 
-#include <charconv>
-#include <cstdio>
-#include <random>
 #include <sstream>
-#include <system_error>
-#include <vector>
 
 #include "lab/common/lab_error.h"
 #include "lab/common/text_file.h"
 #include "neat/evolution/checkpoint.h"
+#include "text/checksum_line.h"
+#include "text/line_reader.h"
+#include "text/number_text.h"
 
 namespace {
 
 constexpr const char* kMagic = "zindle-lab checkpoint 1";
 
-std::string hex(std::uint64_t value) {
-    char buffer[17];
-    std::snprintf(buffer, sizeof buffer, "%016llx", static_cast<unsigned long long>(value));
-    return buffer;
+// The value of a "<key> <number>" line.
+template <typename T>
+T numberLine(text::LineReader& reader, const char* key, const std::string& form) {
+    reader.expect(key, 2, form);
+    return reader.number<T>(1, form);
 }
 
-class HeaderReader {
-  public:
-    HeaderReader(const std::string& path, const std::string& text) : path_(path), in_(text) {}
-
-    [[noreturn]] void fail(const std::string& expected) const {
-        throw LabError(path_, "line " + std::to_string(line_) + ": expected " + expected);
+// The settings and the progress a checkpoint claims must be those of the
+// engine state it holds: a run resumed from a state that contradicts them
+// would record in run.txt what it never did.
+void checkRunAgainstEngine(const text::LineReader& reader, const RunState& run, int playedLine,
+                           int solvedLine, const neat::Population& population,
+                           const neat::StatisticsReporter& stats) {
+    const std::size_t rows = stats.generations().size();
+    const int played = population.evaluated() ? population.generation() + 1 : 0;
+    if (static_cast<std::size_t>(run.played) != rows || run.played != played) {
+        reader.failAt(playedLine,
+                      "'played " + std::to_string(rows) + "', as many as the statistics rows, " +
+                          "of generations 0 to " + std::to_string(played - 1),
+                      "played " + std::to_string(run.played));
     }
-
-    // The value after `key` on the next line.
-    std::string value(const std::string& key, const std::string& form) {
-        std::string line;
-        ++line_;
-        if (!std::getline(in_, line)) {
-            fail(form + " (the file ends early)");
-        }
-        const std::string prefix = key + " ";
-        if (line.rfind(prefix, 0) != 0) {
-            fail(form);
-        }
-        return line.substr(prefix.size());
+    if (run.solved != population.solutionFound()) {
+        reader.failAt(solvedLine,
+                      std::string(population.solutionFound() ? "'solved 1'" : "'solved 0'") +
+                          ": the fitness criterion is " +
+                          (population.solutionFound() ? "" : "not ") + "met in generation " +
+                          std::to_string(population.generation()),
+                      std::string("solved ") + (run.solved ? "1" : "0"));
     }
-
-    template <typename T>
-    T number(const std::string& key, const std::string& form, int base = 10) {
-        const std::string text = value(key, form);
-        T result{};
-        const auto parsed = std::from_chars(text.data(), text.data() + text.size(), result, base);
-        if (parsed.ec != std::errc() || parsed.ptr != text.data() + text.size()) {
-            fail(form);
-        }
-        return result;
-    }
-
-    int line() const { return line_; }
-    std::string rest() {
-        std::ostringstream text;
-        text << in_.rdbuf();
-        return text.str();
-    }
-
-  private:
-    std::string path_;
-    std::istringstream in_;
-    int line_ = 0;
-};
+}
 
 }  // namespace
 
@@ -74,82 +51,69 @@ std::string writeRunCheckpoint(const RunState& run, const GameConfig& game,
                                const neat::StatisticsReporter& stats) {
     std::ostringstream out;
     out << kMagic << "\n";
-    out << "config " << hex(game.fingerprint) << "\n";
+    out << "config " << text::hexNumber(game.fingerprint) << "\n";
     out << "seed " << run.seed << "\n";
     out << "courses " << run.courses << "\n";
     out << "max-frames " << run.maxFrames << "\n";
     out << "played " << run.played << "\n";
     out << "solved " << (run.solved ? 1 : 0) << "\n";
-    out << "course-random " << courseRandom.engine() << "\n";
+    out << "course-random " << courseRandom.stateText() << "\n";
     out << neat::writeEngineState(population, stats);
-    return out.str();
+    std::string text = out.str();
+    text += text::checksumLine(text);
+    return text;
 }
 
 RunState readRunCheckpoint(const std::string& path, const GameConfig& game,
                            RandomSource& courseRandom, neat::Population& population,
                            neat::StatisticsReporter& stats) {
-    HeaderReader reader(path, readTextFile(path, "a zindle-lab checkpoint"));
+    const std::string text = readTextFile(path, "a zindle-lab checkpoint");
+    text::LineReader reader(text, path);
     RunState run;
-    if (reader.value("zindle-lab", "'" + std::string(kMagic) + "'") != "checkpoint 1") {
-        reader.fail("'" + std::string(kMagic) + "'");
-    }
-    const std::string fingerprint = reader.value("config", "'config <fingerprint>'");
-    if (fingerprint != hex(game.fingerprint)) {
-        reader.fail("a checkpoint of the configuration " + game.path + " (fingerprint " +
-                    hex(game.fingerprint) + "), got one of fingerprint " + fingerprint);
-    }
-    run.seed = reader.number<std::uint64_t>("seed", "'seed <number>'");
-    run.courses = reader.number<int>("courses", "'courses <number of at least 1>'");
-    if (run.courses < 1) {
-        reader.fail("'courses <number of at least 1>'");
-    }
-    run.maxFrames = reader.number<long>("max-frames", "'max-frames <number of at least 1>'");
-    if (run.maxFrames < 1) {
-        reader.fail("'max-frames <number of at least 1>'");
-    }
-    run.played = reader.number<int>("played", "'played <generations>'");
-    if (run.played < 0) {
-        reader.fail("'played <generations>'");
-    }
-    const int solved = reader.number<int>("solved", "'solved 0|1'");
-    if (solved != 0 && solved != 1) {
-        reader.fail("'solved 0|1'");
-    }
-    run.solved = solved == 1;
-    {
-        const std::string form = "'course-random <random engine state>'";
-        std::istringstream words(reader.value("course-random", form));
-        std::vector<std::string> tokens;
-        for (std::string word; words >> word;) {
-            tokens.push_back(word);
-        }
-        constexpr std::size_t stateSize = std::mt19937_64::state_size;
-        if (tokens.size() != stateSize + 1) {
-            reader.fail(form);
-        }
-        for (std::size_t i = 0; i < tokens.size(); ++i) {
-            unsigned long long word = 0;
-            const std::string& token = tokens[i];
-            const auto parsed = std::from_chars(token.data(), token.data() + token.size(), word);
-            if (parsed.ec != std::errc() || parsed.ptr != token.data() + token.size() ||
-                (i == stateSize && word > stateSize)) {
-                reader.fail(form);
-            }
-        }
-        std::ostringstream joined;
-        for (const std::string& token : tokens) {
-            joined << token << ' ';
-        }
-        std::istringstream state(joined.str());
-        state >> courseRandom.engine();
-        if (state.fail()) {
-            reader.fail(form);
-        }
-    }
     try {
-        neat::readEngineState(reader.rest(), reader.line() + 1, population, stats);
-    } catch (const neat::CheckpointError& error) {
-        throw LabError(path, error.what());
+        if (!reader.next() || reader.line().text != kMagic) {
+            reader.fail("'" + std::string(kMagic) + "'");
+        }
+        reader.expect("config", 2, "'config <fingerprint>'");
+        if (reader.line().words[1] != text::hexNumber(game.fingerprint)) {
+            reader.fail("a checkpoint of the configuration " + game.path + " (fingerprint " +
+                        text::hexNumber(game.fingerprint) + ")");
+        }
+        run.seed = numberLine<std::uint64_t>(reader, "seed", "'seed <number>'");
+        const std::string coursesForm = "'courses <number of at least 1>'";
+        run.courses = numberLine<int>(reader, "courses", coursesForm);
+        if (run.courses < 1) {
+            reader.fail(coursesForm);
+        }
+        const std::string framesForm = "'max-frames <number of at least 1>'";
+        run.maxFrames = numberLine<long>(reader, "max-frames", framesForm);
+        if (run.maxFrames < 1) {
+            reader.fail(framesForm);
+        }
+        const std::string playedForm = "'played <generations>'";
+        run.played = numberLine<int>(reader, "played", playedForm);
+        if (run.played < 0) {
+            reader.fail(playedForm);
+        }
+        const int playedLine = reader.line().number;
+        const std::string solvedForm = "'solved 0|1'";
+        const int solved = numberLine<int>(reader, "solved", solvedForm);
+        if (solved != 0 && solved != 1) {
+            reader.fail(solvedForm);
+        }
+        run.solved = solved == 1;
+        const int solvedLine = reader.line().number;
+        const std::string randomForm = "'course-random <random engine state>'";
+        const text::Line& line = reader.expect("course-random", randomForm);
+        if (!courseRandom.setStateText(line.text.substr(line.words[0].size()))) {
+            reader.fail(randomForm);
+        }
+
+        neat::readEngineState(reader, population, stats);
+        checkRunAgainstEngine(reader, run, playedLine, solvedLine, population, stats);
+        text::readChecksumLine(reader);
+    } catch (const text::LineError& error) {
+        throw LabError(error.source(), error.located());
     }
     return run;
 }

@@ -19,14 +19,17 @@ struct RunState {
 };
 
 // The text of a checkpoint: the run's state, the configuration's
-// fingerprint, the course random source and the engine's whole state.
+// fingerprint, the course random source and the engine's whole state, then a
+// checksum line over all of it.
 std::string writeRunCheckpoint(const RunState& run, const GameConfig& game,
                                const RandomSource& courseRandom, const neat::Population& population,
                                const neat::StatisticsReporter& stats);
 
 // Restores a checkpoint file into a population made with `game`'s
 // configuration and a fresh collector. Throws LabError naming the file and
-// line: for another configuration, and for anything corrupt or cut short.
+// line: for another configuration, for anything corrupt or cut short, for
+// fields that contradict the engine state (`played`, `solved`), and for a
+// file changed after it was written (its checksum line).
 RunState readRunCheckpoint(const std::string& path, const GameConfig& game,
                            RandomSource& courseRandom, neat::Population& population,
                            neat::StatisticsReporter& stats);

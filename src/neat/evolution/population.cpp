@@ -129,6 +129,16 @@ bool Population::criterionReached() const {
     return value >= config_.run.fitnessThreshold;
 }
 
+bool Population::solutionFound() const {
+    if (!evaluated_ || config_.run.noFitnessTermination) {
+        return false;
+    }
+    if (config_.run.solutionEvaluations > 1) {
+        return steadiest_ && steadiest_->thresholdStreak >= config_.run.solutionEvaluations;
+    }
+    return criterionReached();
+}
+
 Genome Population::run(const FitnessFunction& evaluate, int maxGenerations) {
     if (maxGenerations < 1) {
         throw std::invalid_argument("run needs at least one generation, got " +
@@ -149,16 +159,11 @@ Genome Population::run(const FitnessFunction& evaluate, int maxGenerations) {
         reporters_.startGeneration(generation_);
         const Genome& generationBest = evaluateGeneration(evaluate);
         reporters_.postEvaluate(config_, evaluation_, species_, generationBest);
-        if (config_.run.noFitnessTermination) {
-            continue;
-        }
-        if (config_.run.solutionEvaluations > 1) {
-            if (steadiest_ && steadiest_->thresholdStreak >= config_.run.solutionEvaluations) {
-                reporters_.foundSolution(config_, generation_, *steadiest_);
-                break;
-            }
-        } else if (criterionReached()) {
-            reporters_.foundSolution(config_, generation_, generationBest);
+        if (solutionFound()) {
+            // A lasting solution is the genome that held the threshold.
+            reporters_.foundSolution(
+                config_, generation_,
+                config_.run.solutionEvaluations > 1 ? *steadiest_ : generationBest);
             break;
         }
     }

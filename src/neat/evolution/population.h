@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -15,9 +16,11 @@
 #include "neat/speciation/species_set.h"
 #include "random/random_source.h"
 
-namespace neat {
+namespace text {
+class LineReader;
+}  // namespace text
 
-struct CheckpointAccess;
+namespace neat {
 
 // Gives every genome of the list a fitness. Called on the caller's thread,
 // once per generation; it may change nothing but the genomes' fitness.
@@ -65,10 +68,24 @@ class Population {
     // the first evaluation.
     const Genome& winner() const;
 
-  private:
-    // Reads and restores the whole state for a checkpoint.
-    friend struct CheckpointAccess;
+    // Whether the generation in hand has been evaluated.
+    bool evaluated() const { return evaluated_; }
+    // Whether the generation in hand, evaluated, meets the fitness criterion
+    // that ends a run (what run() reports to the reporters' foundSolution).
+    bool solutionFound() const;
 
+    // The population's whole state between two run() calls as lines of text
+    // (defined in population_text.cpp): generation, random source, genome key
+    // counter, innovation record, species, genomes, best and steadiest
+    // genome, threshold streaks. The configuration is not part of it.
+    void writeText(std::ostream& out) const;
+    // Takes up that text from the reader's next lines into a population of
+    // the same configuration: a run goes on as if it had never stopped.
+    // Throws text::LineError naming the line for anything malformed or for
+    // parts that do not fit together; the population is then unusable.
+    void readText(text::LineReader& reader);
+
+  private:
     Population(const Config& config, RandomSource random);
 
     void startFresh();

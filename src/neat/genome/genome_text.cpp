@@ -1,12 +1,12 @@
 #include "neat/genome/genome_text.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <map>
-#include <sstream>
-#include <system_error>
+#include <optional>
+#include <string_view>
+#include <utility>
 
 #include "neat/genome/debug_validate.h"
 #include "text/number_text.h"
@@ -43,67 +43,23 @@ std::string toText(const Genome& genome) {
 
 namespace {
 
-struct Line {
-    int number;
-    std::string text;
-    std::vector<std::string> tokens;
-};
+using text::Line;
+using text::LineReader;
 
-// Reads the text line by line, skipping blank and comment lines.
-class LineReader {
-  public:
-    explicit LineReader(const std::string& text) : stream_(text) {}
-
-    bool next(Line& line) {
-        std::string raw;
-        while (std::getline(stream_, raw)) {
-            ++number_;
-            if (!raw.empty() && raw.back() == '\r') {
-                raw.pop_back();
-            }
-            std::istringstream words(raw);
-            std::vector<std::string> tokens;
-            for (std::string word; words >> word;) {
-                tokens.push_back(word);
-            }
-            if (tokens.empty() || tokens[0][0] == '#') {
-                continue;
-            }
-            line = Line{number_, raw, tokens};
-            return true;
-        }
-        return false;
-    }
-
-    int lastLineNumber() const { return number_; }
-
-  private:
-    std::istringstream stream_;
-    int number_ = 0;
-};
-
-[[noreturn]] void fail(int lineNumber, const std::string& expected, const std::string& got) {
-    std::string shown = got.size() > 80 ? got.substr(0, 77) + "..." : got;
-    throw GenomeParseError("line " + std::to_string(lineNumber) + ": expected " + expected +
-                           ", got '" + shown + "'");
+bool parseInt(std::string_view token, int& value) {
+    const std::optional<int> parsed = text::parseNumber<int>(token);
+    value = parsed.value_or(0);
+    return parsed.has_value();
 }
 
-bool parseInt(const std::string& token, int& value) {
-    auto result = std::from_chars(token.data(), token.data() + token.size(), value);
-    return result.ec == std::errc() && result.ptr == token.data() + token.size();
+bool parseFinite(std::string_view token, double& value) {
+    const std::optional<double> parsed = text::parseFinite(token);
+    value = parsed.value_or(0.0);
+    return parsed.has_value();
 }
 
-bool parseDouble(const std::string& token, double& value) {
-    auto result = std::from_chars(token.data(), token.data() + token.size(), value);
-    return result.ec == std::errc() && result.ptr == token.data() + token.size();
-}
-
-bool parseFinite(const std::string& token, double& value) {
-    return parseDouble(token, value) && std::isfinite(value);
-}
-
-NodeGene parseNode(const Line& line, bool& isOutput) {
-    const auto& t = line.tokens;
+NodeGene parseNode(const LineReader& reader, bool& isOutput) {
+    const auto& t = reader.line().words;
     NodeGene node;
     std::optional<Activation> activation;
     std::optional<Aggregation> aggregation;
@@ -111,10 +67,10 @@ NodeGene parseNode(const Line& line, bool& isOutput) {
               (t[2] == "output" || t[2] == "hidden") && t[3] == "bias" &&
               parseFinite(t[4], node.bias) && t[5] == "response" &&
               parseFinite(t[6], node.response) && t[7] == "activation" &&
-              (activation = activationFromName(t[8])) && t[9] == "aggregation" &&
-              (aggregation = aggregationFromName(t[10]));
+              (activation = activationFromName(std::string(t[8]))) && t[9] == "aggregation" &&
+              (aggregation = aggregationFromName(std::string(t[10])));
     if (!ok) {
-        fail(line.number, kNodeForm, line.text);
+        reader.fail(kNodeForm);
     }
     node.activation = *activation;
     node.aggregation = *aggregation;
@@ -122,20 +78,19 @@ NodeGene parseNode(const Line& line, bool& isOutput) {
     return node;
 }
 
-ConnectionGene parseConnection(const Line& line) {
-    const auto& t = line.tokens;
+ConnectionGene parseConnection(const LineReader& reader) {
+    const auto& t = reader.line().words;
     ConnectionGene connection;
     bool ok = t.size() == 6 && parseInt(t[1], connection.key.input) &&
               parseInt(t[2], connection.key.output) && t[3] == "weight" &&
               parseFinite(t[4], connection.weight) && (t[5] == "enabled" || t[5] == "disabled");
     if (!ok) {
-        fail(line.number, kConnectionForm, line.text);
+        reader.fail(kConnectionForm);
     }
     connection.enabled = t[5] == "enabled";
     return connection;
 }
 
-// Reads one genome whose "genome" line has just been read as `header`.
 // The loosest configuration the text form allows: as many inputs as the
 // genome uses, any finite attribute, every function, cycles. A parsed genome
 // must pass validate() against it; ranges and options are checked against the
@@ -162,109 +117,143 @@ GenomeConfig textFormLimits(const Genome& genome) {
     return config;
 }
 
-Genome parseBody(const Line& header, LineReader& reader) {
+// A genome read, with the lines that an engine taking it up refers to.
+struct GenomeLines {
     Genome genome;
-    if (header.tokens.size() != 2 || !parseInt(header.tokens[1], genome.key)) {
-        fail(header.number, "'genome <key>'", header.text);
+    int headerLine = 0;
+    int fitnessLine = 0;
+};
+
+// Reads one genome whose "genome" line is the reader's current line. The
+// end of the text inside a genome is reported at the text's last line, the
+// genome being the thing left unfinished.
+GenomeLines readBody(LineReader& reader) {
+    GenomeLines read;
+    Genome& genome = read.genome;
+    read.headerLine = reader.line().number;
+    const auto& header = reader.line().words;
+    if (header.size() != 2 || header[0] != "genome" || !parseInt(header[1], genome.key)) {
+        reader.fail("'genome <key>'");
     }
-    Line line;
-    if (!reader.next(line)) {
-        fail(reader.lastLineNumber(), "'fitness <number>' or 'fitness none'", "end of text");
+    const std::string fitnessForm = "'fitness <number>' or 'fitness none'";
+    if (!reader.next()) {
+        reader.failAt(reader.lastLineNumber(), fitnessForm, "end of text");
     }
-    double fitness = 0.0;
-    if (line.tokens.size() != 2 || line.tokens[0] != "fitness" ||
-        !(line.tokens[1] == "none" || parseDouble(line.tokens[1], fitness))) {
-        fail(line.number, "'fitness <number>' or 'fitness none'", line.text);
+    read.fitnessLine = reader.line().number;
+    const auto& fitness = reader.line().words;
+    if (fitness.size() != 2 || fitness[0] != "fitness") {
+        reader.fail(fitnessForm);
     }
-    if (line.tokens[1] != "none") {
-        genome.fitness = fitness;
+    if (fitness[1] != "none") {
+        genome.fitness = text::parseNumber<double>(fitness[1]);
+        if (!genome.fitness) {
+            reader.fail(fitnessForm);
+        }
     }
 
     std::map<NodeKey, int> outputLines;
     std::map<NodeKey, int> hiddenLines;
     std::map<ConnectionKey, int> connectionLines;
     while (true) {
-        if (!reader.next(line)) {
-            fail(reader.lastLineNumber(), "'end'", "end of text");
+        if (!reader.next()) {
+            reader.failAt(reader.lastLineNumber(), "'end'", "end of text");
         }
-        const std::string& word = line.tokens[0];
-        if (word == "end" && line.tokens.size() == 1) {
+        const Line& line = reader.line();
+        const std::string_view word = line.words.empty() ? std::string_view() : line.words[0];
+        if (word == "end" && line.words.size() == 1) {
             break;
         }
         if (word == "node") {
             bool isOutput = false;
-            NodeGene node = parseNode(line, isOutput);
+            NodeGene node = parseNode(reader, isOutput);
             if (!genome.nodes.emplace(node.key, node).second) {
-                fail(line.number, "a node key not defined before", line.text);
+                reader.fail("a node key not defined before");
             }
             (isOutput ? outputLines : hiddenLines)[node.key] = line.number;
         } else if (word == "connection") {
-            ConnectionGene connection = parseConnection(line);
+            ConnectionGene connection = parseConnection(reader);
             if (!genome.connections.emplace(connection.key, connection).second) {
-                fail(line.number, "a connection not defined before", line.text);
+                reader.fail("a connection not defined before");
             }
             connectionLines[connection.key] = line.number;
         } else {
-            fail(line.number, std::string(kNodeForm) + ", " + kConnectionForm + " or 'end'",
-                 line.text);
+            reader.fail(std::string(kNodeForm) + ", " + kConnectionForm + " or 'end'");
         }
     }
 
     genome.numOutputs = static_cast<int>(outputLines.size());
     for (const auto& [key, lineNumber] : outputLines) {
         if (key >= genome.numOutputs) {
-            fail(lineNumber, "output keys 0 ... " + std::to_string(genome.numOutputs - 1),
-                 "output " + std::to_string(key));
+            reader.failAt(lineNumber, "output keys 0 ... " + std::to_string(genome.numOutputs - 1),
+                          "output " + std::to_string(key));
         }
     }
     for (const auto& [key, lineNumber] : hiddenLines) {
         if (key < genome.numOutputs) {
-            fail(lineNumber, "hidden keys of at least " + std::to_string(genome.numOutputs),
-                 "hidden " + std::to_string(key));
+            reader.failAt(lineNumber,
+                          "hidden keys of at least " + std::to_string(genome.numOutputs),
+                          "hidden " + std::to_string(key));
         }
     }
     for (const auto& [key, lineNumber] : connectionLines) {
         if (key.input >= 0 && genome.nodes.count(key.input) == 0) {
-            fail(lineNumber, "a connection from an input (negative key) or a defined node",
-                 "from " + std::to_string(key.input));
+            reader.failAt(lineNumber, "a connection from an input (negative key) or a defined node",
+                          "from " + std::to_string(key.input));
         }
         if (genome.nodes.count(key.output) == 0) {
-            fail(lineNumber, "a connection to a defined node", "to " + std::to_string(key.output));
+            reader.failAt(lineNumber, "a connection to a defined node",
+                          "to " + std::to_string(key.output));
         }
     }
     NEAT_DEBUG_VALIDATE(genome, textFormLimits(genome));
-    return genome;
+    return read;
 }
 
 }  // namespace
 
 std::vector<Genome> parseGenomes(const std::string& text) {
-    LineReader reader(text);
+    LineReader reader(text, {}, 1, LineReader::Blanks::Skipped);
     std::vector<Genome> genomes;
-    Line line;
-    while (reader.next(line)) {
-        if (line.tokens[0] != "genome") {
-            fail(line.number, "'genome <key>'", line.text);
-        }
-        genomes.push_back(parseBody(line, reader));
+    while (reader.next()) {
+        genomes.push_back(readBody(reader).genome);
     }
     return genomes;
 }
 
 Genome parseGenome(const std::string& text) {
-    LineReader reader(text);
-    Line line;
-    if (!reader.next(line)) {
-        fail(reader.lastLineNumber() + 1, "'genome <key>'", "end of text");
-    }
-    if (line.tokens[0] != "genome") {
-        fail(line.number, "'genome <key>'", line.text);
-    }
-    Genome genome = parseBody(line, reader);
-    if (reader.next(line)) {
-        fail(line.number, "nothing after 'end'", line.text);
+    LineReader reader(text, {}, 1, LineReader::Blanks::Skipped);
+    Genome genome = readGenome(reader);
+    if (reader.next()) {
+        reader.fail("nothing after 'end'");
     }
     return genome;
+}
+
+Genome readGenome(text::LineReader& reader) {
+    if (!reader.next()) {
+        reader.fail("'genome <key>'");
+    }
+    return readBody(reader).genome;
+}
+
+Genome readGenome(text::LineReader& reader, const GenomeConfig& config) {
+    if (!reader.next()) {
+        reader.fail("'genome <key>'");
+    }
+    GenomeLines read = readBody(reader);
+    const std::optional<double>& fitness = read.genome.fitness;
+    if (fitness && !std::isfinite(*fitness)) {
+        reader.failAt(read.fitnessLine, "'fitness <finite number>' or 'fitness none'",
+                      "fitness " + text::shortestNumber(*fitness));
+    }
+    try {
+        read.genome.validate(config);
+    } catch (const GenomeInvariantError& error) {
+        reader.failAt(read.headerLine,
+                      std::string("a genome of this configuration: ") + error.what(),
+                      "genome " + std::to_string(read.genome.key));
+    }
+    return std::move(read.genome);
 }
 
 }  // namespace neat

@@ -1,19 +1,17 @@
 #pragma once
 
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "neat/genome/genome.h"
+#include "text/line_error.h"
+#include "text/line_reader.h"
 
 namespace neat {
 
 // Text that does not hold a genome in the form toText writes. what() is one line
 // starting with "line <n>: " and saying what was expected and what was found.
-class GenomeParseError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
+using GenomeParseError = text::LineError;
 
 // The human-readable text form of a genome, one item per line, ending with a
 // newline, for example:
@@ -39,5 +37,14 @@ Genome parseGenome(const std::string& text);
 
 // Reads every genome of text holding zero or more of them back to back.
 std::vector<Genome> parseGenomes(const std::string& text);
+
+// Reads one genome text from the reader's next line to its "end" line, as
+// parseGenome does, for a text that holds genomes among other lines.
+Genome readGenome(text::LineReader& reader);
+
+// The same for a genome an engine of `config` takes up again (a saved
+// state): it must also keep the invariants of `config` (refused at its
+// "genome" line) and have a finite fitness or none.
+Genome readGenome(text::LineReader& reader, const GenomeConfig& config);
 
 }  // namespace neat

@@ -1,14 +1,17 @@
 #pragma once
 
+#include <iosfwd>
 #include <map>
 #include <vector>
 
 #include "neat/config/config.h"
 #include "neat/genome/genome.h"
 
-namespace neat {
+namespace text {
+class LineReader;
+}  // namespace text
 
-struct CheckpointAccess;
+namespace neat {
 
 // Hands out hidden-node keys for one run, so that the same structural change
 // made independently in several genomes yields the same genes and crossover can
@@ -46,9 +49,18 @@ class InnovationTracker {
     // split would reuse (or when a caller needs an unrelated new node).
     NodeKey freshNodeKey();
 
-  private:
-    friend struct CheckpointAccess;
+    // The key the next new node gets: every key handed out is lower.
+    NodeKey nextNodeKey() const { return nextNodeKey_; }
 
+    // The tracker's lines in a saved engine state:
+    //   tracker <next node key> <count> <initial hidden keys...>
+    //   splits <count> <in> <out> <node>...
+    void writeText(std::ostream& out) const;
+    // Takes up those lines from the reader's next ones; throws
+    // text::LineError naming the line otherwise.
+    void readText(text::LineReader& reader);
+
+  private:
     NodeKey nextNodeKey_;
     std::map<ConnectionKey, NodeKey> splitsThisGeneration_;
     std::vector<NodeKey> initialHiddenKeys_;

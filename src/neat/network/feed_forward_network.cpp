@@ -124,6 +124,18 @@ FeedForwardNetwork FeedForwardNetwork::create(const Genome& genome, const Config
 }
 
 FeedForwardNetwork FeedForwardNetwork::create(const Genome& genome, const GenomeConfig& config) {
+    return build(genome, config, nullptr);
+}
+
+std::vector<NodeKey> FeedForwardNetwork::valueKeys(const Genome& genome,
+                                                   const GenomeConfig& config) {
+    std::vector<NodeKey> keys;
+    build(genome, config, &keys);
+    return keys;
+}
+
+FeedForwardNetwork FeedForwardNetwork::build(const Genome& genome, const GenomeConfig& config,
+                                             std::vector<NodeKey>* valueKeys) {
     const int numInputs = config.numInputs;
     const int numOutputs = config.numOutputs;
     if (numInputs < 0 || numOutputs < 1) {
@@ -138,7 +150,18 @@ FeedForwardNetwork FeedForwardNetwork::create(const Genome& genome, const Genome
     }
     const bool connected = std::any_of(genome.connections.begin(), genome.connections.end(),
                                        [](const auto& entry) { return entry.second.enabled; });
+    if (valueKeys != nullptr) {
+        valueKeys->clear();
+        for (int input = 1; input <= numInputs; ++input) {
+            valueKeys->push_back(-input);
+        }
+    }
     if (!connected) {
+        if (valueKeys != nullptr) {
+            for (NodeKey output = 0; output < numOutputs; ++output) {
+                valueKeys->push_back(output);
+            }
+        }
         return createUnconnected(genome, numInputs, numOutputs);
     }
 
@@ -338,6 +361,11 @@ FeedForwardNetwork FeedForwardNetwork::create(const Genome& genome, const Genome
     for (NodeKey output = 0; output < numOutputs; ++output) {
         parts.outputIndices.push_back(build[static_cast<std::size_t>(indexOf(output))].slot);
         assert(parts.outputIndices.back() < static_cast<std::size_t>(numInputs) + order.size());
+    }
+    if (valueKeys != nullptr) {
+        for (std::size_t index : order) {
+            valueKeys->push_back(build[index].key);
+        }
     }
     FeedForwardNetwork network;
     network.numInputs_ = static_cast<std::size_t>(numInputs);

@@ -35,6 +35,12 @@ class FeedForwardNetwork {
     static FeedForwardNetwork create(const Genome& genome, const Config& config);
     static FeedForwardNetwork create(const Genome& genome, const GenomeConfig& config);
 
+    // The node key behind each entry of values() for the network create()
+    // builds from the genome: the inputs -1 ... -numInputs, then the
+    // evaluated nodes in evaluation order. For tools that show a network at
+    // work; throws like create().
+    static std::vector<NodeKey> valueKeys(const Genome& genome, const GenomeConfig& config);
+
     // A copy evaluates in storage of its own; a move takes the storage along,
     // and the network moved from may then only be assigned to or destroyed.
     FeedForwardNetwork(const FeedForwardNetwork& other);
@@ -61,6 +67,16 @@ class FeedForwardNetwork {
         __builtin_prefetch(block_.get());
         __builtin_prefetch(outputs_);
     }
+
+    // What the last activate() computed, read-only: the inputs, then every
+    // evaluated node, in the order valueKeys() names them. A network without
+    // an enabled connection reads no input and works its outputs out once at
+    // creation, so there only lastOutputs() holds what it computed.
+    NetworkOutputs values() const {
+        return NetworkOutputs(values_, numInputs_ + layout().nodeCount);
+    }
+    // What the last activate() returned, one value per output.
+    NetworkOutputs lastOutputs() const { return NetworkOutputs(outputs_, outputCount_); }
 
     // Nodes and connections that take part in evaluation (after pruning).
     std::size_t evaluatedNodeCount() const { return layout().nodeCount; }
@@ -95,6 +111,9 @@ class FeedForwardNetwork {
     // A genome without an enabled connection, its outputs checked.
     static FeedForwardNetwork createUnconnected(const Genome& genome, int numInputs,
                                                 int numOutputs);
+    // create(), and when `valueKeys` is given, the key of each value slot.
+    static FeedForwardNetwork build(const Genome& genome, const GenomeConfig& config,
+                                    std::vector<NodeKey>* valueKeys);
     static LaneGroupKernel groupNodes(Parts& parts, std::size_t numInputs);
     void store(const Parts& parts, std::size_t valueCount);
     const Layout& layout() const { return *reinterpret_cast<const Layout*>(block_.get()); }

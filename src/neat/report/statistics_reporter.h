@@ -1,15 +1,18 @@
 #pragma once
 
 #include <functional>
+#include <iosfwd>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "neat/report/reporter.h"
 
-namespace neat {
+namespace text {
+class LineReader;
+}  // namespace text
 
-struct CheckpointAccess;
+namespace neat {
 
 // Collects the history of a run and saves it as three delimited tables in the
 // folder it is given (the working directory for an empty one), each with a header row and one row
@@ -57,9 +60,19 @@ class StatisticsReporter : public Reporter {
     void saveSpeciesCount(const std::string& delimiter, const std::string& folder = "") const;
     void saveSpeciesFitness(const std::string& delimiter, const std::string& folder = "") const;
 
-  private:
-    friend struct CheckpointAccess;
+    // The history as lines of a saved engine state (defined in
+    // statistics_reporter_text.cpp):
+    //   statistics <current generation> <rows>
+    // then for every row its line and its most fit genome's text:
+    //   row <generation> <mean> <stdev> <count> <species> <size> <mean fitness>...
+    void writeText(std::ostream& out) const;
+    // Takes up those lines into a collector that has seen nothing; genomes
+    // must be of `genome`. Throws text::LineError naming the line.
+    void readText(text::LineReader& reader, const GenomeConfig& genome);
+    // The generation of every row, oldest first.
+    const std::vector<int>& generations() const { return generations_; }
 
+  private:
     struct SpeciesRecord {
         int size = 0;
         double meanFitness = 0.0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <iosfwd>
 #include <vector>
 
 #include "neat/config/config.h"
@@ -8,9 +9,11 @@
 #include "neat/speciation/species_set.h"
 #include "random/random_source.h"
 
-namespace neat {
+namespace text {
+class LineReader;
+}  // namespace text
 
-struct CheckpointAccess;
+namespace neat {
 
 // Makes new genomes: the first population and every following generation.
 // Genome keys are handed out here, so every genome of a run has its own key.
@@ -39,9 +42,15 @@ class Reproduction {
     // it leaves unused is freed then.
     void recycle(GenomeMap&& retired);
 
-  private:
-    friend struct CheckpointAccess;
+    // The key the next new genome gets: every genome made so far has a lower one.
+    GenomeKey nextGenomeKey() const { return nextGenomeKey_; }
 
+    // Its line in a saved engine state, "next-genome-key <key>", and the
+    // reading of it (throws text::LineError naming the line).
+    void writeText(std::ostream& out) const;
+    void readText(text::LineReader& reader);
+
+  private:
     // A map entry to fill with a new genome, from the retired generation
     // while it lasts.
     GenomeMap::node_type spareEntry();

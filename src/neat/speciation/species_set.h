@@ -1,5 +1,6 @@
 #pragma once
 
+#include <iosfwd>
 #include <map>
 #include <utility>
 #include <vector>
@@ -7,9 +8,11 @@
 #include "neat/config/config.h"
 #include "neat/speciation/species.h"
 
-namespace neat {
+namespace text {
+class LineReader;
+}  // namespace text
 
-struct CheckpointAccess;
+namespace neat {
 
 // Divides a population into species by compatibility distance and keeps the
 // species (and their ids) from one generation to the next.
@@ -46,9 +49,17 @@ class SpeciesSet {
 
     double threshold() const { return threshold_; }
 
-  private:
-    friend struct CheckpointAccess;
+    // Its lines in a saved engine state:
+    //   species-set <threshold> <next key> <count>
+    // then for every species its line and its representative's genome text:
+    //   species <key> <created> <last improved> <fitness> <best> <adjusted>
+    //           <count> <members...>
+    void writeText(std::ostream& out) const;
+    // Takes up those lines from the reader's next ones; representatives must
+    // be genomes of `genome`. Throws text::LineError naming the line.
+    void readText(text::LineReader& reader, const GenomeConfig& genome);
 
+  private:
     // Rebuilds speciesOfGenome_ from the species' members.
     void indexMembers();
 

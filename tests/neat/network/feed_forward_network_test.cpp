@@ -6,6 +6,7 @@
 
 #include "neat/genome/innovation_tracker.h"
 #include "neat/network/feed_forward_network.h"
+#include "neat/node_functions/sigmoid.h"
 #include "random/random_source.h"
 #include "test_support.h"
 
@@ -27,6 +28,61 @@ TEST(FeedForwardNetworkTest, WeightedSumThroughHiddenNode) {
     FeedForwardNetwork network = FeedForwardNetwork::create(genome, config);
     EXPECT_DOUBLE_EQ(network.activate({1.0, 2.0})[0], 0.5 + 2 - 2 + 3 * 2);
     EXPECT_DOUBLE_EQ(network.activate({0.25, 0.25})[0], 0.5 + 0.5 - 0.25 + 0);
+}
+
+// A viewer of the network at work reads every node's value of the last
+// activate() by key; both evaluation paths (runs of mixed functions, and the
+// lane groups of an all-sigmoid network) must leave them where valueKeys()
+// says, and a network without connections its outputs in lastOutputs().
+TEST(FeedForwardNetworkTest, ValuesOfTheLastActivationAreReadByKey) {
+    neat::GenomeConfig config = neat_test::handConfig(2, 1);
+    const auto value = [](const FeedForwardNetwork& network, const std::vector<neat::NodeKey>& keys,
+                          neat::NodeKey key) {
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            if (keys[i] == key) {
+                return network.values()[i];
+            }
+        }
+        ADD_FAILURE() << "no value for node " << key;
+        return 0.0;
+    };
+    // h4 = relu(-1 + x1 + x2), out = 0.5 + 2*x1 + 3*h4; node 7 leads nowhere.
+    Genome mixed =
+        makeGenome(1, {node(0, 0.5), node(4, -1.0, Activation::Relu), node(7, 1.0)},
+                   {{-1, 0, 2.0}, {-1, 4, 1.0}, {-2, 4, 1.0}, {4, 0, 3.0}, {-2, 7, 1.0}});
+    FeedForwardNetwork network = FeedForwardNetwork::create(mixed, config);
+    const std::vector<neat::NodeKey> keys = FeedForwardNetwork::valueKeys(mixed, config);
+    EXPECT_EQ(keys, (std::vector<neat::NodeKey>{-1, -2, 4, 0}));
+    network.activate({1.0, 2.0});
+    ASSERT_EQ(network.values().size(), keys.size());
+    EXPECT_DOUBLE_EQ(value(network, keys, -1), 1.0);
+    EXPECT_DOUBLE_EQ(value(network, keys, -2), 2.0);
+    EXPECT_DOUBLE_EQ(value(network, keys, 4), 2.0);
+    EXPECT_DOUBLE_EQ(value(network, keys, 0), 0.5 + 2.0 + 6.0);
+    EXPECT_DOUBLE_EQ(network.lastOutputs()[0], 0.5 + 2.0 + 6.0);
+
+    // Sum and sigmoid throughout: evaluated in lane groups.
+    Genome sigmoids =
+        makeGenome(1,
+                   {node(0, 0.1, Activation::Sigmoid), node(3, -0.2, Activation::Sigmoid),
+                    node(5, 0.3, Activation::Sigmoid)},
+                   {{-1, 3, 1.5}, {-2, 5, -0.5}, {3, 0, 2.0}, {5, 0, -1.0}});
+    FeedForwardNetwork grouped = FeedForwardNetwork::create(sigmoids, config);
+    const std::vector<neat::NodeKey> groupedKeys = FeedForwardNetwork::valueKeys(sigmoids, config);
+    grouped.activate({0.4, -0.7});
+    const double h3 = neat::sigmoid(-0.2 + 1.5 * 0.4);
+    const double h5 = neat::sigmoid(0.3 - 0.5 * -0.7);
+    EXPECT_DOUBLE_EQ(value(grouped, groupedKeys, 3), h3);
+    EXPECT_DOUBLE_EQ(value(grouped, groupedKeys, 5), h5);
+    EXPECT_DOUBLE_EQ(value(grouped, groupedKeys, 0), neat::sigmoid(0.1 + 2.0 * h3 - h5));
+    EXPECT_DOUBLE_EQ(grouped.lastOutputs()[0], value(grouped, groupedKeys, 0));
+
+    Genome unconnected = makeGenome(1, {node(0, 0.75)}, {{-1, 0, 1.0, false}});
+    FeedForwardNetwork bare = FeedForwardNetwork::create(unconnected, config);
+    EXPECT_EQ(FeedForwardNetwork::valueKeys(unconnected, config),
+              (std::vector<neat::NodeKey>{-1, -2, 0}));
+    bare.activate({5.0, 6.0});
+    EXPECT_DOUBLE_EQ(bare.lastOutputs()[0], 0.75);
 }
 
 TEST(FeedForwardNetworkTest, DisabledAndDeadEndPartsDoNotCount) {

@@ -1,0 +1,110 @@
+#include "training/watch_loop.h"
+
+#include <utility>
+
+#include "display/frame.h"
+
+namespace {
+
+constexpr int FRAMES_PER_SECOND = 200;
+
+// Frames per second of each speed; 0 waits for nothing.
+constexpr int SPEEDS[] = {FRAMES_PER_SECOND, 2 * FRAMES_PER_SECOND, 4 * FRAMES_PER_SECOND, 0};
+constexpr int SPEED_COUNT = sizeof SPEEDS / sizeof SPEEDS[0];
+constexpr const char* SPEED_NAMES[] = {"1x", "2x", "4x", "as fast as possible"};
+
+}  // namespace
+
+WatchLoop::WatchLoop(Display& display)
+    : display_(display), takesKeys_(false), pace_(FRAMES_PER_SECOND), idle_(FRAMES_PER_SECOND) {}
+
+WatchLoop::WatchLoop(Display& display, Beside beside)
+    : display_(display),
+      takesKeys_(true),
+      beside_(std::move(beside)),
+      pace_(FRAMES_PER_SECOND),
+      idle_(FRAMES_PER_SECOND) {}
+
+std::string WatchLoop::speedName() const {
+    return SPEED_NAMES[speed_];
+}
+
+void WatchLoop::setSpeed(int speed) {
+    if (speed < 0 || speed >= SPEED_COUNT || speed == speed_) {
+        return;
+    }
+    speed_ = speed;
+    pace_ = draw::FrameLimiter(SPEEDS[speed_]);
+}
+
+WatchLoop::Requests WatchLoop::obey(const draw::WindowInput& input) {
+    Requests requests;
+    if (input.closeRequested) {
+        requests.end = true;
+        requests.ending = WatchEnd::Quit;
+        return requests;
+    }
+    for (const draw::Key key : input.keys) {
+        switch (key) {
+            case draw::Key::Pause:
+                paused_ = !paused_;
+                requests.redraw = true;
+                break;
+            case draw::Key::Step:
+                requests.step = requests.step || paused_;
+                break;
+            case draw::Key::Faster:
+                setSpeed(speed_ + 1);
+                requests.redraw = true;
+                break;
+            case draw::Key::Slower:
+                setSpeed(speed_ - 1);
+                requests.redraw = true;
+                break;
+            case draw::Key::Next:
+                requests.end = true;
+                requests.ending = WatchEnd::NextCourse;
+                return requests;
+            case draw::Key::Quit:
+                requests.end = true;
+                requests.ending = WatchEnd::Quit;
+                return requests;
+        }
+    }
+    return requests;
+}
+
+WatchEnd WatchLoop::watch(GenerationWorld& world, Floor& floor, int counter,
+                          const char* counterLabel) {
+    bool firstFrame = true;
+    double fitness = 0.0;
+    while (world.ballsLeft() > 0) {
+        (paused_ && !firstFrame ? idle_ : pace_).wait();
+        Requests requests;
+        if (takesKeys_) {
+            requests = obey(display_.takeInput());
+        } else {
+            requests.end = display_.closeRequested();
+        }
+        if (requests.end) {
+            return requests.ending;
+        }
+        const bool plays = !paused_ || firstFrame || requests.step;
+        if (!plays && !requests.redraw) {
+            continue;
+        }
+        if (plays) {
+            firstFrame = false;
+            fitness = world.step();
+            floor.update();
+        }
+        // Otherwise the same frame again, for the pace shown beside it.
+        composeFrame(display_.window(), display_.font(), world.obstacles(), world.balls(), floor,
+                     counter, fitness, counterLabel);
+        if (beside_) {
+            beside_(display_.window(), world, *this);
+        }
+        display_.present();
+    }
+    return WatchEnd::BallsOut;
+}

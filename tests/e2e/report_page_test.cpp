@@ -1,0 +1,167 @@
+// The report's index.html as people see it: loaded in headless Chromium at a
+// desktop width and at a phone's, with every picture loaded, no error on the
+// console, and nothing wider than the screen.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "headless_browser.h"
+#include "lab/report/report_run.h"
+#include "lab_report/run_fixture.h"
+#include "support/scratch_dir.h"
+
+namespace {
+
+using nlohmann::json;
+
+// What the page reports about itself once loaded.
+constexpr const char* kInspect = R"JS(
+(() => {
+  const images = Array.from(document.images).map(img => ({
+    src: img.getAttribute('src'),
+    complete: img.complete,
+    naturalWidth: img.naturalWidth,
+    naturalHeight: img.naturalHeight,
+    right: img.getBoundingClientRect().right,
+  }));
+  let smallestText = 1000;
+  for (const element of document.body.querySelectorAll('*')) {
+    const own = Array.from(element.childNodes).some(
+        node => node.nodeType === Node.TEXT_NODE && node.textContent.trim() !== '');
+    if (own) {
+      smallestText = Math.min(smallestText, parseFloat(getComputedStyle(element).fontSize));
+    }
+  }
+  return {
+    images: images,
+    viewportWidth: window.innerWidth,
+    pageWidth: document.documentElement.scrollWidth,
+    smallestText: smallestText,
+  };
+})()
+)JS";
+
+struct Screen {
+    const char* name;
+    int width;
+    int height;
+    bool mobile;
+};
+
+struct Loaded {
+    json page;
+    std::vector<std::string> errors;
+};
+
+Loaded load(const std::filesystem::path& page, const Screen& screen, const std::string& profile) {
+    HeadlessBrowser browser(profile);
+    const std::string target =
+        browser.call("Target.createTarget", {{"url", "about:blank"}})["targetId"];
+    const std::string session = browser.call(
+        "Target.attachToTarget", {{"targetId", target}, {"flatten", true}})["sessionId"];
+    browser.call("Runtime.enable", {}, session);
+    browser.call("Log.enable", {}, session);
+    browser.call("Page.enable", {}, session);
+    browser.call("Emulation.setDeviceMetricsOverride",
+                 {{"width", screen.width},
+                  {"height", screen.height},
+                  {"deviceScaleFactor", screen.mobile ? 3 : 1},
+                  {"mobile", screen.mobile}},
+                 session);
+    browser.call("Page.navigate", {{"url", "file://" + page.string()}}, session);
+    browser.waitForEvent("Page.loadEventFired");
+
+    Loaded loaded;
+    loaded.page =
+        browser.call("Runtime.evaluate", {{"expression", kInspect}, {"returnByValue", true}},
+                     session)["result"]["value"];
+    for (const json& event : browser.events()) {
+        const std::string method = event["method"];
+        const json& params = event["params"];
+        if (method == "Runtime.exceptionThrown") {
+            loaded.errors.push_back("exception: " + params["exceptionDetails"].dump());
+        } else if (method == "Runtime.consoleAPICalled" &&
+                   (params["type"] == "error" || params["type"] == "assert")) {
+            loaded.errors.push_back("console." + params["type"].get<std::string>() + ": " +
+                                    params["args"].dump());
+        } else if (method == "Log.entryAdded" && params["entry"]["level"] == "error") {
+            loaded.errors.push_back(params["entry"]["source"].get<std::string>() + ": " +
+                                    params["entry"]["text"].get<std::string>() + " " +
+                                    params["entry"].value("url", ""));
+        }
+    }
+    return loaded;
+}
+
+class ReportPageInBrowser : public ::testing::TestWithParam<lab::PictureFormat> {};
+
+TEST_P(ReportPageInBrowser, ShowsEveryPictureWithoutErrorsAtADesktopAndAPhoneWidth) {
+    if (!HeadlessBrowser::installed()) {
+        GTEST_SKIP() << HeadlessBrowser::kProgram
+                     << " is not installed (scripts/setup.sh installs Debian's chromium)";
+    }
+    ScratchDir scratch;
+    const std::filesystem::path run = scratch.file("run");
+    run_fixture::writeRun(run);
+    lab::ReportOptions options;
+    options.dir = run.string();
+    options.out = scratch.file("report");
+    options.format = GetParam();
+    lab::runReport(options);
+    const std::filesystem::path page = std::filesystem::path(options.out) / "index.html";
+
+    const Screen screens[] = {{"desktop", 1280, 800, false}, {"phone", 390, 844, true}};
+    for (const Screen& screen : screens) {
+        SCOPED_TRACE(screen.name);
+        const Loaded loaded =
+            load(page, screen, scratch.file(std::string("profile-") + screen.name));
+        EXPECT_TRUE(loaded.errors.empty()) << ::testing::PrintToString(loaded.errors);
+        const json& shown = loaded.page;
+        ASSERT_EQ(shown["images"].size(), 4u) << shown.dump();
+        for (const json& image : shown["images"]) {
+            EXPECT_TRUE(image["complete"].get<bool>()) << image.dump();
+            EXPECT_GT(image["naturalWidth"].get<double>(), 0) << image.dump();
+            EXPECT_GT(image["naturalHeight"].get<double>(), 0) << image.dump();
+            EXPECT_LE(image["right"].get<double>(), screen.width) << image.dump();
+        }
+        // Laid out for the screen's own width (a phone would otherwise lay
+        // the page out at 980 px and shrink it), with nothing to scroll
+        // sideways and no text too small to read.
+        EXPECT_EQ(shown["viewportWidth"].get<int>(), screen.width);
+        EXPECT_LE(shown["pageWidth"].get<int>(), screen.width);
+        EXPECT_GE(shown["smallestText"].get<double>(), 12.0);
+    }
+}
+
+// The checks above would pass on a page that showed nothing if the browser
+// reported nothing: a picture gone missing must show as one.
+TEST(ReportPageInBrowserCheck, SeesAPictureThatDoesNotLoad) {
+    if (!HeadlessBrowser::installed()) {
+        GTEST_SKIP() << HeadlessBrowser::kProgram
+                     << " is not installed (scripts/setup.sh installs Debian's chromium)";
+    }
+    ScratchDir scratch;
+    const std::filesystem::path run = scratch.file("run");
+    run_fixture::writeRun(run);
+    lab::ReportOptions options;
+    options.dir = run.string();
+    options.out = scratch.file("report");
+    lab::runReport(options);
+    std::filesystem::remove(std::filesystem::path(options.out) / "network.png");
+
+    const Loaded loaded = load(std::filesystem::path(options.out) / "index.html",
+                               {"desktop", 1280, 800, false}, scratch.file("profile"));
+    EXPECT_FALSE(loaded.errors.empty());
+    int unloaded = 0;
+    for (const json& image : loaded.page["images"]) {
+        unloaded += image["naturalWidth"].get<double>() == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(unloaded, 1) << loaded.page.dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ReportPageInBrowser,
+                         ::testing::Values(lab::PictureFormat::Png, lab::PictureFormat::Svg),
+                         [](const auto& info) { return std::string(lab::formatName(info.param)); });
+
+}  // namespace
