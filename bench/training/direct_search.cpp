@@ -67,14 +67,14 @@
 #include <vector>
 
 #include "champion_courses.h"
+#include "game/config_fit.h"
+#include "game/course.h"
+#include "game/play_alone.h"
 #include "lab/score/champion_score.h"
 #include "neat/config/config.h"
 #include "neat/genome/genome.h"
 #include "neat/genome/innovation_tracker.h"
 #include "random/random_source.h"
-#include "training/config_fit.h"
-#include "training/course.h"
-#include "training/play_alone.h"
 
 using champion_courses::median;
 using champion_courses::scoreChampion;

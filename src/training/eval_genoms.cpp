@@ -5,8 +5,8 @@
 
 #include "display/frame.h"
 #include "draw/frame_limiter.h"
+#include "game/generation_world.h"
 #include "playfield/floor.h"
-#include "training/generation_world.h"
 
 namespace {
 

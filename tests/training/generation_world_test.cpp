@@ -1,4 +1,4 @@
-#include "training/generation_world.h"
+#include "game/generation_world.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <sstream>
 
+#include "game/config_fit.h"
 #include "lab/common/text_file.h"
-#include "training/config_fit.h"
 
 namespace {
 

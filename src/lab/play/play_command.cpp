@@ -6,11 +6,11 @@
 #include "display/display.h"
 #include "display/frame.h"
 #include "draw/frame_limiter.h"
+#include "game/generation_world.h"
 #include "lab/common/genome_choice.h"
 #include "lab/common/option_numbers.h"
 #include "neat/evolution/population.h"
 #include "playfield/floor.h"
-#include "training/generation_world.h"
 
 namespace {
 
