@@ -6,6 +6,7 @@
 #include "display/display.h"
 #include "display/frame.h"
 #include "draw/frame_limiter.h"
+#include "files/program_folder.h"
 #include "game/generation_world.h"
 #include "lab/common/genome_choice.h"
 #include "lab/common/option_numbers.h"
@@ -22,7 +23,7 @@ std::string floorPicture() {
     if (std::filesystem::exists("floor.png")) {
         return "floor.png";
     }
-    return (std::filesystem::canonical("/proc/self/exe").parent_path() / "floor.png").string();
+    return (files::programFolder() / "floor.png").string();
 }
 
 void play(const GenomeChoiceOptions& options) {
