@@ -29,7 +29,7 @@
 #include "playfield/floor.h"
 #include "random/random_source.h"
 #include "support/headless_main.h"
-#include "test_configs.h"
+#include "support/test_configs.h"
 
 namespace {
 
