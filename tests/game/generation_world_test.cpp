@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "known_genomes.h"
+#include "support/known_genomes.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "known_genomes.h"
+#include "support/known_genomes.h"
 
 namespace {
 
