@@ -10,7 +10,7 @@
 #include "display/frame.h"
 #include "known_genomes.h"
 #include "playfield/floor.h"
-#include "training/generation_world.h"
+#include "game/generation_world.h"
 
 namespace {
 
