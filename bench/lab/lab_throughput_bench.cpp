@@ -17,10 +17,10 @@
 #include <sstream>
 #include <vector>
 
+#include "game/course.h"
 #include "lab/train/lab_training.h"
 #include "lab/train/parallel_evaluation.h"
 #include "neat/evolution/population.h"
-#include "training/course.h"
 
 namespace {
 

@@ -7,10 +7,12 @@
 #include "neat/config/config.h"
 #include "neat/genome/genome.h"
 
-// The network a game ball typically plays with: 3 inputs, 5 hidden and 1
-// output node, input -> hidden and hidden -> output fully connected, every node
-// sum + sigmoid with a bias. bench/neat/game_network.js holds the same numbers;
-// change both together.
+// A small network of the game's kind, fixed for benchmarking: 3 inputs, 5
+// hidden and 1 output node, input -> hidden and hidden -> output fully
+// connected, every node sum + sigmoid with a bias. It is not the shipped
+// configuration's network, which is 4-8-1 (four sensors, eight hidden nodes);
+// the figures measured on this 3-5-1 network are kept comparable over time.
+// bench/neat/game_network.js holds the same numbers; change both together.
 namespace game_network {
 
 constexpr int kInputs = 3;

@@ -1,4 +1,5 @@
-// The game's 3-5-1 sigmoid network as one standalone JavaScript function:
+// The benchmark's fixed 3-5-1 sigmoid network (game_network.h; the shipped
+// configuration makes 4-8-1 networks) as one standalone JavaScript function:
 // straight-line code with the weights as literals, which is what a generator
 // of standalone network functions would emit. It stands in for such a
 // generated function, so that Node's JIT compiler shows what a compiled

@@ -60,7 +60,7 @@ void networkActivation(benchmark::State& state) {
 }
 BENCHMARK(networkActivation)->Arg(10)->Arg(100)->Arg(1000);
 
-// The game's 3-5-1 sigmoid network on varied inputs, one activation per
+// The benchmark's fixed 3-5-1 sigmoid network (game_network.h) on varied inputs, one activation per
 // iteration; bench/neat/side_by_side.sh sets it against JavaScript.
 void gameNetworkActivation(benchmark::State& state) {
     neat::FeedForwardNetwork network =

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The game's 3-5-1 network evaluated by the engine (neat_core_bench's
+# The benchmark's fixed 3-5-1 network (game_network.h) evaluated by the engine (neat_core_bench's
 # gameNetworkActivation) and by a JIT-compiled standalone JavaScript function
 # (game_network.js), in alternating rounds on the same machine, both timed by
 # the wall clock; prints the median rate of each and their ratio. The same

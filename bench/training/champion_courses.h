@@ -1,9 +1,8 @@
 #pragma once
 
 // What the training benchmarks share: how long a course lasts at most, and
-// the fresh courses a run's champion is scored on. learn_bench and
-// direct_search score on the same courses for the same seed, so their
-// figures compare.
+// the fresh courses a run's champion is scored on, the same for the same
+// seed, so that figures of different runs compare.
 
 #include <algorithm>
 #include <cstdint>

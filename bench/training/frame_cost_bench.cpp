@@ -18,13 +18,13 @@
 #include "display/frame.h"
 #include "draw/font.h"
 #include "draw/surface.h"
+#include "game/generation_world.h"
 #include "neat/config/config.h"
 #include "neat/evolution/population.h"
 #include "playfield/constants.h"
 #include "playfield/floor.h"
 #include "random/random_source.h"
 #include "support/headless_main.h"
-#include "training/generation_world.h"
 
 namespace {
 

@@ -21,6 +21,7 @@
 #include <memory>
 #include <utility>
 
+#include "game/generation_world.h"
 #include "neat/config/config.h"
 #include "neat/evolution/population.h"
 #include "neat/report/console_reporter.h"
@@ -28,8 +29,7 @@
 #include "playfield/floor.h"
 #include "random/random_source.h"
 #include "support/headless_main.h"
-#include "test_configs.h"
-#include "training/generation_world.h"
+#include "support/test_configs.h"
 
 namespace {
 

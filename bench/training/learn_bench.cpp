@@ -59,6 +59,11 @@
 #include <vector>
 
 #include "champion_courses.h"
+#include "game/config_fit.h"
+#include "game/course.h"
+#include "game/generation_world.h"
+#include "game/play_alone.h"
+#include "game/training_core.h"
 #include "lab/score/champion_score.h"
 #include "neat/config/config.h"
 #include "neat/evolution/population.h"
@@ -68,11 +73,6 @@
 #include "playfield/constants.h"
 #include "playfield/obstacle.h"
 #include "random/random_source.h"
-#include "training/config_fit.h"
-#include "training/course.h"
-#include "training/generation_world.h"
-#include "training/play_alone.h"
-#include "training/training_core.h"
 
 using champion_courses::CHAMPION_COURSES;
 using champion_courses::median;

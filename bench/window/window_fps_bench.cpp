@@ -32,7 +32,7 @@
 #include <vector>
 
 #include "program_sandbox.h"
-#include "test_configs.h"
+#include "support/test_configs.h"
 #include "x_server.h"
 
 namespace {

@@ -6,7 +6,9 @@
 #include <utility>
 
 #include "draw/draw_error.h"
+#include "draw/picture.h"
 #include "draw/sdl_error.h"
+#include "draw/shapes.h"
 
 namespace draw {
 
@@ -95,6 +97,18 @@ Color Surface::pixel(int x, int y) const {
     Color color;
     SDL_GetRGB(value, surface_->format, &color.r, &color.g, &color.b);
     return color;
+}
+
+void Surface::fillRect(int left, int top, int width, int height, Color color) {
+    filledRect(*this, left, top, width, height, color);
+}
+
+void Surface::fillCircle(double centreX, double centreY, int radius, Color color) {
+    filledCircle(*this, centreX, centreY, radius, color);
+}
+
+void Surface::drawPicture(const Surface& picture, int x, int y) {
+    blit(*this, picture, x, y);
 }
 
 }  // namespace draw

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "draw/canvas.h"
 #include "draw/color.h"
 
 struct SDL_Surface;
@@ -10,8 +11,9 @@ namespace draw {
 
 // A picture in memory that can be painted on: either one this object owns
 // (offscreen surfaces, loaded pictures, rendered text) or a borrowed view of
-// the window's surface, which SDL owns. Move-only.
-class Surface {
+// the window's surface, which SDL owns. Move-only. It is the canvas the
+// play field draws on.
+class Surface : public Canvas {
   public:
     // An empty surface (0 × 0) with nothing behind it.
     Surface() = default;
@@ -38,6 +40,11 @@ class Surface {
     Color pixel(int x, int y) const;
 
     SDL_Surface* raw() const { return surface_; }
+
+    // The canvas, painted by filledRect, filledCircle and blit.
+    void fillRect(int left, int top, int width, int height, Color color) override;
+    void fillCircle(double centreX, double centreY, int radius, Color color) override;
+    void drawPicture(const Surface& picture, int x, int y) override;
 
   private:
     Surface(SDL_Surface* raw, bool owned) : surface_(raw), owned_(owned) {}

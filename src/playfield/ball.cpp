@@ -1,13 +1,12 @@
 #include "playfield/ball.h"
 
-#include "draw/shapes.h"
 #include "playfield/constants.h"
 
 Ball::Ball()
     : xpos(400), ypos(GAME_HEIGHT / 2.0), radius(10), color(draw::RED), yvel(0.0), gravity(0.3) {}
 
-void Ball::draw(draw::Surface& window) const {
-    draw::filledCircle(window, xpos, ypos, radius, color);
+void Ball::draw(draw::Canvas& window) const {
+    window.fillCircle(xpos, ypos, radius, color);
 }
 
 void Ball::update() {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "draw/canvas.h"
 #include "draw/color.h"
-#include "draw/surface.h"
 #include "playfield/obstacle.h"
 
 // The player: a red disc at a fixed column that falls under gravity and can
@@ -11,7 +11,7 @@ class Ball {
     Ball();
 
     // The disc centred on (xpos, ypos).
-    void draw(draw::Surface& window) const;
+    void draw(draw::Canvas& window) const;
     // One frame: gravity, move, then clamp ypos to 0 .. 470 (yvel is kept).
     void update();
     // Whether the bounding square touches or overlaps either pipe.

@@ -8,10 +8,10 @@
 Floor::Floor(const std::string& picturePath)
     : height(20), image(draw::loadPicture(picturePath, WINDOW_WIDTH, height)), x(0), velocity(2) {}
 
-void Floor::draw(draw::Surface& window) const {
+void Floor::draw(draw::Canvas& window) const {
     const int top = GAME_HEIGHT - height;
-    draw::blit(window, image, x, top);
-    draw::blit(window, image, WINDOW_WIDTH + x, top);
+    window.drawPicture(image, x, top);
+    window.drawPicture(image, WINDOW_WIDTH + x, top);
 }
 
 void Floor::update() {

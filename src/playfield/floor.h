@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "draw/canvas.h"
 #include "draw/surface.h"
 
 // The ground strip in the floor band: a picture as wide as the window,
@@ -14,7 +15,7 @@ class Floor {
     explicit Floor(const std::string& picturePath = "floor.png");
 
     // Both copies of the strip, top edge on the first row of the floor band.
-    void draw(draw::Surface& window) const;
+    void draw(draw::Canvas& window) const;
     // One frame's move; the strip wraps after a full window width.
     void update();
 

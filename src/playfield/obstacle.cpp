@@ -1,6 +1,5 @@
 #include "playfield/obstacle.h"
 
-#include "draw/shapes.h"
 #include "playfield/constants.h"
 
 // The initialiser list runs in declaration order, so `height` is drawn before
@@ -27,8 +26,7 @@ void Obstacle::updatePosition() {
     xpos -= velocity;
 }
 
-void Obstacle::drawObstacle(draw::Surface& window) const {
-    draw::filledRect(window, xpos, ypos, width, height, color);
-    draw::filledRect(window, xpos, 0, width, GAME_HEIGHT - height - hole - FLOOR_BAND_HEIGHT,
-                     color);
+void Obstacle::drawObstacle(draw::Canvas& window) const {
+    window.fillRect(xpos, ypos, width, height, color);
+    window.fillRect(xpos, 0, width, GAME_HEIGHT - height - hole - FLOOR_BAND_HEIGHT, color);
 }

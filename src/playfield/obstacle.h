@@ -1,7 +1,7 @@
 #pragma once
 
+#include "draw/canvas.h"
 #include "draw/color.h"
-#include "draw/surface.h"
 #include "random/random_source.h"
 
 // A pair of pipes scrolling leftwards: the lower pipe stands on the floor
@@ -17,7 +17,7 @@ class Obstacle {
     // One frame's move to the left.
     void updatePosition();
     // Both pipes as filled rectangles, lower pipe first; clipped to `window`.
-    void drawObstacle(draw::Surface& window) const;
+    void drawObstacle(draw::Canvas& window) const;
 
     // Fields in the order the constructor sets them.
     int width;          // px, both pipes

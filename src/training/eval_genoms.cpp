@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "display/frame.h"
+#include "game/generation_world.h"
 #include "playfield/floor.h"
-#include "training/generation_world.h"
 #include "training/watch_loop.h"
 
 void eval_genoms(const neat::GenomeList& genomes, const neat::Config& config, Session& session) {

@@ -4,20 +4,12 @@
 #include <string>
 
 #include "display/display.h"
+#include "files/program_folder.h"
 #include "files/standard_descriptors.h"
 #include "random/random_source.h"
 #include "training/failure_line.h"
 #include "training/session.h"
 #include "training/training_run.h"
-
-namespace {
-
-// The configuration travels with the program, whatever the working directory.
-std::filesystem::path programDirectory() {
-    return std::filesystem::canonical("/proc/self/exe").parent_path();
-}
-
-}  // namespace
 
 int main() {
     // Before the window's connection or any file could take descriptor 1 or 2
@@ -30,7 +22,9 @@ int main() {
         RandomSource obstacleRandom;
         Session session{display, obstacleRandom, -1};
         activity = "finding the folder that holds the program";
-        const std::filesystem::path config_path = programDirectory() / "config-params.txt";
+        // The configuration travels with the program, whatever the working
+        // directory.
+        const std::filesystem::path config_path = files::programFolder() / "config-params.txt";
         try {
             run(config_path.string(), session);
         } catch (...) {

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "display/display.h"
+#include "game/generation_world.h"
 #include "random/random_source.h"
-#include "training/generation_world.h"
 
 // What lives for the whole process and every generation shares: the window
 // and font, the random source the obstacles draw from, and the generation

@@ -8,12 +8,12 @@
 #include <stdexcept>
 
 #include "files/standard_output.h"
+#include "game/config_fit.h"
+#include "game/training_core.h"
 #include "neat/evolution/population.h"
 #include "neat/genome/genome_text.h"
 #include "neat/report/console_reporter.h"
-#include "training/config_fit.h"
 #include "training/eval_genoms.h"
-#include "training/training_core.h"
 
 namespace {
 

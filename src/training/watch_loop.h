@@ -7,7 +7,7 @@
 #include "draw/frame_limiter.h"
 #include "draw/surface.h"
 #include "playfield/floor.h"
-#include "training/generation_world.h"
+#include "game/generation_world.h"
 
 // How watching one course ended.
 enum class WatchEnd {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "program_sandbox.h"
-#include "test_configs.h"
+#include "support/test_configs.h"
 
 namespace fs = std::filesystem;
 

@@ -12,7 +12,7 @@
 #include "neat/genome/genome_text.h"
 #include "neat/report/statistics_reporter.h"
 #include "program_sandbox.h"
-#include "test_configs.h"
+#include "support/test_configs.h"
 
 namespace {
 

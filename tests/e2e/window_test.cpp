@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "program_sandbox.h"
-#include "test_configs.h"
+#include "support/test_configs.h"
 #include "x_server.h"
 
 namespace {

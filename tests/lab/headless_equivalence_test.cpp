@@ -10,11 +10,11 @@
 #include <set>
 #include <vector>
 
+#include "game/course.h"
+#include "game/generation_world.h"
+#include "game/play_alone.h"
 #include "lab/train/parallel_evaluation.h"
 #include "neat/evolution/population.h"
-#include "training/course.h"
-#include "training/generation_world.h"
-#include "training/play_alone.h"
 
 namespace {
 

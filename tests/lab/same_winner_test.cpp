@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "game/course.h"
+#include "game/training_core.h"
 #include "lab/train/lab_training.h"
 #include "lab/train/parallel_evaluation.h"
 #include "lab_files.h"
 #include "neat/genome/genome_text.h"
 #include "support/scratch_dir.h"
-#include "training/course.h"
-#include "training/training_core.h"
 
 namespace fs = std::filesystem;
 

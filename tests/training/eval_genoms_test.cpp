@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "draw/draw_error.h"
-#include "known_genomes.h"
 #include "neat/config/config.h"
+#include "support/known_genomes.h"
 #include "support/work_dir.h"
 #include "training/training_run.h"
 

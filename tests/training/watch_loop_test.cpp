@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "display/frame.h"
-#include "known_genomes.h"
+#include "support/known_genomes.h"
 #include "playfield/floor.h"
-#include "training/generation_world.h"
+#include "game/generation_world.h"
 
 namespace {
 

@@ -3,8 +3,9 @@
 #include <filesystem>
 #include <sstream>
 
+#include "files/program_folder.h"
+#include "game/config_fit.h"
 #include "lab/common/text_file.h"
-#include "training/config_fit.h"
 
 namespace {
 
@@ -20,8 +21,7 @@ std::string trimmed(const std::string& line) {
 }  // namespace
 
 std::string defaultConfigPath() {
-    return (std::filesystem::canonical("/proc/self/exe").parent_path() / "config-params.txt")
-        .string();
+    return (files::programFolder() / "config-params.txt").string();
 }
 
 GameConfig loadGameConfig(const std::string& path) {

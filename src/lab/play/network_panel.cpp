@@ -9,7 +9,7 @@
 #include "draw/picture.h"
 #include "draw/shapes.h"
 #include "neat/network/feed_forward_network.h"
-#include "training/sensor_names.h"
+#include "game/sensor_names.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "draw/surface.h"
 #include "neat/config/config.h"
 #include "neat/genome/genome.h"
-#include "training/generation_world.h"
+#include "game/generation_world.h"
 
 // The replayed genome's network at work, drawn to the right of the play
 // field: nodes in columns by depth (the inputs, named by what they sense, on

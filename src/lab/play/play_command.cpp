@@ -6,7 +6,9 @@
 #include <optional>
 
 #include "display/display.h"
+#include "files/program_folder.h"
 #include "draw/font.h"
+#include "game/generation_world.h"
 #include "lab/common/genome_choice.h"
 #include "lab/common/lab_error.h"
 #include "lab/common/option_numbers.h"
@@ -14,7 +16,6 @@
 #include "neat/evolution/population.h"
 #include "playfield/constants.h"
 #include "playfield/floor.h"
-#include "training/generation_world.h"
 #include "training/watch_loop.h"
 
 namespace {
@@ -34,7 +35,7 @@ std::string floorPicture() {
     if (std::filesystem::exists("floor.png")) {
         return "floor.png";
     }
-    return (std::filesystem::canonical("/proc/self/exe").parent_path() / "floor.png").string();
+    return (files::programFolder() / "floor.png").string();
 }
 
 // With no display at all, SDL would fall back to its dummy driver and play

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "lab/report/report_error.h"
-#include "training/sensor_names.h"
+#include "game/sensor_names.h"
 
 namespace lab {
 namespace {

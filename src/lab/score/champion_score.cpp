@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "training/course.h"
-#include "training/play_alone.h"
+#include "game/course.h"
+#include "game/play_alone.h"
 
 std::vector<long> playCourses(const neat::Genome& genome, const neat::Config& config,
                               RandomSource& courseRandom, int courses, long maxFrames) {

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "files/result_set.h"
+#include "game/course.h"
+#include "game/training_core.h"
 #include "lab/common/game_config.h"
 #include "lab/common/lab_error.h"
 #include "lab/train/output_folder.h"
@@ -18,8 +20,6 @@
 #include "lab/train/run_checkpoint.h"
 #include "neat/evolution/population.h"
 #include "neat/report/statistics_reporter.h"
-#include "training/course.h"
-#include "training/training_core.h"
 
 namespace {
 

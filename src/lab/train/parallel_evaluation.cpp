@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "training/play_alone.h"
+#include "game/play_alone.h"
 
 long long evaluateOnCourses(const neat::GenomeList& genomes, const neat::Config& config,
                             const std::vector<Course>& courses, long maxFrames) {

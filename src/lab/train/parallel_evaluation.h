@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "game/course.h"
 #include "neat/config/config.h"
 #include "neat/evolution/population.h"
-#include "training/course.h"
 
 // Scores a generation on every core: each genome plays each course alone,
 // to at most `maxFrames` frames, and its fitness is the sum of its courses'

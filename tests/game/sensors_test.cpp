@@ -1,4 +1,4 @@
-#include "training/sensors.h"
+#include "game/sensors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "training/generation_world.h"
+#include "game/generation_world.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "known_genomes.h"
+#include "support/known_genomes.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "training/training_core.h"
+#include "game/training_core.h"
 
 #include <filesystem>
 #include <utility>

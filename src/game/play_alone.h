@@ -1,8 +1,8 @@
 #pragma once
 
+#include "game/course.h"
 #include "neat/config/config.h"
 #include "neat/genome/genome.h"
-#include "training/course.h"
 
 // How one ball fared on one course.
 struct CoursePlay {

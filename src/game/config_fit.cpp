@@ -1,4 +1,4 @@
-#include "training/config_fit.h"
+#include "game/config_fit.h"
 
 namespace {
 

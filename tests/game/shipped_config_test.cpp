@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "game/config_fit.h"
 #include "neat/config/config.h"
-#include "training/config_fit.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The training core writes a run's results where it is told, leaving the
 // working directory alone, and hands on the run's winner.
 
-#include "training/training_core.h"
+#include "game/training_core.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "game/course.h"
 #include "neat/config/config.h"
 #include "neat/evolution/population.h"
 #include "neat/genome/genome.h"
@@ -10,7 +11,6 @@
 #include "playfield/ball.h"
 #include "playfield/obstacle.h"
 #include "random/random_source.h"
-#include "training/course.h"
 
 // A network asks its ball to jump with a first output strictly above this.
 constexpr double JUMP_THRESHOLD = 0.5;

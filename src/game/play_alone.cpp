@@ -1,7 +1,7 @@
-#include "training/play_alone.h"
+#include "game/play_alone.h"
 
+#include "game/generation_world.h"
 #include "neat/evolution/population.h"
-#include "training/generation_world.h"
 
 CoursePlay playAlone(neat::Genome& genome, const neat::Config& config, const Course& course,
                      long maxFrames) {

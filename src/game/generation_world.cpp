@@ -1,4 +1,4 @@
-#include "training/generation_world.h"
+#include "game/generation_world.h"
 
 #include <array>
 #include <cassert>
@@ -7,8 +7,8 @@
 #include <string>
 #include <utility>
 
+#include "game/sensors.h"
 #include "playfield/constants.h"
-#include "training/sensors.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "training/config_fit.h"
+#include "game/config_fit.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "known_genomes.h"
+#include "support/known_genomes.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "training/course.h"
-#include "training/play_alone.h"
+#include "game/course.h"
+#include "game/play_alone.h"
 
 namespace {
 

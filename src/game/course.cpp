@@ -1,4 +1,4 @@
-#include "training/course.h"
+#include "game/course.h"
 
 #include "playfield/constants.h"
 #include "playfield/obstacle.h"
