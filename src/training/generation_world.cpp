@@ -8,14 +8,10 @@
 #include <utility>
 
 #include "playfield/constants.h"
+#include "training/play_rules.h"
 #include "training/sensors.h"
 
 namespace {
-
-// A network asks its ball to jump with a first output strictly above this.
-constexpr double JUMP_THRESHOLD = 0.5;
-// Every frame in play is worth this much fitness, added as a running sum.
-constexpr double FITNESS_PER_FRAME = 0.01;
 
 double roundToHundredths(double value) {
     return std::round(value * 100.0) / 100.0;

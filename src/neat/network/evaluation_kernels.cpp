@@ -41,6 +41,27 @@ void evaluateNodes(const NodeSlot* first, const NodeSlot* end, const LinkSlot* l
     }
 }
 
+// One node of a batch with functions other than sum and sigmoid, lane by
+// lane: each lane exactly as evaluateNodes computes a node, from its links
+// [begin, end).
+void evaluateBatchNodeLanes(const BatchLayout& layout, std::uint32_t node, std::uint32_t begin,
+                            double* values) {
+    const NodeSlot& functions = layout.functions[node];
+    double* target = values + (std::size_t{layout.firstNodeRow} + node) * kBatchLanes;
+    const std::uint32_t end = layout.linkEnds[node];
+    for (std::size_t lane = 0; lane < kBatchLanes; ++lane) {
+        const auto weighted = [&layout, values, begin, lane](std::size_t i) {
+            const std::size_t link = begin + i;
+            return values[std::size_t{layout.sources[link]} * kBatchLanes + lane] *
+                   layout.weights[link * kBatchLanes + lane];
+        };
+        const double aggregated = aggregateWeighted(functions.aggregation, end - begin, weighted);
+        const std::size_t at = std::size_t{node} * kBatchLanes + lane;
+        target[lane] = applyActivation(functions.activation,
+                                       layout.biases[at] + layout.responses[at] * aggregated);
+    }
+}
+
 #if NEAT_LANES_X86
 
 // fastExp's constants (fast_exp.h), for the vector forms below.
@@ -122,7 +143,7 @@ NEAT_AVX2 inline __m256d allLanes() {
     return _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
 }
 
-NEAT_AVX2 __m256d fastExp4(__m256d x) {
+NEAT_AVX2 inline __attribute__((always_inline)) __m256d fastExp4(__m256d x) {
     const __m256d roundShift = _mm256_set1_pd(kRoundShift);
     const __m256d shifted =
         _mm256_add_pd(_mm256_mul_pd(x, _mm256_set1_pd(kScaledInvLn2)), roundShift);
@@ -148,7 +169,7 @@ NEAT_AVX2 __m256d fastExp4(__m256d x) {
     return _mm256_mul_pd(_mm256_add_pd(fraction, _mm256_mul_pd(fraction, expm1R)), scale);
 }
 
-NEAT_AVX2 __m256d sigmoid4(__m256d x) {
+NEAT_AVX2 inline __attribute__((always_inline)) __m256d sigmoid4(__m256d x) {
     const __m256d atLeast = _mm256_max_pd(_mm256_set1_pd(-60.0), x);
     const __m256d clamped = _mm256_min_pd(_mm256_set1_pd(60.0), atLeast);
     const __m256d one = _mm256_set1_pd(1.0);
@@ -218,6 +239,61 @@ NEAT_AVX2 void evaluateGroups4(const LaneGroup* first, const LaneGroup* end, con
     }
 }
 
+// Networks of one shape, one per lane: every load of a value and of a
+// weight serves one lane each, so no gather or broadcast is needed but the
+// exponential's table look-up. A row of eight lanes is two registers here,
+// worked on side by side: each node's chain of additions, exponential and
+// division runs twice as two independent chains, which the processor
+// overlaps.
+NEAT_AVX2 void evaluateBatchAvx2(const BatchLayout& layout, double* values) {
+    static_assert(kBatchLanes == 8);
+    const std::uint32_t* const linkEnds = layout.linkEnds;
+    const std::uint32_t* const sources = layout.sources;
+    const double* weight = layout.weights;
+    const double* bias = layout.biases;
+    const double* response = layout.responses;
+    const std::uint32_t nodeCount = layout.nodeCount;
+    double* target = values + std::size_t{layout.firstNodeRow} * kBatchLanes;
+    const bool* const general = layout.general;
+    std::uint32_t link = 0;
+    for (std::uint32_t node = 0; node < nodeCount; ++node) {
+        const std::uint32_t end = linkEnds[node];
+        if (general != nullptr && general[node]) {
+            evaluateBatchNodeLanes(layout, node, link, values);
+            weight += std::size_t{end - link} * kBatchLanes;
+            link = end;
+            bias += kBatchLanes;
+            response += kBatchLanes;
+            target += kBatchLanes;
+            continue;
+        }
+        // The aggregation of no inputs is 0.
+        __m256d low = _mm256_setzero_pd();
+        __m256d high = _mm256_setzero_pd();
+        if (link != end) {
+            const double* row = values + std::size_t{sources[link]} * kBatchLanes;
+            low = _mm256_mul_pd(_mm256_load_pd(row), _mm256_load_pd(weight));
+            high = _mm256_mul_pd(_mm256_load_pd(row + 4), _mm256_load_pd(weight + 4));
+            weight += kBatchLanes;
+            for (++link; link != end; ++link, weight += kBatchLanes) {
+                row = values + std::size_t{sources[link]} * kBatchLanes;
+                low =
+                    _mm256_add_pd(low, _mm256_mul_pd(_mm256_load_pd(row), _mm256_load_pd(weight)));
+                high = _mm256_add_pd(
+                    high, _mm256_mul_pd(_mm256_load_pd(row + 4), _mm256_load_pd(weight + 4)));
+            }
+        }
+        low = _mm256_add_pd(_mm256_load_pd(bias), _mm256_mul_pd(_mm256_load_pd(response), low));
+        high = _mm256_add_pd(_mm256_load_pd(bias + 4),
+                             _mm256_mul_pd(_mm256_load_pd(response + 4), high));
+        _mm256_store_pd(target, sigmoid4(low));
+        _mm256_store_pd(target + 4, sigmoid4(high));
+        bias += kBatchLanes;
+        response += kBatchLanes;
+        target += kBatchLanes;
+    }
+}
+
 // Eight lanes with AVX-512. AVX-512 brings fused multiply-adds, which the
 // compiler may form from a plain multiplication and addition; the forms with
 // a rounding argument are opaque to it, so every operation rounds by itself
@@ -242,7 +318,7 @@ NEAT_AVX512 inline __m512d div8(__m512d a, __m512d b) {
     return _mm512_mask_div_round_pd(_mm512_setzero_pd(), kAllLanes, a, b, kCurrentRounding);
 }
 
-NEAT_AVX512 __m512d fastExp8(__m512d x) {
+NEAT_AVX512 inline __attribute__((always_inline)) __m512d fastExp8(__m512d x) {
     const __m512d roundShift = _mm512_set1_pd(kRoundShift);
     const __m512d shifted = add8(mul8(x, _mm512_set1_pd(kScaledInvLn2)), roundShift);
     const __m512i kBits = _mm512_castpd_si512(shifted);
@@ -266,7 +342,7 @@ NEAT_AVX512 __m512d fastExp8(__m512d x) {
     return mul8(add8(fraction, mul8(fraction, expm1R)), scale);
 }
 
-NEAT_AVX512 __m512d sigmoid8(__m512d x) {
+NEAT_AVX512 inline __attribute__((always_inline)) __m512d sigmoid8(__m512d x) {
     const __m512d atLeast =
         _mm512_mask_max_pd(_mm512_setzero_pd(), kAllLanes, _mm512_set1_pd(-60.0), x);
     const __m512d clamped =
@@ -322,6 +398,48 @@ NEAT_AVX512 void evaluateGroups8(const LaneGroup* first, const LaneGroup* end,
     }
 }
 
+// The batch with a row of eight lanes in one register.
+NEAT_AVX512 void evaluateBatchAvx512(const BatchLayout& layout, double* values) {
+    static_assert(kBatchLanes == 8);
+    const std::uint32_t* const linkEnds = layout.linkEnds;
+    const std::uint32_t* const sources = layout.sources;
+    const double* weight = layout.weights;
+    const double* bias = layout.biases;
+    const double* response = layout.responses;
+    const std::uint32_t nodeCount = layout.nodeCount;
+    double* target = values + std::size_t{layout.firstNodeRow} * kBatchLanes;
+    const bool* const general = layout.general;
+    std::uint32_t link = 0;
+    for (std::uint32_t node = 0; node < nodeCount; ++node) {
+        const std::uint32_t end = linkEnds[node];
+        if (general != nullptr && general[node]) {
+            evaluateBatchNodeLanes(layout, node, link, values);
+            weight += std::size_t{end - link} * kBatchLanes;
+            link = end;
+            bias += kBatchLanes;
+            response += kBatchLanes;
+            target += kBatchLanes;
+            continue;
+        }
+        __m512d sum = _mm512_setzero_pd();
+        if (link != end) {
+            sum = mul8(_mm512_load_pd(values + std::size_t{sources[link]} * kBatchLanes),
+                       _mm512_load_pd(weight));
+            weight += kBatchLanes;
+            for (++link; link != end; ++link, weight += kBatchLanes) {
+                sum = add8(sum,
+                           mul8(_mm512_load_pd(values + std::size_t{sources[link]} * kBatchLanes),
+                                _mm512_load_pd(weight)));
+            }
+        }
+        const __m512d x = add8(_mm512_load_pd(bias), mul8(_mm512_load_pd(response), sum));
+        _mm512_store_pd(target, sigmoid8(x));
+        bias += kBatchLanes;
+        response += kBatchLanes;
+        target += kBatchLanes;
+    }
+}
+
 #else
 
 void evaluateGroups2(const LaneGroup* first, const LaneGroup* end, const LaneStep* steps,
@@ -351,7 +469,69 @@ void evaluateGroups2(const LaneGroup* first, const LaneGroup* end, const LaneSte
 
 #endif
 
+// The batch lane by lane, for processors without AVX2 and for tests.
+void evaluateBatchPortable(const BatchLayout& layout, double* values) {
+    double* target = values + std::size_t{layout.firstNodeRow} * kBatchLanes;
+    std::uint32_t begin = 0;
+    for (std::uint32_t node = 0; node < layout.nodeCount; ++node, target += kBatchLanes) {
+        const std::uint32_t end = layout.linkEnds[node];
+        if (layout.general != nullptr && layout.general[node]) {
+            evaluateBatchNodeLanes(layout, node, begin, values);
+            begin = end;
+            continue;
+        }
+        for (std::size_t lane = 0; lane < kBatchLanes; ++lane) {
+            double sum = 0.0;
+            for (std::uint32_t link = begin; link != end; ++link) {
+                const double weighted = values[layout.sources[link] * kBatchLanes + lane] *
+                                        layout.weights[link * kBatchLanes + lane];
+                sum = link == begin ? weighted : sum + weighted;
+            }
+            const std::size_t at = node * kBatchLanes + lane;
+            target[lane] = sigmoid(layout.biases[at] + layout.responses[at] * sum);
+        }
+        begin = end;
+    }
+}
+
 }  // namespace
+
+bool batchPathSupported(BatchPath path) {
+#if NEAT_LANES_X86
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    static const bool avx512 = __builtin_cpu_supports("avx512f");
+    switch (path) {
+        case BatchPath::Avx512:
+            return avx512;
+        case BatchPath::Avx2:
+            return avx2;
+        case BatchPath::Fastest:
+        case BatchPath::Portable:
+            return true;
+    }
+    return false;
+#else
+    return path == BatchPath::Fastest || path == BatchPath::Portable;
+#endif
+}
+
+BatchKernel batchKernel(BatchPath path) {
+#if NEAT_LANES_X86
+    if (path == BatchPath::Fastest) {
+        path = batchPathSupported(BatchPath::Avx512) ? BatchPath::Avx512
+               : batchPathSupported(BatchPath::Avx2) ? BatchPath::Avx2
+                                                     : BatchPath::Portable;
+    }
+    if (path == BatchPath::Avx512 && batchPathSupported(path)) {
+        return &evaluateBatchAvx512;
+    }
+    if (path == BatchPath::Avx2 && batchPathSupported(path)) {
+        return &evaluateBatchAvx2;
+    }
+#endif
+    (void)path;
+    return &evaluateBatchPortable;
+}
 
 int laneWidth() {
 #if NEAT_LANES_X86
