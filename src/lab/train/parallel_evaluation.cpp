@@ -87,7 +87,10 @@ long long evaluateOnCourses(const neat::GenomeList& genomes, const neat::Config&
     const std::size_t n = genomes.size();
     // Kept from one generation to the next with their storage, so that
     // planning 10,000 networks allocates nothing once the first is done.
-    thread_local std::vector<neat::NetworkPlan> plans;
+    // A reference, so that the tasks on other threads reach this thread's
+    // list and not their own.
+    thread_local std::vector<neat::NetworkPlan> kept;
+    std::vector<neat::NetworkPlan>& plans = kept;
     if (plans.size() < n) {
         plans.resize(n);
     }
