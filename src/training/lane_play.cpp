@@ -140,22 +140,22 @@ struct FrameConstants {
     __m256i cap;
 };
 
-// The lanes of a register: lanes [4 * half, 4 * half + 4).
-constexpr std::size_t kHalf = 4;
+// The lanes of one register: part p of the rows holds lanes [4p, 4p + 4).
+constexpr std::size_t kRegisterLanes = 4;
 
-// The first part of a frame for one half of the lanes: the obstacles move; a
+// The first part of a frame for one register of lanes: the obstacles move; a
 // ball whose obstacle has passed it is tested against the next one, which
 // follows the passed one at the obstacles' spacing
 // (GenerationWorld::walkObstacles); then the balls are tested
 // (Ball::collide, Ball::out_of_screen) and their sensor values
 // (sensorValues) written into the batch's input rows. Returns the lanes
 // whose obstacle passed them and those whose ball left, as bit masks.
-LANE_AVX2 inline __attribute__((always_inline)) void frameStart(LaneRows& rows, std::size_t half,
+LANE_AVX2 inline __attribute__((always_inline)) void frameStart(LaneRows& rows, std::size_t part,
                                                                 const FrameConstants& k,
                                                                 double* const* in,
                                                                 unsigned& passedMask,
                                                                 unsigned& goneMask) {
-    const std::size_t at = half * kHalf;
+    const std::size_t at = part * kRegisterLanes;
     __m256i* const framesAt = reinterpret_cast<__m256i*>(rows.frames + at);
     _mm256_store_si256(framesAt, _mm256_add_epi64(_mm256_load_si256(framesAt), k.one));
     const __m256d obstacleX =
@@ -191,13 +191,13 @@ LANE_AVX2 inline __attribute__((always_inline)) void frameStart(LaneRows& rows, 
     _mm256_store_pd(in[3] + at, _mm256_div_pd(_mm256_sub_pd(upperEnd, ballTop), k.spacing));
 }
 
-// The rest of the frame for one half: Ball::jump where the network's first
+// The rest of the frame for one register of lanes: Ball::jump where the network's first
 // output asks for it, and Ball::update. Returns the lanes that have played
 // the frame cap, as a bit mask.
-LANE_AVX2 inline __attribute__((always_inline)) unsigned frameEnd(LaneRows& rows, std::size_t half,
+LANE_AVX2 inline __attribute__((always_inline)) unsigned frameEnd(LaneRows& rows, std::size_t part,
                                                                   const FrameConstants& k,
                                                                   const double* output) {
-    const std::size_t at = half * kHalf;
+    const std::size_t at = part * kRegisterLanes;
     const __m256d jump = _mm256_cmp_pd(_mm256_load_pd(output + at), k.threshold, _CMP_GT_OQ);
     const __m256d speed = _mm256_add_pd(
         _mm256_blendv_pd(_mm256_load_pd(rows.yvel + at), k.jumpSpeed, jump), k.gravity);
@@ -270,8 +270,9 @@ LANE_AVX2 void playLanesAvx2(const std::vector<LanePlay>& plays, PlayQueue& queu
 
         unsigned passed = 0;
         unsigned gone = 0;
-        frameStart(rows, 0, k, in, passed, gone);
-        frameStart(rows, 1, k, in, passed, gone);
+        for (std::size_t part = 0; part < kLanes / kRegisterLanes; ++part) {
+            frameStart(rows, part, k, in, passed, gone);
+        }
         if ((passed & busy) != 0) {
             // Rare: once in 150 frames a lane. The lanes concerned are
             // tested and fed again with their new obstacle.
@@ -281,17 +282,17 @@ LANE_AVX2 void playLanesAvx2(const std::vector<LanePlay>& plays, PlayQueue& queu
                     placeObstacle(rows, lane, *playOf[lane]->course, ++obstacleOf[lane], &xpos);
                 }
             }
-            for (std::size_t half = 0; half < 2; ++half) {
-                if (((passed & busy) >> (half * kHalf) & 0xfu) != 0) {
+            for (std::size_t part = 0; part < kLanes / kRegisterLanes; ++part) {
+                if (((passed & busy) >> (part * kRegisterLanes) & 0xfu) != 0) {
                     // Undo the frame's count and move, then play it again.
-                    const std::size_t at = half * kHalf;
-                    for (std::size_t lane = at; lane < at + kHalf; ++lane) {
+                    const std::size_t at = part * kRegisterLanes;
+                    for (std::size_t lane = at; lane < at + kRegisterLanes; ++lane) {
                         --rows.frames[lane];
                         rows.obstacleX[lane] += rows.velocity[lane];
                     }
                     unsigned ignored = 0;
                     gone &= ~(0xfu << at);
-                    frameStart(rows, half, k, in, ignored, gone);
+                    frameStart(rows, part, k, in, ignored, gone);
                 }
             }
         }
@@ -299,7 +300,10 @@ LANE_AVX2 void playLanesAvx2(const std::vector<LanePlay>& plays, PlayQueue& queu
             finish(gone, -1);
         }
         batch.evaluate();
-        const unsigned capped = frameEnd(rows, 0, k, output) | frameEnd(rows, 1, k, output);
+        unsigned capped = 0;
+        for (std::size_t part = 0; part < kLanes / kRegisterLanes; ++part) {
+            capped |= frameEnd(rows, part, k, output);
+        }
         if ((capped & busy) != 0) {
             finish(capped & busy, maxFrames);
         }

@@ -241,56 +241,53 @@ NEAT_AVX2 void evaluateGroups4(const LaneGroup* first, const LaneGroup* end, con
 
 // Networks of one shape, one per lane: every load of a value and of a
 // weight serves one lane each, so no gather or broadcast is needed but the
-// exponential's table look-up. A row of eight lanes is two registers here,
-// worked on side by side: each node's chain of additions, exponential and
-// division runs twice as two independent chains, which the processor
-// overlaps.
+// exponential's table look-up. A row of sixteen lanes is four registers
+// here, worked on two at a time side by side: each node's chain of
+// additions, exponential and division runs as independent chains, which the
+// processor overlaps.
 NEAT_AVX2 void evaluateBatchAvx2(const BatchLayout& layout, double* values) {
-    static_assert(kBatchLanes == 8);
+    static_assert(kBatchLanes % 8 == 0);
     const std::uint32_t* const linkEnds = layout.linkEnds;
     const std::uint32_t* const sources = layout.sources;
-    const double* weight = layout.weights;
-    const double* bias = layout.biases;
-    const double* response = layout.responses;
+    const bool* const general = layout.general;
     const std::uint32_t nodeCount = layout.nodeCount;
     double* target = values + std::size_t{layout.firstNodeRow} * kBatchLanes;
-    const bool* const general = layout.general;
-    std::uint32_t link = 0;
-    for (std::uint32_t node = 0; node < nodeCount; ++node) {
+    std::uint32_t begin = 0;
+    for (std::uint32_t node = 0; node < nodeCount; ++node, target += kBatchLanes) {
         const std::uint32_t end = linkEnds[node];
         if (general != nullptr && general[node]) {
-            evaluateBatchNodeLanes(layout, node, link, values);
-            weight += std::size_t{end - link} * kBatchLanes;
-            link = end;
-            bias += kBatchLanes;
-            response += kBatchLanes;
-            target += kBatchLanes;
+            evaluateBatchNodeLanes(layout, node, begin, values);
+            begin = end;
             continue;
         }
-        // The aggregation of no inputs is 0.
-        __m256d low = _mm256_setzero_pd();
-        __m256d high = _mm256_setzero_pd();
-        if (link != end) {
-            const double* row = values + std::size_t{sources[link]} * kBatchLanes;
-            low = _mm256_mul_pd(_mm256_load_pd(row), _mm256_load_pd(weight));
-            high = _mm256_mul_pd(_mm256_load_pd(row + 4), _mm256_load_pd(weight + 4));
-            weight += kBatchLanes;
-            for (++link; link != end; ++link, weight += kBatchLanes) {
-                row = values + std::size_t{sources[link]} * kBatchLanes;
-                low =
-                    _mm256_add_pd(low, _mm256_mul_pd(_mm256_load_pd(row), _mm256_load_pd(weight)));
-                high = _mm256_add_pd(
-                    high, _mm256_mul_pd(_mm256_load_pd(row + 4), _mm256_load_pd(weight + 4)));
+        const std::size_t nodeRow = std::size_t{node} * kBatchLanes;
+        for (std::size_t part = 0; part < kBatchLanes; part += 8) {
+            // The aggregation of no inputs is 0.
+            __m256d low = _mm256_setzero_pd();
+            __m256d high = _mm256_setzero_pd();
+            if (begin != end) {
+                const double* weight = layout.weights + std::size_t{begin} * kBatchLanes + part;
+                const double* row = values + std::size_t{sources[begin]} * kBatchLanes + part;
+                low = _mm256_mul_pd(_mm256_load_pd(row), _mm256_load_pd(weight));
+                high = _mm256_mul_pd(_mm256_load_pd(row + 4), _mm256_load_pd(weight + 4));
+                for (std::uint32_t link = begin + 1; link != end; ++link) {
+                    weight += kBatchLanes;
+                    row = values + std::size_t{sources[link]} * kBatchLanes + part;
+                    low = _mm256_add_pd(low,
+                                        _mm256_mul_pd(_mm256_load_pd(row), _mm256_load_pd(weight)));
+                    high = _mm256_add_pd(
+                        high, _mm256_mul_pd(_mm256_load_pd(row + 4), _mm256_load_pd(weight + 4)));
+                }
             }
+            const double* bias = layout.biases + nodeRow + part;
+            const double* response = layout.responses + nodeRow + part;
+            low = _mm256_add_pd(_mm256_load_pd(bias), _mm256_mul_pd(_mm256_load_pd(response), low));
+            high = _mm256_add_pd(_mm256_load_pd(bias + 4),
+                                 _mm256_mul_pd(_mm256_load_pd(response + 4), high));
+            _mm256_store_pd(target + part, sigmoid4(low));
+            _mm256_store_pd(target + part + 4, sigmoid4(high));
         }
-        low = _mm256_add_pd(_mm256_load_pd(bias), _mm256_mul_pd(_mm256_load_pd(response), low));
-        high = _mm256_add_pd(_mm256_load_pd(bias + 4),
-                             _mm256_mul_pd(_mm256_load_pd(response + 4), high));
-        _mm256_store_pd(target, sigmoid4(low));
-        _mm256_store_pd(target + 4, sigmoid4(high));
-        bias += kBatchLanes;
-        response += kBatchLanes;
-        target += kBatchLanes;
+        begin = end;
     }
 }
 
@@ -398,45 +395,45 @@ NEAT_AVX512 void evaluateGroups8(const LaneGroup* first, const LaneGroup* end,
     }
 }
 
-// The batch with a row of eight lanes in one register.
+// The batch with a row of sixteen lanes in two registers, whose chains of
+// work overlap.
 NEAT_AVX512 void evaluateBatchAvx512(const BatchLayout& layout, double* values) {
-    static_assert(kBatchLanes == 8);
+    static_assert(kBatchLanes == 16);
     const std::uint32_t* const linkEnds = layout.linkEnds;
     const std::uint32_t* const sources = layout.sources;
-    const double* weight = layout.weights;
-    const double* bias = layout.biases;
-    const double* response = layout.responses;
-    const std::uint32_t nodeCount = layout.nodeCount;
-    double* target = values + std::size_t{layout.firstNodeRow} * kBatchLanes;
     const bool* const general = layout.general;
+    const std::uint32_t nodeCount = layout.nodeCount;
+    const double* weight = layout.weights;
+    double* target = values + std::size_t{layout.firstNodeRow} * kBatchLanes;
     std::uint32_t link = 0;
-    for (std::uint32_t node = 0; node < nodeCount; ++node) {
+    for (std::uint32_t node = 0; node < nodeCount; ++node, target += kBatchLanes) {
         const std::uint32_t end = linkEnds[node];
         if (general != nullptr && general[node]) {
             evaluateBatchNodeLanes(layout, node, link, values);
             weight += std::size_t{end - link} * kBatchLanes;
             link = end;
-            bias += kBatchLanes;
-            response += kBatchLanes;
-            target += kBatchLanes;
             continue;
         }
-        __m512d sum = _mm512_setzero_pd();
+        __m512d low = _mm512_setzero_pd();
+        __m512d high = _mm512_setzero_pd();
         if (link != end) {
-            sum = mul8(_mm512_load_pd(values + std::size_t{sources[link]} * kBatchLanes),
-                       _mm512_load_pd(weight));
+            const double* row = values + std::size_t{sources[link]} * kBatchLanes;
+            low = mul8(_mm512_load_pd(row), _mm512_load_pd(weight));
+            high = mul8(_mm512_load_pd(row + 8), _mm512_load_pd(weight + 8));
             weight += kBatchLanes;
             for (++link; link != end; ++link, weight += kBatchLanes) {
-                sum = add8(sum,
-                           mul8(_mm512_load_pd(values + std::size_t{sources[link]} * kBatchLanes),
-                                _mm512_load_pd(weight)));
+                row = values + std::size_t{sources[link]} * kBatchLanes;
+                low = add8(low, mul8(_mm512_load_pd(row), _mm512_load_pd(weight)));
+                high = add8(high, mul8(_mm512_load_pd(row + 8), _mm512_load_pd(weight + 8)));
             }
         }
-        const __m512d x = add8(_mm512_load_pd(bias), mul8(_mm512_load_pd(response), sum));
-        _mm512_store_pd(target, sigmoid8(x));
-        bias += kBatchLanes;
-        response += kBatchLanes;
-        target += kBatchLanes;
+        const std::size_t nodeRow = std::size_t{node} * kBatchLanes;
+        const double* bias = layout.biases + nodeRow;
+        const double* response = layout.responses + nodeRow;
+        low = add8(_mm512_load_pd(bias), mul8(_mm512_load_pd(response), low));
+        high = add8(_mm512_load_pd(bias + 8), mul8(_mm512_load_pd(response + 8), high));
+        _mm512_store_pd(target, sigmoid8(low));
+        _mm512_store_pd(target + 8, sigmoid8(high));
     }
 }
 

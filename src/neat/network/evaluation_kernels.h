@@ -83,9 +83,9 @@ LaneGroupKernel laneGroupKernel(int width);
 // one network per lane, each lane doing exactly the scalar work of its
 // network in the same order (network_batch.h). Row r of the values holds
 // value r of every lane: values[r * kBatchLanes + lane], 64-byte aligned.
-// Eight lanes: one AVX-512 register, or two AVX2 registers whose chains of
+// Sixteen lanes: two AVX-512 registers or four AVX2 ones, whose chains of
 // work overlap.
-constexpr std::size_t kBatchLanes = 8;
+constexpr std::size_t kBatchLanes = 16;
 
 struct BatchLayout {
     std::uint32_t firstNodeRow;  // node i writes row firstNodeRow + i
