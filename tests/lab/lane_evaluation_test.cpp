@@ -7,10 +7,12 @@
 #include <cstring>
 #include <vector>
 
+#include "lab/score/champion_score.h"
 #include "lab/train/parallel_evaluation.h"
 #include "neat/evolution/population.h"
 #include "neat/genome/innovation_tracker.h"
 #include "training/course.h"
+#include "training/play_alone.h"
 
 namespace {
 
@@ -107,6 +109,30 @@ TEST(LaneEvaluation, ACourseTooShortForTheCapFailsAsPlayingAloneDoes) {
         aloneThrew = true;
     }
     EXPECT_EQ(sawLongPlay, aloneThrew);
+}
+
+TEST(LaneEvaluation, AChampionsScoreInLanesIsItsScoreCourseByCourseAlone) {
+    const neat::Config config = neat::Config::load(ZINDLE_CONFIG);
+    RandomSource random(8);
+    const std::vector<neat::Genome> genomes = mixedShapes(config, random);
+    long longest = 0;
+    for (std::size_t g = 0; g < 40; ++g) {
+        const neat::Genome& genome = genomes[g];
+        RandomSource inLanes(100 + g);
+        const std::vector<long> frames = playCourses(genome, config, inLanes, 37, CAP);
+        RandomSource alone(100 + g);
+        neat::Genome player = genome;
+        ASSERT_EQ(frames.size(), 37u);
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            const Course course = drawCourse(alone, CAP);
+            ASSERT_EQ(frames[i], playAlone(player, config, course, CAP).frames)
+                << "genome " << g << " course " << i;
+            longest = std::max(longest, frames[i]);
+        }
+        // Both drew the same courses, and no more.
+        EXPECT_EQ(inLanes.uniformInt(0, 1 << 30), alone.uniformInt(0, 1 << 30));
+    }
+    EXPECT_GT(longest, 300);
 }
 
 }  // namespace
