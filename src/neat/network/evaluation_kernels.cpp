@@ -64,12 +64,14 @@ void evaluateBatchNodeLanes(const BatchLayout& layout, std::uint32_t node, std::
 
 #if NEAT_LANES_X86
 
-// fastExp's constants (fast_exp.h), for the vector forms below.
-constexpr double kScaledInvLn2 = 0x1.71547652b82fep+7;
-constexpr double kLn2High = 0x1.62e42ff000000p-8;
-constexpr double kLn2Low = -0x1.718432a1b0e26p-42;
-constexpr double kRoundShift = 0x1.8p52;
-constexpr long long kOneBits = 0x3ff0000000000000LL;
+// fastExp's and sigmoid's constants, for the vector forms below.
+using fast_exp_detail::kLn2High;
+using fast_exp_detail::kLn2Low;
+using fast_exp_detail::kRoundShift;
+using fast_exp_detail::kScaledInvLn2;
+constexpr auto kOneBits = static_cast<long long>(fast_exp_detail::kOneBits);
+using sigmoid_detail::kClamp;
+using sigmoid_detail::kSlope;
 
 // fastExp on two lanes: the same operations on the same constants in the same
 // order, so each lane's result is fastExp's to the bit.
@@ -100,10 +102,10 @@ __m128d fastExp2(__m128d x) {
 // sigmoid (sigmoid.h) on two lanes. maxpd and minpd return their second
 // operand when either is NaN, which is what the scalar comparisons do.
 __m128d sigmoid2(__m128d x) {
-    const __m128d atLeast = _mm_max_pd(_mm_set1_pd(-60.0), x);
-    const __m128d clamped = _mm_min_pd(_mm_set1_pd(60.0), atLeast);
+    const __m128d atLeast = _mm_max_pd(_mm_set1_pd(-kClamp), x);
+    const __m128d clamped = _mm_min_pd(_mm_set1_pd(kClamp), atLeast);
     const __m128d one = _mm_set1_pd(1.0);
-    return _mm_div_pd(one, _mm_add_pd(one, fastExp2(_mm_mul_pd(_mm_set1_pd(-4.9), clamped))));
+    return _mm_div_pd(one, _mm_add_pd(one, fastExp2(_mm_mul_pd(_mm_set1_pd(kSlope), clamped))));
 }
 
 void evaluateGroups2(const LaneGroup* first, const LaneGroup* end, const LaneStep* steps,
@@ -170,11 +172,11 @@ NEAT_AVX2 inline __attribute__((always_inline)) __m256d fastExp4(__m256d x) {
 }
 
 NEAT_AVX2 inline __attribute__((always_inline)) __m256d sigmoid4(__m256d x) {
-    const __m256d atLeast = _mm256_max_pd(_mm256_set1_pd(-60.0), x);
-    const __m256d clamped = _mm256_min_pd(_mm256_set1_pd(60.0), atLeast);
+    const __m256d atLeast = _mm256_max_pd(_mm256_set1_pd(-kClamp), x);
+    const __m256d clamped = _mm256_min_pd(_mm256_set1_pd(kClamp), atLeast);
     const __m256d one = _mm256_set1_pd(1.0);
     return _mm256_div_pd(
-        one, _mm256_add_pd(one, fastExp4(_mm256_mul_pd(_mm256_set1_pd(-4.9), clamped))));
+        one, _mm256_add_pd(one, fastExp4(_mm256_mul_pd(_mm256_set1_pd(kSlope), clamped))));
 }
 
 NEAT_AVX2 inline __m256d sharedWeighted4(const LaneStep* step, const double* values) {
@@ -341,11 +343,11 @@ NEAT_AVX512 inline __attribute__((always_inline)) __m512d fastExp8(__m512d x) {
 
 NEAT_AVX512 inline __attribute__((always_inline)) __m512d sigmoid8(__m512d x) {
     const __m512d atLeast =
-        _mm512_mask_max_pd(_mm512_setzero_pd(), kAllLanes, _mm512_set1_pd(-60.0), x);
+        _mm512_mask_max_pd(_mm512_setzero_pd(), kAllLanes, _mm512_set1_pd(-kClamp), x);
     const __m512d clamped =
-        _mm512_mask_min_pd(_mm512_setzero_pd(), kAllLanes, _mm512_set1_pd(60.0), atLeast);
+        _mm512_mask_min_pd(_mm512_setzero_pd(), kAllLanes, _mm512_set1_pd(kClamp), atLeast);
     const __m512d one = _mm512_set1_pd(1.0);
-    return div8(one, add8(one, fastExp8(mul8(_mm512_set1_pd(-4.9), clamped))));
+    return div8(one, add8(one, fastExp8(mul8(_mm512_set1_pd(kSlope), clamped))));
 }
 
 NEAT_AVX512 inline __m512d sharedWeighted8(const LaneStep* step, const double* values) {
