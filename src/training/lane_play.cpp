@@ -220,10 +220,12 @@ LANE_AVX2 void playLanesAvx2(const std::vector<LanePlay>& plays, PlayQueue& queu
     const LanePlay* playOf[kLanes] = {};
     std::size_t obstacleOf[kLanes] = {};
     unsigned busy = 0;
-    const auto finish = [&](unsigned lanes, long frames) {
+    // A lane's play ends with the frames it counted: the frame its ball
+    // left in, or the cap.
+    const auto finish = [&](unsigned lanes) {
         for (std::size_t lane = 0; lane < kLanes; ++lane) {
             if ((lanes & (1u << lane)) != 0) {
-                *playOf[lane]->frames = frames < 0 ? static_cast<long>(rows.frames[lane]) : frames;
+                *playOf[lane]->frames = static_cast<long>(rows.frames[lane]);
             }
         }
         busy &= ~lanes;
@@ -297,7 +299,7 @@ LANE_AVX2 void playLanesAvx2(const std::vector<LanePlay>& plays, PlayQueue& queu
             }
         }
         if ((gone &= busy) != 0) {
-            finish(gone, -1);
+            finish(gone);
         }
         batch.evaluate();
         unsigned capped = 0;
@@ -305,7 +307,7 @@ LANE_AVX2 void playLanesAvx2(const std::vector<LanePlay>& plays, PlayQueue& queu
             capped |= frameEnd(rows, part, k, output);
         }
         if ((capped & busy) != 0) {
-            finish(capped & busy, maxFrames);
+            finish(capped & busy);
         }
     }
 }

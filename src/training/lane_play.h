@@ -8,7 +8,7 @@
 #include "neat/network/network_plan.h"
 #include "training/course.h"
 
-// Many plays of genomes alone on courses, played four at a time: each lane
+// Many plays of genomes alone on courses, played kBatchLanes (16) at a time: each lane
 // of a neat::NetworkBatch carries one ball on its own course, the balls'
 // frame logic runs across the lanes in vector registers and feeds the
 // batch's input rows directly. When a lane's ball leaves, the lane takes the

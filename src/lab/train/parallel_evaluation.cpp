@@ -18,7 +18,7 @@
 namespace {
 
 // A shape with fewer plays than this plays alone: lanes that wait for a
-// play of their shape would do the work of four for one.
+// play of their shape would do the work of many for one.
 constexpr std::size_t kMinLanePlays = 2 * neat::kBatchLanes;
 
 long long sumOf(const std::vector<long>& frames) {

@@ -17,7 +17,7 @@ enum class EvaluationPath { Fastest, Alone };
 // courses and configuration, so the fitness does not depend on the number
 // of threads. Returns the frames played by all genomes together.
 //
-// Genomes whose networks share one shape play in lanes, four plays at once
+// Genomes whose networks share one shape play in lanes, sixteen plays at once
 // (lane_play.h), when the processor has AVX2 and there are enough of them
 // to fill the lanes; the others play alone.
 long long evaluateOnCourses(const neat::GenomeList& genomes, const neat::Config& config,

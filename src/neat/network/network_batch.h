@@ -12,7 +12,7 @@ namespace neat {
 
 // Up to kBatchLanes networks of one shape evaluated at once, one per lane of
 // vector registers: a population whose genomes share their structure (a run
-// that mutates weights only, the game's) evaluates eight networks for little
+// that mutates weights only, the game's) evaluates sixteen networks for little
 // more than the instructions of one. Sum and sigmoid nodes, nearly all an
 // evolved network has, take the vector path; nodes with other functions are
 // evaluated lane by lane. Each lane does exactly the
