@@ -2,12 +2,15 @@
 //
 //   bench/lab/lab_throughput_bench
 //
-// BM_EvaluateGeneration: one generation of the shipped configuration (1,000
+// BM_EvaluateGeneration: one generation of the shipped configuration (3,000
 // genomes, evolved for a few generations so that survivals spread from 39 to
-// thousands of frames) scored on one course, on 1 and 2 threads; the rate
-// is genome-frames per second. BM_WholeRun: a whole 30-generation run of
-// the shipped configuration on 1 and 2 threads, results written to a
-// scratch folder.
+// thousands of frames) scored on one course, on 1 and 2 threads, by the
+// fastest path (/0: in lanes where the processor allows) and by playing
+// every genome alone (/1, the window's way), side by side; the rate is
+// genome-frames per second. BM_EvaluateGrowingGeneration: the same for a
+// generation whose structure has grown, a third of its genomes in shapes of
+// their own. BM_WholeRun: a whole 30-generation run of the shipped
+// configuration on 1 and 2 threads, results written to a scratch folder.
 
 #include <benchmark/benchmark.h>
 #include <tbb/global_control.h>
@@ -21,6 +24,8 @@
 #include "lab/train/lab_training.h"
 #include "lab/train/parallel_evaluation.h"
 #include "neat/evolution/population.h"
+#include "neat/genome/innovation_tracker.h"
+#include "game/course.h"
 
 namespace {
 
@@ -52,10 +57,28 @@ const Generation& evolvedGeneration() {
     return generation;
 }
 
-void BM_EvaluateGeneration(benchmark::State& state) {
-    const Generation& generation = evolvedGeneration();
+// The evolved generation with its structure grown: every third genome
+// mutated with node and connection additions, so that shapes spread out
+// while most genomes still share the first one.
+const Generation& grownGeneration() {
+    static const Generation generation = [] {
+        Generation made = evolvedGeneration();
+        made.config.genome.nodeAddProbability = 0.3;
+        made.config.genome.connectionAddProbability = 0.3;
+        neat::InnovationTracker tracker = neat::InnovationTracker::forConfig(made.config.genome);
+        RandomSource random(4);
+        for (std::size_t i = 2; i < made.genomes.size(); i += 3) {
+            made.genomes[i].mutate(made.config.genome, tracker, random);
+        }
+        return made;
+    }();
+    return generation;
+}
+
+void evaluate(benchmark::State& state, const Generation& generation) {
     tbb::global_control threads(tbb::global_control::max_allowed_parallelism,
                                 static_cast<std::size_t>(state.range(0)));
+    const auto path = static_cast<EvaluationPath>(state.range(1));
     RandomSource courseRandom(3);
     const std::vector<Course> courses{drawCourse(courseRandom, MAX_FRAMES)};
     long long frames = 0;
@@ -67,17 +90,33 @@ void BM_EvaluateGeneration(benchmark::State& state) {
     // Evaluation sets every fitness anew, so the same genomes serve every
     // iteration and only the scoring is timed.
     for (auto _ : state) {
-        frames += evaluateOnCourses(list, generation.config, courses, MAX_FRAMES);
+        frames += evaluateOnCourses(list, generation.config, courses, MAX_FRAMES, path);
     }
     state.counters["genome_frames_per_s"] =
         benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
 }
-// The CPU column is the whole process's (all threads): equal on 1 and 2
-// threads means no work is added by going parallel, whatever else the
-// machine is running while the real time is measured.
+
+void BM_EvaluateGeneration(benchmark::State& state) {
+    evaluate(state, evolvedGeneration());
+}
+void BM_EvaluateGrowingGeneration(benchmark::State& state) {
+    evaluate(state, grownGeneration());
+}
+// Arguments: threads, then the path (0 fastest, 1 alone). The CPU column is
+// the whole process's (all threads): equal on 1 and 2 threads means no work
+// is added by going parallel, whatever else the machine is running while
+// the real time is measured.
 BENCHMARK(BM_EvaluateGeneration)
-    ->Arg(1)
-    ->Arg(2)
+    ->ArgsProduct({{1, 2},
+                   {static_cast<int>(EvaluationPath::Fastest),
+                    static_cast<int>(EvaluationPath::Alone)}})
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EvaluateGrowingGeneration)
+    ->ArgsProduct({{1, 2},
+                   {static_cast<int>(EvaluationPath::Fastest),
+                    static_cast<int>(EvaluationPath::Alone)}})
     ->UseRealTime()
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);

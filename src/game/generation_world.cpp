@@ -7,13 +7,11 @@
 #include <string>
 #include <utility>
 
+#include "game/play_rules.h"
 #include "game/sensors.h"
 #include "playfield/constants.h"
 
 namespace {
-
-// Every frame in play is worth this much fitness, added as a running sum.
-constexpr double FITNESS_PER_FRAME = 0.01;
 
 double roundToHundredths(double value) {
     return std::round(value * 100.0) / 100.0;

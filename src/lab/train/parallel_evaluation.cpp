@@ -1,17 +1,40 @@
 #include "lab/train/parallel_evaluation.h"
 
 #include <tbb/blocked_range.h>
+#include <tbb/global_control.h>
 #include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstddef>
+#include <memory>
+#include <unordered_map>
 
+#include "neat/network/network_plan.h"
+#include "game/lane_play.h"
 #include "game/play_alone.h"
 
-long long evaluateOnCourses(const neat::GenomeList& genomes, const neat::Config& config,
-                            const std::vector<Course>& courses, long maxFrames) {
+namespace {
+
+// A shape with fewer plays than this plays alone: lanes that wait for a
+// play of their shape would do the work of many for one.
+constexpr std::size_t kMinLanePlays = 2 * neat::kBatchLanes;
+
+long long sumOf(const std::vector<long>& frames) {
+    long long sum = 0;
+    for (const long f : frames) {
+        sum += f;
+    }
+    return sum;
+}
+
+// Every genome alone, one genome per task: a genome that passes many pipes
+// costs thousands of times more than one that falls at once, so chunks
+// would balance badly.
+long long evaluateAlone(const neat::GenomeList& genomes, const neat::Config& config,
+                        const std::vector<Course>& courses, long maxFrames) {
     std::vector<long long> frames(genomes.size(), 0);
-    // One genome per task: a genome that passes many pipes costs thousands of
-    // times more than one that falls at once, so chunks would balance badly.
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, genomes.size(), 1),
                       [&](const tbb::blocked_range<std::size_t>& range) {
                           for (std::size_t i = range.begin(); i != range.end(); ++i) {
@@ -31,4 +54,120 @@ long long evaluateOnCourses(const neat::GenomeList& genomes, const neat::Config&
         sum += f;
     }
     return sum;
+}
+
+// The plays of the genomes of one shape.
+struct ShapeGroup {
+    std::vector<std::size_t> genomes;
+    std::vector<LanePlay> plays;
+    std::unique_ptr<PlayQueue> queue;
+};
+
+std::size_t threadsAvailable() {
+    const auto allowed =
+        tbb::global_control::active_value(tbb::global_control::max_allowed_parallelism);
+    const auto arena = static_cast<std::size_t>(tbb::this_task_arena::max_concurrency());
+    return std::max<std::size_t>(1, std::min(allowed, arena));
+}
+
+}  // namespace
+
+long long evaluateOnCourses(const neat::GenomeList& genomes, const neat::Config& config,
+                            const std::vector<Course>& courses, long maxFrames,
+                            EvaluationPath path) {
+    const bool coursesLongEnough =
+        std::all_of(courses.begin(), courses.end(), [maxFrames](const Course& course) {
+            return course.size() >= obstaclesForFrames(maxFrames);
+        });
+    if (path == EvaluationPath::Alone || !lanePlaySupported() || courses.empty() ||
+        !coursesLongEnough) {
+        return evaluateAlone(genomes, config, courses, maxFrames);
+    }
+
+    const std::size_t n = genomes.size();
+    // Kept from one generation to the next with their storage, so that
+    // planning 10,000 networks allocates nothing once the first is done.
+    // A reference, so that the tasks on other threads reach this thread's
+    // list and not their own.
+    thread_local std::vector<neat::NetworkPlan> kept;
+    std::vector<neat::NetworkPlan>& plans = kept;
+    if (plans.size() < n) {
+        plans.resize(n);
+    }
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, 16),
+                      [&](const tbb::blocked_range<std::size_t>& range) {
+                          for (std::size_t i = range.begin(); i != range.end(); ++i) {
+                              neat::planNetwork(*genomes[i].second, config.genome, plans[i]);
+                          }
+                      });
+
+    // Genomes grouped by the shape of their networks, in genome order.
+    std::vector<ShapeGroup> groups;
+    std::unordered_multimap<std::size_t, std::size_t> groupOfHash;
+    std::vector<std::size_t> alone;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!playableInLanes(plans[i])) {
+            alone.push_back(i);
+            continue;
+        }
+        const std::size_t hash = neat::shapeHash(plans[i]);
+        std::size_t group = groups.size();
+        const auto [first, last] = groupOfHash.equal_range(hash);
+        for (auto entry = first; entry != last; ++entry) {
+            if (neat::sameShape(plans[groups[entry->second].genomes.front()], plans[i])) {
+                group = entry->second;
+                break;
+            }
+        }
+        if (group == groups.size()) {
+            groups.emplace_back();
+            groupOfHash.emplace(hash, group);
+        }
+        groups[group].genomes.push_back(i);
+    }
+
+    const std::size_t k = courses.size();
+    std::vector<long> frames(n * k, 0);
+    std::vector<ShapeGroup*> laneGroups;
+    for (ShapeGroup& group : groups) {
+        if (group.genomes.size() * k < kMinLanePlays) {
+            alone.insert(alone.end(), group.genomes.begin(), group.genomes.end());
+            continue;
+        }
+        for (const std::size_t i : group.genomes) {
+            for (std::size_t c = 0; c < k; ++c) {
+                group.plays.push_back(LanePlay{&plans[i], &courses[c], &frames[i * k + c]});
+            }
+        }
+        group.queue = std::make_unique<PlayQueue>(group.plays.size());
+        laneGroups.push_back(&group);
+    }
+    std::sort(alone.begin(), alone.end());
+
+    // Every thread takes plays from the groups in turn, then genomes to
+    // play alone; whichever thread plays a play, its frames are the same.
+    std::atomic<std::size_t> nextAlone{0};
+    const std::size_t threads = threadsAvailable();
+    tbb::parallel_for(std::size_t{0}, threads, [&](std::size_t) {
+        for (ShapeGroup* group : laneGroups) {
+            playInLanes(group->plays, *group->queue, maxFrames);
+        }
+        for (std::size_t next = nextAlone++; next < alone.size(); next = nextAlone++) {
+            const std::size_t i = alone[next];
+            neat::Genome& genome = *genomes[i].second;
+            for (std::size_t c = 0; c < k; ++c) {
+                frames[i * k + c] = playAlone(genome, config, courses[c], maxFrames).frames;
+            }
+        }
+    });
+
+    const std::vector<double> fitness = fitnessOfFrames(frames);
+    for (std::size_t i = 0; i < n; ++i) {
+        double total = 0.0;
+        for (std::size_t c = 0; c < k; ++c) {
+            total += fitness[i * k + c];
+        }
+        genomes[i].second->fitness = total;
+    }
+    return sumOf(frames);
 }

@@ -41,14 +41,37 @@ void evaluateNodes(const NodeSlot* first, const NodeSlot* end, const LinkSlot* l
     }
 }
 
+// One node of a batch with functions other than sum and sigmoid, lane by
+// lane: each lane exactly as evaluateNodes computes a node, from its links
+// [begin, end).
+void evaluateBatchNodeLanes(const BatchLayout& layout, std::uint32_t node, std::uint32_t begin,
+                            double* values) {
+    const NodeSlot& functions = layout.functions[node];
+    double* target = values + (std::size_t{layout.firstNodeRow} + node) * kBatchLanes;
+    const std::uint32_t end = layout.linkEnds[node];
+    for (std::size_t lane = 0; lane < kBatchLanes; ++lane) {
+        const auto weighted = [&layout, values, begin, lane](std::size_t i) {
+            const std::size_t link = begin + i;
+            return values[std::size_t{layout.sources[link]} * kBatchLanes + lane] *
+                   layout.weights[link * kBatchLanes + lane];
+        };
+        const double aggregated = aggregateWeighted(functions.aggregation, end - begin, weighted);
+        const std::size_t at = std::size_t{node} * kBatchLanes + lane;
+        target[lane] = applyActivation(functions.activation,
+                                       layout.biases[at] + layout.responses[at] * aggregated);
+    }
+}
+
 #if NEAT_LANES_X86
 
-// fastExp's constants (fast_exp.h), for the vector forms below.
-constexpr double kScaledInvLn2 = 0x1.71547652b82fep+7;
-constexpr double kLn2High = 0x1.62e42ff000000p-8;
-constexpr double kLn2Low = -0x1.718432a1b0e26p-42;
-constexpr double kRoundShift = 0x1.8p52;
-constexpr long long kOneBits = 0x3ff0000000000000LL;
+// fastExp's and sigmoid's constants, for the vector forms below.
+using fast_exp_detail::kLn2High;
+using fast_exp_detail::kLn2Low;
+using fast_exp_detail::kRoundShift;
+using fast_exp_detail::kScaledInvLn2;
+constexpr auto kOneBits = static_cast<long long>(fast_exp_detail::kOneBits);
+using sigmoid_detail::kClamp;
+using sigmoid_detail::kSlope;
 
 // fastExp on two lanes: the same operations on the same constants in the same
 // order, so each lane's result is fastExp's to the bit.
@@ -79,10 +102,10 @@ __m128d fastExp2(__m128d x) {
 // sigmoid (sigmoid.h) on two lanes. maxpd and minpd return their second
 // operand when either is NaN, which is what the scalar comparisons do.
 __m128d sigmoid2(__m128d x) {
-    const __m128d atLeast = _mm_max_pd(_mm_set1_pd(-60.0), x);
-    const __m128d clamped = _mm_min_pd(_mm_set1_pd(60.0), atLeast);
+    const __m128d atLeast = _mm_max_pd(_mm_set1_pd(-kClamp), x);
+    const __m128d clamped = _mm_min_pd(_mm_set1_pd(kClamp), atLeast);
     const __m128d one = _mm_set1_pd(1.0);
-    return _mm_div_pd(one, _mm_add_pd(one, fastExp2(_mm_mul_pd(_mm_set1_pd(-4.9), clamped))));
+    return _mm_div_pd(one, _mm_add_pd(one, fastExp2(_mm_mul_pd(_mm_set1_pd(kSlope), clamped))));
 }
 
 void evaluateGroups2(const LaneGroup* first, const LaneGroup* end, const LaneStep* steps,
@@ -122,7 +145,7 @@ NEAT_AVX2 inline __m256d allLanes() {
     return _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
 }
 
-NEAT_AVX2 __m256d fastExp4(__m256d x) {
+NEAT_AVX2 inline __attribute__((always_inline)) __m256d fastExp4(__m256d x) {
     const __m256d roundShift = _mm256_set1_pd(kRoundShift);
     const __m256d shifted =
         _mm256_add_pd(_mm256_mul_pd(x, _mm256_set1_pd(kScaledInvLn2)), roundShift);
@@ -148,12 +171,12 @@ NEAT_AVX2 __m256d fastExp4(__m256d x) {
     return _mm256_mul_pd(_mm256_add_pd(fraction, _mm256_mul_pd(fraction, expm1R)), scale);
 }
 
-NEAT_AVX2 __m256d sigmoid4(__m256d x) {
-    const __m256d atLeast = _mm256_max_pd(_mm256_set1_pd(-60.0), x);
-    const __m256d clamped = _mm256_min_pd(_mm256_set1_pd(60.0), atLeast);
+NEAT_AVX2 inline __attribute__((always_inline)) __m256d sigmoid4(__m256d x) {
+    const __m256d atLeast = _mm256_max_pd(_mm256_set1_pd(-kClamp), x);
+    const __m256d clamped = _mm256_min_pd(_mm256_set1_pd(kClamp), atLeast);
     const __m256d one = _mm256_set1_pd(1.0);
     return _mm256_div_pd(
-        one, _mm256_add_pd(one, fastExp4(_mm256_mul_pd(_mm256_set1_pd(-4.9), clamped))));
+        one, _mm256_add_pd(one, fastExp4(_mm256_mul_pd(_mm256_set1_pd(kSlope), clamped))));
 }
 
 NEAT_AVX2 inline __m256d sharedWeighted4(const LaneStep* step, const double* values) {
@@ -218,6 +241,58 @@ NEAT_AVX2 void evaluateGroups4(const LaneGroup* first, const LaneGroup* end, con
     }
 }
 
+// Networks of one shape, one per lane: every load of a value and of a
+// weight serves one lane each, so no gather or broadcast is needed but the
+// exponential's table look-up. A row of sixteen lanes is four registers
+// here, worked on two at a time side by side: each node's chain of
+// additions, exponential and division runs as independent chains, which the
+// processor overlaps.
+NEAT_AVX2 void evaluateBatchAvx2(const BatchLayout& layout, double* values) {
+    static_assert(kBatchLanes % 8 == 0);
+    const std::uint32_t* const linkEnds = layout.linkEnds;
+    const std::uint32_t* const sources = layout.sources;
+    const bool* const general = layout.general;
+    const std::uint32_t nodeCount = layout.nodeCount;
+    double* target = values + std::size_t{layout.firstNodeRow} * kBatchLanes;
+    std::uint32_t begin = 0;
+    for (std::uint32_t node = 0; node < nodeCount; ++node, target += kBatchLanes) {
+        const std::uint32_t end = linkEnds[node];
+        if (general != nullptr && general[node]) {
+            evaluateBatchNodeLanes(layout, node, begin, values);
+            begin = end;
+            continue;
+        }
+        const std::size_t nodeRow = std::size_t{node} * kBatchLanes;
+        for (std::size_t part = 0; part < kBatchLanes; part += 8) {
+            // The aggregation of no inputs is 0.
+            __m256d low = _mm256_setzero_pd();
+            __m256d high = _mm256_setzero_pd();
+            if (begin != end) {
+                const double* weight = layout.weights + std::size_t{begin} * kBatchLanes + part;
+                const double* row = values + std::size_t{sources[begin]} * kBatchLanes + part;
+                low = _mm256_mul_pd(_mm256_load_pd(row), _mm256_load_pd(weight));
+                high = _mm256_mul_pd(_mm256_load_pd(row + 4), _mm256_load_pd(weight + 4));
+                for (std::uint32_t link = begin + 1; link != end; ++link) {
+                    weight += kBatchLanes;
+                    row = values + std::size_t{sources[link]} * kBatchLanes + part;
+                    low = _mm256_add_pd(low,
+                                        _mm256_mul_pd(_mm256_load_pd(row), _mm256_load_pd(weight)));
+                    high = _mm256_add_pd(
+                        high, _mm256_mul_pd(_mm256_load_pd(row + 4), _mm256_load_pd(weight + 4)));
+                }
+            }
+            const double* bias = layout.biases + nodeRow + part;
+            const double* response = layout.responses + nodeRow + part;
+            low = _mm256_add_pd(_mm256_load_pd(bias), _mm256_mul_pd(_mm256_load_pd(response), low));
+            high = _mm256_add_pd(_mm256_load_pd(bias + 4),
+                                 _mm256_mul_pd(_mm256_load_pd(response + 4), high));
+            _mm256_store_pd(target + part, sigmoid4(low));
+            _mm256_store_pd(target + part + 4, sigmoid4(high));
+        }
+        begin = end;
+    }
+}
+
 // Eight lanes with AVX-512. AVX-512 brings fused multiply-adds, which the
 // compiler may form from a plain multiplication and addition; the forms with
 // a rounding argument are opaque to it, so every operation rounds by itself
@@ -242,7 +317,7 @@ NEAT_AVX512 inline __m512d div8(__m512d a, __m512d b) {
     return _mm512_mask_div_round_pd(_mm512_setzero_pd(), kAllLanes, a, b, kCurrentRounding);
 }
 
-NEAT_AVX512 __m512d fastExp8(__m512d x) {
+NEAT_AVX512 inline __attribute__((always_inline)) __m512d fastExp8(__m512d x) {
     const __m512d roundShift = _mm512_set1_pd(kRoundShift);
     const __m512d shifted = add8(mul8(x, _mm512_set1_pd(kScaledInvLn2)), roundShift);
     const __m512i kBits = _mm512_castpd_si512(shifted);
@@ -266,13 +341,13 @@ NEAT_AVX512 __m512d fastExp8(__m512d x) {
     return mul8(add8(fraction, mul8(fraction, expm1R)), scale);
 }
 
-NEAT_AVX512 __m512d sigmoid8(__m512d x) {
+NEAT_AVX512 inline __attribute__((always_inline)) __m512d sigmoid8(__m512d x) {
     const __m512d atLeast =
-        _mm512_mask_max_pd(_mm512_setzero_pd(), kAllLanes, _mm512_set1_pd(-60.0), x);
+        _mm512_mask_max_pd(_mm512_setzero_pd(), kAllLanes, _mm512_set1_pd(-kClamp), x);
     const __m512d clamped =
-        _mm512_mask_min_pd(_mm512_setzero_pd(), kAllLanes, _mm512_set1_pd(60.0), atLeast);
+        _mm512_mask_min_pd(_mm512_setzero_pd(), kAllLanes, _mm512_set1_pd(kClamp), atLeast);
     const __m512d one = _mm512_set1_pd(1.0);
-    return div8(one, add8(one, fastExp8(mul8(_mm512_set1_pd(-4.9), clamped))));
+    return div8(one, add8(one, fastExp8(mul8(_mm512_set1_pd(kSlope), clamped))));
 }
 
 NEAT_AVX512 inline __m512d sharedWeighted8(const LaneStep* step, const double* values) {
@@ -322,6 +397,48 @@ NEAT_AVX512 void evaluateGroups8(const LaneGroup* first, const LaneGroup* end,
     }
 }
 
+// The batch with a row of sixteen lanes in two registers, whose chains of
+// work overlap.
+NEAT_AVX512 void evaluateBatchAvx512(const BatchLayout& layout, double* values) {
+    static_assert(kBatchLanes == 16);
+    const std::uint32_t* const linkEnds = layout.linkEnds;
+    const std::uint32_t* const sources = layout.sources;
+    const bool* const general = layout.general;
+    const std::uint32_t nodeCount = layout.nodeCount;
+    const double* weight = layout.weights;
+    double* target = values + std::size_t{layout.firstNodeRow} * kBatchLanes;
+    std::uint32_t link = 0;
+    for (std::uint32_t node = 0; node < nodeCount; ++node, target += kBatchLanes) {
+        const std::uint32_t end = linkEnds[node];
+        if (general != nullptr && general[node]) {
+            evaluateBatchNodeLanes(layout, node, link, values);
+            weight += std::size_t{end - link} * kBatchLanes;
+            link = end;
+            continue;
+        }
+        __m512d low = _mm512_setzero_pd();
+        __m512d high = _mm512_setzero_pd();
+        if (link != end) {
+            const double* row = values + std::size_t{sources[link]} * kBatchLanes;
+            low = mul8(_mm512_load_pd(row), _mm512_load_pd(weight));
+            high = mul8(_mm512_load_pd(row + 8), _mm512_load_pd(weight + 8));
+            weight += kBatchLanes;
+            for (++link; link != end; ++link, weight += kBatchLanes) {
+                row = values + std::size_t{sources[link]} * kBatchLanes;
+                low = add8(low, mul8(_mm512_load_pd(row), _mm512_load_pd(weight)));
+                high = add8(high, mul8(_mm512_load_pd(row + 8), _mm512_load_pd(weight + 8)));
+            }
+        }
+        const std::size_t nodeRow = std::size_t{node} * kBatchLanes;
+        const double* bias = layout.biases + nodeRow;
+        const double* response = layout.responses + nodeRow;
+        low = add8(_mm512_load_pd(bias), mul8(_mm512_load_pd(response), low));
+        high = add8(_mm512_load_pd(bias + 8), mul8(_mm512_load_pd(response + 8), high));
+        _mm512_store_pd(target, sigmoid8(low));
+        _mm512_store_pd(target + 8, sigmoid8(high));
+    }
+}
+
 #else
 
 void evaluateGroups2(const LaneGroup* first, const LaneGroup* end, const LaneStep* steps,
@@ -351,7 +468,69 @@ void evaluateGroups2(const LaneGroup* first, const LaneGroup* end, const LaneSte
 
 #endif
 
+// The batch lane by lane, for processors without AVX2 and for tests.
+void evaluateBatchPortable(const BatchLayout& layout, double* values) {
+    double* target = values + std::size_t{layout.firstNodeRow} * kBatchLanes;
+    std::uint32_t begin = 0;
+    for (std::uint32_t node = 0; node < layout.nodeCount; ++node, target += kBatchLanes) {
+        const std::uint32_t end = layout.linkEnds[node];
+        if (layout.general != nullptr && layout.general[node]) {
+            evaluateBatchNodeLanes(layout, node, begin, values);
+            begin = end;
+            continue;
+        }
+        for (std::size_t lane = 0; lane < kBatchLanes; ++lane) {
+            double sum = 0.0;
+            for (std::uint32_t link = begin; link != end; ++link) {
+                const double weighted = values[layout.sources[link] * kBatchLanes + lane] *
+                                        layout.weights[link * kBatchLanes + lane];
+                sum = link == begin ? weighted : sum + weighted;
+            }
+            const std::size_t at = node * kBatchLanes + lane;
+            target[lane] = sigmoid(layout.biases[at] + layout.responses[at] * sum);
+        }
+        begin = end;
+    }
+}
+
 }  // namespace
+
+bool batchPathSupported(BatchPath path) {
+#if NEAT_LANES_X86
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    static const bool avx512 = __builtin_cpu_supports("avx512f");
+    switch (path) {
+        case BatchPath::Avx512:
+            return avx512;
+        case BatchPath::Avx2:
+            return avx2;
+        case BatchPath::Fastest:
+        case BatchPath::Portable:
+            return true;
+    }
+    return false;
+#else
+    return path == BatchPath::Fastest || path == BatchPath::Portable;
+#endif
+}
+
+BatchKernel batchKernel(BatchPath path) {
+#if NEAT_LANES_X86
+    if (path == BatchPath::Fastest) {
+        path = batchPathSupported(BatchPath::Avx512) ? BatchPath::Avx512
+               : batchPathSupported(BatchPath::Avx2) ? BatchPath::Avx2
+                                                     : BatchPath::Portable;
+    }
+    if (path == BatchPath::Avx512 && batchPathSupported(path)) {
+        return &evaluateBatchAvx512;
+    }
+    if (path == BatchPath::Avx2 && batchPathSupported(path)) {
+        return &evaluateBatchAvx2;
+    }
+#endif
+    (void)path;
+    return &evaluateBatchPortable;
+}
 
 int laneWidth() {
 #if NEAT_LANES_X86

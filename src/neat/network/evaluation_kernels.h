@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "neat/node_functions/activation.h"
@@ -77,5 +78,43 @@ int laneWidth();
 
 // The kernel for groups of `width` lanes: 2, or 4 or 8 up to laneWidth().
 LaneGroupKernel laneGroupKernel(int width);
+
+// Networks of one shape evaluated side by side:
+// one network per lane, each lane doing exactly the scalar work of its
+// network in the same order (network_batch.h). Row r of the values holds
+// value r of every lane: values[r * kBatchLanes + lane], 64-byte aligned.
+// Sixteen lanes: two AVX-512 registers or four AVX2 ones, whose chains of
+// work overlap.
+constexpr std::size_t kBatchLanes = 16;
+
+struct BatchLayout {
+    std::uint32_t firstNodeRow;  // node i writes row firstNodeRow + i
+    std::uint32_t nodeCount;
+    // Node i's links are [linkEnds[i - 1], linkEnds[i]), from 0 for node 0.
+    const std::uint32_t* linkEnds;
+    const std::uint32_t* sources;  // per link: the row it reads
+    // Per link and per node respectively, kBatchLanes each, 64-byte aligned.
+    const double* weights;
+    const double* biases;
+    const double* responses;
+    // Per node: its functions, and whether they are other than sum and
+    // sigmoid; such nodes are evaluated lane by lane with the general
+    // functions. Null when every node is sum and sigmoid.
+    const NodeSlot* functions;
+    const bool* general;
+};
+
+using BatchKernel = void (*)(const BatchLayout& layout, double* values);
+
+// Which batch kernel evaluates: Fastest picks the widest this processor
+// runs (AVX-512, else AVX2, else a loop over the lanes); tests ask for each.
+enum class BatchPath { Fastest, Avx512, Avx2, Portable };
+
+// Whether this processor runs the kernel of `path`.
+bool batchPathSupported(BatchPath path);
+
+// The kernel for `path`; one this processor cannot run gives the portable
+// one.
+BatchKernel batchKernel(BatchPath path);
 
 }  // namespace neat

@@ -10,6 +10,7 @@
 #include "neat/network/evaluation_kernels.h"
 #include "neat/network/network_block.h"
 #include "neat/network/network_outputs.h"
+#include "neat/network/network_plan.h"
 
 namespace neat {
 
@@ -108,12 +109,8 @@ class FeedForwardNetwork {
 
     FeedForwardNetwork() = default;
 
-    // A genome without an enabled connection, its outputs checked.
-    static FeedForwardNetwork createUnconnected(const Genome& genome, int numInputs,
-                                                int numOutputs);
-    // create(), and when `valueKeys` is given, the key of each value slot.
-    static FeedForwardNetwork build(const Genome& genome, const GenomeConfig& config,
-                                    std::vector<NodeKey>* valueKeys);
+    // A genome without an enabled connection.
+    static FeedForwardNetwork createUnconnected(const Parts& parts);
     static LaneGroupKernel groupNodes(Parts& parts, std::size_t numInputs);
     void store(const Parts& parts, std::size_t valueCount);
     const Layout& layout() const { return *reinterpret_cast<const Layout*>(block_.get()); }

@@ -34,6 +34,16 @@ constexpr std::array<double, kTableSize> makeExp2Fractions() {
 
 inline constexpr std::array<double, kTableSize> kExp2Fractions = makeExp2Fractions();
 
+// fastExp's constants, for fastExp and for its vector forms in the network's
+// kernels, which must compute the same to the bit.
+constexpr double kScaledInvLn2 = 0x1.71547652b82fep+7;  // 128 / ln 2
+// ln 2 / 128 split so that k * kLn2High is exact for every |k| < 2^24.
+constexpr double kLn2High = 0x1.62e42ff000000p-8;
+constexpr double kLn2Low = -0x1.718432a1b0e26p-42;
+// Adding 1.5 * 2^52 rounds to an integer held in the low mantissa bits.
+constexpr double kRoundShift = 0x1.8p52;
+constexpr std::uint64_t kOneBits = 0x3ff0000000000000ULL;
+
 }  // namespace fast_exp_detail
 
 // exp(x) for |x| <= 700, within 1 ulp of the C library's exp (a test sweeps
@@ -46,15 +56,13 @@ inline constexpr std::array<double, kTableSize> kExp2Fractions = makeExp2Fractio
 // polynomial whose truncation error (r^6/720 < 6e-19) lies far below an ulp.
 inline double fastExp(double x) {
     using fast_exp_detail::kExp2Fractions;
+    using fast_exp_detail::kLn2High;
+    using fast_exp_detail::kLn2Low;
+    using fast_exp_detail::kOneBits;
+    using fast_exp_detail::kRoundShift;
+    using fast_exp_detail::kScaledInvLn2;
     using fast_exp_detail::kTableBits;
     using fast_exp_detail::kTableSize;
-    constexpr double kScaledInvLn2 = 0x1.71547652b82fep+7;  // 128 / ln 2
-    // ln 2 / 128 split so that k * kLn2High is exact for every |k| < 2^24.
-    constexpr double kLn2High = 0x1.62e42ff000000p-8;
-    constexpr double kLn2Low = -0x1.718432a1b0e26p-42;
-    // Adding 1.5 * 2^52 rounds to an integer held in the low mantissa bits.
-    constexpr double kRoundShift = 0x1.8p52;
-    constexpr std::uint64_t kOneBits = 0x3ff0000000000000ULL;
 
     const double shifted = x * kScaledInvLn2 + kRoundShift;
     std::uint64_t kBits;

@@ -12,110 +12,23 @@
 #include "neat/genome/innovation_tracker.h"
 #include "neat/network/evaluation_kernels.h"
 #include "neat/network/feed_forward_network.h"
+#include "neat/network/reference_network.h"
 #include "random/random_source.h"
 #include "test_support.h"
 
 // The network's evaluation (depth order, kernel runs, flat arrays) held
-// against a plain evaluator that walks the genome itself.
+// against the reference network, which walks the genome itself.
 namespace {
 
 using neat::Activation;
 using neat::Aggregation;
 using neat::Genome;
 
-using SigmoidFormula = double (*)(double);
-
-double librarySigmoid(double x) {
-    return 1.0 / (1.0 + std::exp(-4.9 * std::clamp(x, -60.0, 60.0)));
-}
-
-double plainActivation(Activation activation, double x, SigmoidFormula sigmoid) {
-    switch (activation) {
-        case Activation::Sigmoid:
-            return sigmoid(x);
-        case Activation::Tanh:
-            return std::tanh(x);
-        case Activation::Relu:
-            return x > 0.0 ? x : 0.0;
-        case Activation::Elu:
-            return x > 0.0 ? x : std::expm1(std::max(x, -60.0));
-        case Activation::Identity:
-            return x;
-        case Activation::Clamped:
-            return std::clamp(x, -1.0, 1.0);
-        case Activation::Gauss:
-            return std::exp(-x * x);
-        case Activation::Sin:
-            return std::sin(x);
-        case Activation::Abs:
-            return std::fabs(x);
-        case Activation::Softplus:
-            return x > 40.0 ? x : std::log1p(std::exp(x));
-        case Activation::Hat:
-            return std::max(0.0, 1.0 - std::fabs(x));
-        case Activation::Square:
-            return x * x;
-    }
-    ADD_FAILURE() << "no plain form for activation " << neat::activationName(activation);
-    return 0.0;
-}
-
-// Folds the weighted inputs in connection-key order, as the network must.
-double plainAggregation(Aggregation aggregation, const std::vector<double>& weighted) {
-    if (weighted.empty()) {
-        return 0.0;
-    }
-    double result = weighted[0];
-    for (std::size_t i = 1; i < weighted.size(); ++i) {
-        const double x = weighted[i];
-        switch (aggregation) {
-            case Aggregation::Sum:
-            case Aggregation::Mean:
-                result += x;
-                break;
-            case Aggregation::Product:
-                result *= x;
-                break;
-            case Aggregation::Max:
-                result = x > result ? x : result;
-                break;
-            case Aggregation::Min:
-                result = x < result ? x : result;
-                break;
-            case Aggregation::MaxAbs:
-                result = std::fabs(x) > std::fabs(result) ? x : result;
-                break;
-        }
-    }
-    return aggregation == Aggregation::Mean ? result / static_cast<double>(weighted.size())
-                                            : result;
-}
+using neat::librarySigmoid;
 
 std::vector<double> plainOutputs(const Genome& genome, int numOutputs,
-                                 const std::vector<double>& inputs, SigmoidFormula sigmoid) {
-    std::map<neat::NodeKey, double> known;
-    std::function<double(neat::NodeKey)> value = [&](neat::NodeKey key) -> double {
-        if (key < 0) {
-            return inputs.at(static_cast<std::size_t>(-1 - key));
-        }
-        if (known.count(key) != 0) {
-            return known[key];
-        }
-        std::vector<double> weighted;
-        for (const auto& [connection, gene] : genome.connections) {
-            if (gene.enabled && connection.output == key) {
-                weighted.push_back(value(connection.input) * gene.weight);
-            }
-        }
-        const neat::NodeGene& node = genome.nodes.at(key);
-        const double x = node.bias + node.response * plainAggregation(node.aggregation, weighted);
-        return known[key] = plainActivation(node.activation, x, sigmoid);
-    };
-    std::vector<double> outputs;
-    for (neat::NodeKey output = 0; output < numOutputs; ++output) {
-        outputs.push_back(value(output));
-    }
-    return outputs;
+                                 const std::vector<double>& inputs, neat::SigmoidFormula sigmoid) {
+    return neat::referenceOutputs(genome, numOutputs, inputs, sigmoid);
 }
 
 bool sameBits(double a, double b) {

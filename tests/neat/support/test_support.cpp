@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "neat/network/reference_network.h"
 #include "neat/node_functions/activation.h"
 #include "neat/node_functions/aggregation.h"
 
@@ -145,33 +146,7 @@ neat::Genome makeGenome(int numOutputs, const std::vector<neat::NodeGene>& nodes
 
 std::vector<double> referenceOutputs(const neat::Genome& genome, int numOutputs,
                                      const std::vector<double>& inputs) {
-    std::map<neat::NodeKey, double> memo;
-    std::function<double(neat::NodeKey)> value = [&](neat::NodeKey key) -> double {
-        if (key < 0) {
-            return inputs.at(static_cast<std::size_t>(-key - 1));
-        }
-        auto known = memo.find(key);
-        if (known != memo.end()) {
-            return known->second;
-        }
-        std::vector<double> weighted;
-        for (const auto& [connectionKey, gene] : genome.connections) {
-            if (gene.enabled && connectionKey.output == key) {
-                weighted.push_back(value(connectionKey.input) * gene.weight);
-            }
-        }
-        const neat::NodeGene& gene = genome.nodes.at(key);
-        double aggregated = neat::aggregate(gene.aggregation, weighted.data(), weighted.size());
-        double result =
-            neat::applyActivation(gene.activation, gene.bias + gene.response * aggregated);
-        memo[key] = result;
-        return result;
-    };
-    std::vector<double> outputs;
-    for (neat::NodeKey output = 0; output < numOutputs; ++output) {
-        outputs.push_back(value(output));
-    }
-    return outputs;
+    return neat::referenceOutputs(genome, numOutputs, inputs, &neat::sigmoid);
 }
 
 bool hasCycleSlow(const neat::Genome& genome) {

@@ -33,8 +33,8 @@ struct Link {
 neat::Genome makeGenome(int numOutputs, const std::vector<neat::NodeGene>& nodes,
                         const std::vector<Link>& links);
 
-// Evaluates the genome straight from its genes by recursion, with no pruning
-// and no precomputed order: the definition the network must agree with.
+// The reference network (neat/network/reference_network.h) with the
+// engine's sigmoid: the definition the network must agree with.
 std::vector<double> referenceOutputs(const neat::Genome& genome, int numOutputs,
                                      const std::vector<double>& inputs);
 

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <vector>
+
+#include "neat/network/evaluation_kernels.h"
+#include "neat/network/network_plan.h"
+#include "game/course.h"
+
+// Many plays of genomes alone on courses, played kBatchLanes (16) at a time: each lane
+// of a neat::NetworkBatch carries one ball on its own course, the balls'
+// frame logic runs across the lanes in vector registers and feeds the
+// batch's input rows directly. When a lane's ball leaves, the lane takes the
+// next play, so the lanes stay busy however long each play lasts. Every play
+// ends with exactly the frames playAlone would give it.
+
+// One genome's play of one course.
+struct LanePlay {
+    const neat::NetworkPlan* plan;
+    const Course* course;
+    long* frames;  // receives the frames its ball took part in
+};
+
+// Hands the plays of a list out one at a time, to any number of threads.
+class PlayQueue {
+  public:
+    explicit PlayQueue(std::size_t count) : count_(count) {}
+
+    // The next play's index; false once every play has been handed out.
+    bool take(std::size_t& index) {
+        index = next_.fetch_add(1, std::memory_order_relaxed);
+        return index < count_;
+    }
+
+  private:
+    std::atomic<std::size_t> next_{0};
+    std::size_t count_;
+};
+
+// Whether this processor plays in lanes (it needs AVX2); where it does not,
+// playAlone is the way.
+bool lanePlaySupported();
+
+// Whether plays of `plan` can go into lanes: a network that takes the four
+// sensor values and that neat::NetworkBatch can batch.
+bool playableInLanes(const neat::NetworkPlan& plan);
+
+// Plays the plays `queue` hands out from `plays` until it has none left and
+// every lane has finished, each to at most `maxFrames` frames. Every plan
+// must be playableInLanes and of one shape, every course must hold
+// obstaclesForFrames(maxFrames) obstacles, and lanePlaySupported() must
+// hold. `path` picks the network kernel (tests try both). Several threads
+// may play from one queue at once.
+void playInLanes(const std::vector<LanePlay>& plays, PlayQueue& queue, long maxFrames,
+                 neat::BatchPath path = neat::BatchPath::Fastest);
+
+// The fitness of a play of each of these frame counts: FITNESS_PER_FRAME
+// added frame by frame from 0, as the world credits a ball, so the sums are
+// those of playAlone to the bit.
+std::vector<double> fitnessOfFrames(const std::vector<long>& frames);

@@ -1,0 +1,138 @@
+// Scoring a generation in lanes must give every genome the fitness it gets
+// playing alone, whatever the mix of network shapes and the threads.
+
+#include <gtest/gtest.h>
+#include <tbb/global_control.h>
+
+#include <cstring>
+#include <vector>
+
+#include "lab/score/champion_score.h"
+#include "lab/train/parallel_evaluation.h"
+#include "neat/evolution/population.h"
+#include "neat/genome/innovation_tracker.h"
+#include "game/course.h"
+#include "game/play_alone.h"
+
+namespace {
+
+constexpr long CAP = 3000;
+
+// The shipped configuration with structure that grows: the shapes of a
+// generation spread out, while many genomes still share the first one.
+neat::Config growingConfig() {
+    neat::Config config = neat::Config::load(ZINDLE_CONFIG);
+    config.genome.nodeAddProbability = 0.2;
+    config.genome.connectionAddProbability = 0.3;
+    config.genome.connectionDeleteProbability = 0.1;
+    config.genome.enabledMutateRate = 0.05;
+    return config;
+}
+
+std::vector<neat::Genome> mixedShapes(const neat::Config& config, RandomSource& random) {
+    neat::InnovationTracker tracker = neat::InnovationTracker::forConfig(config.genome);
+    std::vector<neat::Genome> genomes;
+    for (int key = 0; key < 300; ++key) {
+        neat::Genome genome = neat::Genome::createNew(key, config.genome, tracker, random);
+        // Two in three keep the first shape; the others grow a little.
+        if (key % 3 == 2) {
+            for (int round = 0; round < 1 + key % 4; ++round) {
+                genome.mutate(config.genome, tracker, random);
+            }
+        }
+        genomes.push_back(genome);
+    }
+    return genomes;
+}
+
+neat::GenomeList listOf(std::vector<neat::Genome>& genomes) {
+    neat::GenomeList list;
+    for (neat::Genome& genome : genomes) {
+        list.emplace_back(genome.key, &genome);
+    }
+    return list;
+}
+
+TEST(LaneEvaluation, MixedShapesGetTheFitnessOfPlayingAloneOnAnyNumberOfThreads) {
+    const neat::Config config = growingConfig();
+    RandomSource random(21);
+    const std::vector<neat::Genome> genomes = mixedShapes(config, random);
+    for (const std::size_t courseCount : {std::size_t{1}, std::size_t{3}}) {
+        std::vector<Course> courses;
+        for (std::size_t i = 0; i < courseCount; ++i) {
+            courses.push_back(drawCourse(random, CAP));
+        }
+        std::vector<neat::Genome> alone = genomes;
+        const long long aloneFrames =
+            evaluateOnCourses(listOf(alone), config, courses, CAP, EvaluationPath::Alone);
+        for (const std::size_t threads : {std::size_t{1}, std::size_t{2}}) {
+            tbb::global_control limit(tbb::global_control::max_allowed_parallelism, threads);
+            std::vector<neat::Genome> lanes = genomes;
+            const long long laneFrames =
+                evaluateOnCourses(listOf(lanes), config, courses, CAP, EvaluationPath::Fastest);
+            EXPECT_EQ(laneFrames, aloneFrames);
+            for (std::size_t i = 0; i < genomes.size(); ++i) {
+                const double expected = alone[i].fitness.value();
+                const double actual = lanes[i].fitness.value();
+                ASSERT_EQ(std::memcmp(&expected, &actual, sizeof expected), 0)
+                    << "genome " << i << " on " << courseCount << " courses, " << threads
+                    << " threads: " << actual << " against " << expected;
+            }
+        }
+        // Some genomes passed pipes, so the comparison covers more than falls.
+        double best = 0.0;
+        for (const neat::Genome& genome : alone) {
+            best = std::max(best, genome.fitness.value());
+        }
+        EXPECT_GT(best, 3.0 * static_cast<double>(courseCount));
+    }
+}
+
+TEST(LaneEvaluation, ACourseTooShortForTheCapFailsAsPlayingAloneDoes) {
+    const neat::Config config = neat::Config::load(ZINDLE_CONFIG);
+    RandomSource random(4);
+    std::vector<neat::Genome> genomes = mixedShapes(config, random);
+    // Enough obstacles for 200 frames, played to 20,000: a ball that passes
+    // the second pipe runs out of course.
+    const std::vector<Course> courses{drawCourse(random, 200)};
+    bool sawLongPlay = false;
+    try {
+        evaluateOnCourses(listOf(genomes), config, courses, 20000);
+    } catch (const std::out_of_range&) {
+        sawLongPlay = true;
+    }
+    std::vector<neat::Genome> again = genomes;
+    bool aloneThrew = false;
+    try {
+        evaluateOnCourses(listOf(again), config, courses, 20000, EvaluationPath::Alone);
+    } catch (const std::out_of_range&) {
+        aloneThrew = true;
+    }
+    EXPECT_EQ(sawLongPlay, aloneThrew);
+}
+
+TEST(LaneEvaluation, AChampionsScoreInLanesIsItsScoreCourseByCourseAlone) {
+    const neat::Config config = neat::Config::load(ZINDLE_CONFIG);
+    RandomSource random(8);
+    const std::vector<neat::Genome> genomes = mixedShapes(config, random);
+    long longest = 0;
+    for (std::size_t g = 0; g < 40; ++g) {
+        const neat::Genome& genome = genomes[g];
+        RandomSource inLanes(100 + g);
+        const std::vector<long> frames = playCourses(genome, config, inLanes, 37, CAP);
+        RandomSource alone(100 + g);
+        neat::Genome player = genome;
+        ASSERT_EQ(frames.size(), 37u);
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            const Course course = drawCourse(alone, CAP);
+            ASSERT_EQ(frames[i], playAlone(player, config, course, CAP).frames)
+                << "genome " << g << " course " << i;
+            longest = std::max(longest, frames[i]);
+        }
+        // Both drew the same courses, and no more.
+        EXPECT_EQ(inLanes.uniformInt(0, 1 << 30), alone.uniformInt(0, 1 << 30));
+    }
+    EXPECT_GT(longest, 300);
+}
+
+}  // namespace
