@@ -10,10 +10,9 @@
 #include "neat/network/feed_forward_network.h"
 #include "playfield/ball.h"
 #include "playfield/obstacle.h"
+#include "game/play_rules.h"
 #include "random/random_source.h"
 
-// A network asks its ball to jump with a first output strictly above this.
-constexpr double JUMP_THRESHOLD = 0.5;
 
 // One generation's course and balls, advanced one frame at a time: spawning,
 // moving and dropping obstacles, crediting, testing, steering and moving the

@@ -72,11 +72,6 @@ FeedForwardNetwork FeedForwardNetwork::create(const Genome& genome, const Genome
         }
         ++parts.runs.back().end;
     }
-    if (valueKeys != nullptr) {
-        for (std::size_t index : order) {
-            valueKeys->push_back(build[index].key);
-        }
-    }
     FeedForwardNetwork network;
     network.numInputs_ = plan.numInputs;
     network.groupKernel_ = groupNodes(parts, network.numInputs_);
