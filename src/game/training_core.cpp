@@ -40,7 +40,7 @@ bool TrainingCore::solved() const {
 }
 
 const neat::Genome& TrainingCore::winner() const {
-    return population_.winner();
+    return chosen_ ? *chosen_ : population_.winner();
 }
 
 void TrainingCore::addResults(

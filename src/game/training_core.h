@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "files/result_set.h"
@@ -46,8 +47,12 @@ class TrainingCore {
     // carries its own record of that).
     bool solved() const;
 
-    // What the run hands on as its result (see Population::winner).
+    // What the run hands on as its result: the genome the caller chose, or
+    // else the population's own choice (see Population::winner).
     const neat::Genome& winner() const;
+    // A winner chosen by measured skill (a champion validated on held-out
+    // courses) replaces the population's choice.
+    void chooseWinner(const neat::Genome& winner) { chosen_ = winner; }
     const neat::StatisticsReporter& statistics() const { return *statistics_; }
 
     // Adds to `result` the three statistics tables (genome_fitness.csv,
@@ -69,6 +74,7 @@ class TrainingCore {
     neat::Population& population_;
     std::shared_ptr<neat::StatisticsReporter> statistics_;
     std::shared_ptr<SolutionFlag> solution_;
+    std::optional<neat::Genome> chosen_;
 };
 
 }  // namespace training

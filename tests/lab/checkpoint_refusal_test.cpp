@@ -38,6 +38,9 @@ class CheckpointRefusal : public ::testing::Test {
         settings.configPath = ZINDLE_CONFIG;
         settings.outDir = out;
         settings.maxFrames = 2000;
+        // The window's recipe: one course a generation, the engine's winner.
+        settings.courses = 1;
+        settings.validationCourses = 0;
         return settings;
     }
 

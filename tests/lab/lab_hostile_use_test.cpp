@@ -40,9 +40,24 @@ std::string fallingGenomeText() {
     return neat::toText(genome);
 }
 
-// A short run, quick enough to be made by every case that needs one.
+// A short run of the window's recipe, quick enough to be made by every case
+// that needs one.
 std::vector<std::string> shortTrain(const std::string& seed, const std::string& out) {
-    return {"train", "--generations", "2", "--seed", seed, "--max-frames", "2000", "--out", out};
+    return {"train",
+            "--generations",
+            "2",
+            "--seed",
+            seed,
+            "--max-frames",
+            "2000",
+            "--out",
+            out,
+            "--config",
+            ZINDLE_CONFIG,
+            "--courses",
+            "1",
+            "--validation-courses",
+            "0"};
 }
 
 void train(const std::string& seed, const std::string& out, const std::string& workDir) {
@@ -360,7 +375,7 @@ TEST(LabOptions, AConfigurationStartingWithAByteOrderMarkIsTheSameConfiguration)
     writeFile(scratch.file("marked.txt"), "\xEF\xBB\xBF" + readFile(ZINDLE_CONFIG));
     for (const char* config : {"plain.txt", "marked.txt"}) {
         std::vector<std::string> args = shortTrain("4", std::string("out-") + config);
-        args.insert(args.end(), {"--config", config});
+        *(std::find(args.begin(), args.end(), std::string("--config")) + 1) = config;
         const LabRun run = runLab(args, dir);
         ASSERT_EQ(run.status, 0) << run.err;
     }
@@ -394,9 +409,9 @@ TEST(LabOptions, ResumingWithFewerGenerationsThanPlayedIsRefused) {
     args.insert(args.end(), {"--checkpoint-every", "2"});
     const LabRun first = runLab(args, dirOf(scratch));
     ASSERT_EQ(first.status, 0) << first.err;
-    const LabRun resumed =
-        runLab({"train", "--resume", "out/checkpoint.txt", "--generations", "1", "--out", "out"},
-               dirOf(scratch));
+    const LabRun resumed = runLab({"train", "--resume", "out/checkpoint.txt", "--generations", "1",
+                                   "--out", "out", "--config", ZINDLE_CONFIG},
+                                  dirOf(scratch));
     ASSERT_TRUE(resumed.exited);
     EXPECT_EQ(resumed.status, 2) << resumed.err;
     EXPECT_EQ(resumed.err,

@@ -7,12 +7,12 @@
 #include <cstring>
 #include <vector>
 
+#include "game/course.h"
+#include "game/play_alone.h"
 #include "lab/score/champion_score.h"
 #include "lab/train/parallel_evaluation.h"
 #include "neat/evolution/population.h"
 #include "neat/genome/innovation_tracker.h"
-#include "game/course.h"
-#include "game/play_alone.h"
 
 namespace {
 

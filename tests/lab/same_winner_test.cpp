@@ -71,6 +71,7 @@ void trainInTheLab(const std::string& configPath, std::uint64_t seed, int course
     settings.generations = GENERATIONS;
     settings.seed = seed;
     settings.courses = courses;
+    settings.validationCourses = 0;  // the winner the engine chooses, as the window's
     settings.maxFrames = MAX_FRAMES;
     settings.outDir = out;
     std::ostringstream progress;

@@ -81,6 +81,7 @@ struct ResumeCase {
     int stopAfter;  // the interrupted run's generations, a checkpoint at its end
     int total;
     int courses;
+    int validation;  // validation courses: the champion goes into the checkpoint
 };
 
 std::ostream& operator<<(std::ostream& out, const ResumeCase& c) {
@@ -97,10 +98,12 @@ TEST_P(ResumedRun, LeavesTheSameFilesAsARunThatNeverStopped) {
     }
     TrainSettings whole = settingsFor(scratch.file("whole"), c.total);
     whole.courses = c.courses;
+    whole.validationCourses = c.validation;
     train(whole);
 
     TrainSettings stopped = settingsFor(scratch.file("stopped"), c.stopAfter);
     stopped.courses = c.courses;
+    stopped.validationCourses = c.validation;
     stopped.checkpointEvery = c.stopAfter;
     train(stopped);
 
@@ -116,10 +119,33 @@ TEST_P(ResumedRun, LeavesTheSameFilesAsARunThatNeverStopped) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Checkpoints, ResumedRun,
-                         ::testing::Values(ResumeCase{"after_the_first", 1, 4, 1},
-                                           ResumeCase{"midway_two_courses", 3, 7, 2},
-                                           ResumeCase{"nothing_left_to_play", 4, 4, 1}),
+                         ::testing::Values(ResumeCase{"after_the_first", 1, 4, 1, 0},
+                                           ResumeCase{"midway_two_courses", 3, 7, 2, 0},
+                                           ResumeCase{"nothing_left_to_play", 4, 4, 1, 0},
+                                           ResumeCase{"validating_midway", 2, 5, 2, 16},
+                                           ResumeCase{"validating_at_the_end", 3, 3, 1, 16}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A run that validates hands over the champion that survived the most
+// validation courses, records it in run.txt, and ends once the champion
+// survives them all.
+TEST(LabTraining, ValidatingRunWritesItsChampionAndStopsWhenItSurvivesEveryCourse) {
+    ScratchDir scratch;
+    fs::create_directories(scratch.file("v"));
+    TrainSettings settings = settingsFor(scratch.file("v"), 12);
+    settings.courses = 2;
+    settings.validationCourses = 4;
+    const TrainOutcome outcome = train(settings);
+    const std::string run = readFile(scratch.file("v/run.txt"));
+    EXPECT_NE(run.find("validation-courses 4\n"), std::string::npos) << run;
+    const auto at = run.find("champion-survived ");
+    ASSERT_NE(at, std::string::npos) << run;
+    const int survived = std::stoi(run.substr(at + 18));
+    EXPECT_EQ(outcome.solved, survived == 4) << run;
+    EXPECT_EQ(outcome.solved, outcome.played < 12) << run;
+    EXPECT_NE(run.find(std::string("solved ") + (outcome.solved ? "yes" : "no")),
+              std::string::npos);
+}
 
 // A checkpoint written every G generations is the same state a run stopped
 // there would have saved: the later one replaces the earlier whole.

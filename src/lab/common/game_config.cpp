@@ -20,8 +20,8 @@ std::string trimmed(const std::string& line) {
 
 }  // namespace
 
-std::string defaultConfigPath() {
-    return (files::programFolder() / "config-params.txt").string();
+std::string defaultConfigPath(const char* file) {
+    return (files::programFolder() / file).string();
 }
 
 GameConfig loadGameConfig(const std::string& path) {

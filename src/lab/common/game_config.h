@@ -16,8 +16,14 @@ struct GameConfig {
     std::uint64_t fingerprint = 0;
 };
 
-// The configuration shipped beside the program, as zindle finds its own.
-std::string defaultConfigPath();
+// The window's configuration, shipped beside the program as zindle finds its
+// own; score and play read it unless told otherwise.
+constexpr const char* WINDOW_CONFIG_FILE = "config-params.txt";
+// The configuration of the lab's training recipe, shipped beside it too.
+constexpr const char* LAB_CONFIG_FILE = "lab-params.txt";
+
+// A configuration shipped beside the program.
+std::string defaultConfigPath(const char* file = WINDOW_CONFIG_FILE);
 
 // Reads `path` and checks it fits the game (four inputs, an output,
 // feed-forward). Throws neat::ConfigError or LabError naming the file.

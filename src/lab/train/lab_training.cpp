@@ -2,6 +2,8 @@
 
 #include <tbb/global_control.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -11,9 +13,11 @@
 
 #include "files/result_set.h"
 #include "game/course.h"
+#include "game/play_alone.h"
 #include "game/training_core.h"
 #include "lab/common/game_config.h"
 #include "lab/common/lab_error.h"
+#include "lab/train/champion_validation.h"
 #include "lab/train/output_folder.h"
 #include "lab/train/parallel_evaluation.h"
 #include "lab/train/progress_line.h"
@@ -22,6 +26,23 @@
 #include "neat/report/statistics_reporter.h"
 
 namespace {
+
+// The validation courses of the run with seed `seed` are drawn from a stream
+// of their own, apart from both the engine's and the training courses', so
+// that selection never plays them.
+std::uint64_t validationSeed(std::uint64_t seed) {
+    return seed ^ 0x6a09e667f3bcc909ull;
+}
+
+std::vector<Course> drawValidationCourses(std::uint64_t seed, int count) {
+    RandomSource random(validationSeed(seed));
+    std::vector<Course> courses;
+    courses.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        courses.push_back(drawCourse(random, VALIDATION_MAX_FRAMES));
+    }
+    return courses;
+}
 
 std::uint64_t unpredictableSeed() {
     RandomSource entropy;
@@ -38,7 +59,14 @@ std::string runDescription(const RunState& run, const GameConfig& game) {
     return "seed " + std::to_string(run.seed) + "\ncourses " + std::to_string(run.courses) +
            "\nmax-frames " + std::to_string(run.maxFrames) + "\ngenerations " +
            std::to_string(run.played) + "\nsolved " + (run.solved ? "yes" : "no") +
-           "\nconfig-fingerprint " + fingerprintText(game.fingerprint) + "\n";
+           "\nconfig-fingerprint " + fingerprintText(game.fingerprint) + "\n" +
+           (run.validationCourses > 0
+                ? "validation-courses " + std::to_string(run.validationCourses) + "\ncandidates " +
+                      std::to_string(run.candidates) + "\nchampion-survived " +
+                      std::to_string(run.championSurvived) + "\n"
+                : std::string()) +
+           (run.cutShort ? "cut-short-by --minutes " + std::to_string(run.minutes) + "\n"
+                         : std::string());
 }
 
 // A run at its start: fresh from the seed, or where a checkpoint left it.
@@ -46,6 +74,7 @@ struct RunStart {
     std::unique_ptr<neat::Population> population;
     RandomSource courseRandom{0};
     RunState run;
+    std::optional<neat::Genome> champion;  // a validated champion, when resumed
 };
 
 RunStart freshRun(const TrainSettings& settings, const GameConfig& game) {
@@ -53,6 +82,8 @@ RunStart freshRun(const TrainSettings& settings, const GameConfig& game) {
     start.run.seed = settings.seed ? *settings.seed : unpredictableSeed();
     start.run.courses = settings.courses.value_or(DEFAULT_COURSES);
     start.run.maxFrames = settings.maxFrames.value_or(DEFAULT_MAX_FRAMES);
+    start.run.validationCourses = settings.validationCourses.value_or(DEFAULT_VALIDATION_COURSES);
+    start.run.candidates = settings.candidates.value_or(DEFAULT_CANDIDATES);
     start.population = std::make_unique<neat::Population>(game.config, start.run.seed);
     start.courseRandom = RandomSource(training::courseSeed(start.run.seed));
     return start;
@@ -65,8 +96,8 @@ RunStart resumedRun(const TrainSettings& settings, const GameConfig& game,
     RunStart start;
     // Made with any seed: the checkpoint overwrites all its state.
     start.population = std::make_unique<neat::Population>(game.config, 0);
-    start.run =
-        readRunCheckpoint(settings.resumeFile, game, start.courseRandom, *start.population, stats);
+    start.run = readRunCheckpoint(settings.resumeFile, game, start.courseRandom, *start.population,
+                                  stats, start.champion);
     const auto clash = [&](const char* option, const std::string& saved, const std::string& given) {
         throw UsageError(option, "expected " + saved + " as in " + settings.resumeFile +
                                      ", or no value, got " + given);
@@ -77,6 +108,13 @@ RunStart resumedRun(const TrainSettings& settings, const GameConfig& game,
     }
     if (settings.maxFrames && *settings.maxFrames != run.maxFrames) {
         clash("--max-frames", std::to_string(run.maxFrames), std::to_string(*settings.maxFrames));
+    }
+    if (settings.validationCourses && *settings.validationCourses != run.validationCourses) {
+        clash("--validation-courses", std::to_string(run.validationCourses),
+              std::to_string(*settings.validationCourses));
+    }
+    if (settings.candidates && *settings.candidates != run.candidates) {
+        clash("--candidates", std::to_string(run.candidates), std::to_string(*settings.candidates));
     }
     if (settings.seed && *settings.seed != run.seed) {
         clash("--seed", std::to_string(run.seed), std::to_string(*settings.seed));
@@ -95,7 +133,7 @@ RunStart resumedRun(const TrainSettings& settings, const GameConfig& game,
 
 TrainOutcome runTraining(const TrainSettings& settings, std::ostream& out, bool terminal) {
     const std::string configPath =
-        settings.configPath.empty() ? defaultConfigPath() : settings.configPath;
+        settings.configPath.empty() ? defaultConfigPath(LAB_CONFIG_FILE) : settings.configPath;
     const GameConfig game = loadGameConfig(configPath);
     const OutputFolder folder(settings.outDir);
 
@@ -121,21 +159,62 @@ TrainOutcome runTraining(const TrainSettings& settings, std::ostream& out, bool 
     }
 
     TrainOutcome outcome;
+    std::atomic<long long> validationFrames{0};
+    const std::vector<Course> validationCourses =
+        drawValidationCourses(run.seed, run.validationCourses);
+    ChampionValidation validation(
+        run.validationCourses, run.candidates, [&](const neat::Genome& genome, std::size_t course) {
+            neat::Genome player = genome;
+            const CoursePlay play =
+                playAlone(player, game.config, validationCourses[course], VALIDATION_MAX_FRAMES);
+            validationFrames += play.frames;
+            return play.frames >= VALIDATION_MAX_FRAMES;
+        });
+    if (start.champion) {
+        validation.restore(*start.champion, {run.championSurvived, run.validationCourses});
+        core.chooseWinner(*start.champion);
+    }
+
+    // The generation just played: its genomes stay where they are until the
+    // next generation is bred, at the start of the next call of play().
+    neat::GenomeList played;
     const auto evaluate = [&](const neat::GenomeList& genomes, const neat::Config& config) {
         std::vector<Course> courses;
         for (int i = 0; i < run.courses; ++i) {
             courses.push_back(drawCourse(courseRandom, run.maxFrames));
         }
         outcome.genomeFrames += evaluateOnCourses(genomes, config, courses, run.maxFrames);
+        played = genomes;
+    };
+    const auto started = std::chrono::steady_clock::now();
+    const auto outOfTime = [&] {
+        return settings.minutes && std::chrono::steady_clock::now() - started >=
+                                       std::chrono::minutes(*settings.minutes);
     };
     // One generation per call, so that a checkpoint can follow any of them.
     while (!run.solved && run.played < settings.generations) {
+        if (outOfTime()) {
+            run.cutShort = true;
+            run.minutes = *settings.minutes;
+            break;
+        }
         core.play(evaluate, 1);
         ++run.played;
-        run.solved = core.solved();
+        if (run.validationCourses > 0) {
+            // With held-out courses the run is judged on them alone: the
+            // configuration's fitness criterion measures luck on the
+            // generation's courses.
+            run.solved = validation.considerGeneration(played);
+            run.championSurvived = validation.record().survived;
+            core.chooseWinner(*validation.champion());
+            progress->show(&validation.record());
+        } else {
+            run.solved = core.solved();
+            progress->show(nullptr);
+        }
         if (settings.checkpointEvery > 0 && run.played % settings.checkpointEvery == 0) {
-            folder.replace(CHECKPOINT_FILE,
-                           writeRunCheckpoint(run, game, courseRandom, population, *stats));
+            folder.replace(CHECKPOINT_FILE, writeRunCheckpoint(run, game, courseRandom, population,
+                                                               *stats, validation.champion()));
         }
     }
     progress->finish();
@@ -152,6 +231,7 @@ TrainOutcome runTraining(const TrainSettings& settings, std::ostream& out, bool 
     result.commit();
 
     outcome.seed = run.seed;
+    outcome.genomeFrames += validationFrames;
     outcome.played = run.played;
     outcome.solved = run.solved;
     outcome.bestFitness = population.best()->fitness.value_or(0.0);

@@ -11,9 +11,9 @@
 #include <memory>
 #include <unordered_map>
 
-#include "neat/network/network_plan.h"
 #include "game/lane_play.h"
 #include "game/play_alone.h"
+#include "neat/network/network_plan.h"
 
 namespace {
 

@@ -18,7 +18,12 @@ void ProgressLine::postEvaluate(const neat::Config& /*config*/, const neat::Geno
     for (const auto& entry : population) {
         sum += entry.second->fitness.value_or(0.0);
     }
-    const double mean = population.empty() ? 0.0 : sum / static_cast<double>(population.size());
+    mean_ = population.empty() ? 0.0 : sum / static_cast<double>(population.size());
+    best_ = best.fitness.value_or(0.0);
+    species_ = species.size();
+}
+
+void ProgressLine::show(const ChampionValidation::Record* champion) {
     const double elapsed =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
     // Only this process's generations set the pace; a resumed run's earlier
@@ -26,13 +31,17 @@ void ProgressLine::postEvaluate(const neat::Config& /*config*/, const neat::Geno
     const double perGeneration = elapsed / static_cast<double>(played_ - startPlayed_);
     const double toGo = perGeneration * static_cast<double>(total_ - played_);
 
+    char championText[80] = "";
+    if (champion != nullptr) {
+        std::snprintf(championText, sizeof championText, "  champion %d/%d (%.1f %%)",
+                      champion->survived, champion->courses, 100.0 * champion->share());
+    }
     // Counted from 0, as the tables and the window count them.
-    char line[200];
+    char line[240];
     std::snprintf(line, sizeof line,
-                  "generation %d of 0-%d  best %.2f  mean %.2f  species %zu  elapsed %.1f s  "
+                  "generation %d of 0-%d%s  best %.2f  mean %.2f  species %zu  elapsed %.1f s  "
                   "about %.1f s to go",
-                  played_ - 1, total_ - 1, best.fitness.value_or(0.0), mean, species.size(),
-                  elapsed, toGo);
+                  played_ - 1, total_ - 1, championText, best_, mean_, species_, elapsed, toGo);
     if (terminal_) {
         // Back to the start of the line, and clear what a longer line left.
         out_ << '\r' << line << "\x1b[K" << std::flush;

@@ -5,6 +5,7 @@
 #include "lab/common/lab_error.h"
 #include "lab/common/text_file.h"
 #include "neat/evolution/checkpoint.h"
+#include "neat/genome/genome_text.h"
 #include "text/checksum_line.h"
 #include "text/line_reader.h"
 #include "text/number_text.h"
@@ -34,7 +35,8 @@ void checkRunAgainstEngine(const text::LineReader& reader, const RunState& run, 
                           "of generations 0 to " + std::to_string(played - 1),
                       "played " + std::to_string(run.played));
     }
-    if (run.solved != population.solutionFound()) {
+    // A run that validates ends on its champion, checked where it is read.
+    if (run.validationCourses == 0 && run.solved != population.solutionFound()) {
         reader.failAt(solvedLine,
                       std::string(population.solutionFound() ? "'solved 1'" : "'solved 0'") +
                           ": the fitness criterion is " +
@@ -48,7 +50,8 @@ void checkRunAgainstEngine(const text::LineReader& reader, const RunState& run, 
 
 std::string writeRunCheckpoint(const RunState& run, const GameConfig& game,
                                const RandomSource& courseRandom, const neat::Population& population,
-                               const neat::StatisticsReporter& stats) {
+                               const neat::StatisticsReporter& stats,
+                               const std::optional<neat::Genome>& champion) {
     std::ostringstream out;
     out << kMagic << "\n";
     out << "config " << text::hexNumber(game.fingerprint) << "\n";
@@ -59,6 +62,13 @@ std::string writeRunCheckpoint(const RunState& run, const GameConfig& game,
     out << "solved " << (run.solved ? 1 : 0) << "\n";
     out << "course-random " << courseRandom.stateText() << "\n";
     out << neat::writeEngineState(population, stats);
+    // After the engine's state, so that the lines before keep their numbers
+    // whether a run validates or not.
+    out << "validation " << run.validationCourses << " " << run.candidates << " "
+        << run.championSurvived << "\n";
+    if (run.validationCourses > 0) {
+        out << neat::toText(*champion);
+    }
     std::string text = out.str();
     text += text::checksumLine(text);
     return text;
@@ -66,7 +76,7 @@ std::string writeRunCheckpoint(const RunState& run, const GameConfig& game,
 
 RunState readRunCheckpoint(const std::string& path, const GameConfig& game,
                            RandomSource& courseRandom, neat::Population& population,
-                           neat::StatisticsReporter& stats) {
+                           neat::StatisticsReporter& stats, std::optional<neat::Genome>& champion) {
     const std::string text = readTextFile(path, "a zindle-lab checkpoint");
     text::LineReader reader(text, path);
     RunState run;
@@ -110,6 +120,28 @@ RunState readRunCheckpoint(const std::string& path, const GameConfig& game,
         }
 
         neat::readEngineState(reader, population, stats);
+        const std::string validationForm =
+            "'validation <courses> <candidates> <courses the champion survived>'";
+        reader.expect("validation", 4, validationForm);
+        run.validationCourses = reader.number<int>(1, validationForm);
+        run.candidates = reader.number<int>(2, validationForm);
+        run.championSurvived = reader.number<int>(3, validationForm);
+        if (run.validationCourses < 0 || run.candidates < 0 || run.championSurvived < 0 ||
+            run.championSurvived > run.validationCourses ||
+            (run.validationCourses > 0 && run.candidates < 1)) {
+            reader.fail(validationForm + " with at most as many survived as courses");
+        }
+        if (run.validationCourses > 0) {
+            if (run.solved != (run.championSurvived == run.validationCourses)) {
+                reader.failAt(solvedLine,
+                              std::string(run.solved ? "'solved 0'" : "'solved 1'") +
+                                  ": the champion survived " +
+                                  std::to_string(run.championSurvived) + " of " +
+                                  std::to_string(run.validationCourses) + " validation courses",
+                              std::string("solved ") + (run.solved ? "1" : "0"));
+            }
+            champion = neat::readGenome(reader, game.config.genome);
+        }
         checkRunAgainstEngine(reader, run, playedLine, solvedLine, population, stats);
         text::readChecksumLine(reader);
     } catch (const text::LineError& error) {

@@ -16,7 +16,7 @@ namespace {
 // in its refusal.
 struct RawTrainOptions {
     std::string config;
-    std::string generations = "30";
+    std::string generations = std::to_string(DEFAULT_GENERATIONS);
     std::string seed;
     std::string threads = "0";
     std::string out = ".";
@@ -24,6 +24,9 @@ struct RawTrainOptions {
     std::string checkpointEvery = "0";
     std::string resume;
     std::string maxFrames;
+    std::string validationCourses;
+    std::string candidates;
+    std::string minutes;
 };
 
 constexpr long long MANY = 1000000000;
@@ -47,6 +50,17 @@ TrainSettings settingsFrom(const RawTrainOptions& raw) {
     if (!raw.maxFrames.empty()) {
         settings.maxFrames = parseWholeNumber("--max-frames", raw.maxFrames, 1, MANY);
     }
+    if (!raw.validationCourses.empty()) {
+        settings.validationCourses = static_cast<int>(
+            parseWholeNumber("--validation-courses", raw.validationCourses, 0, 100000));
+    }
+    if (!raw.candidates.empty()) {
+        settings.candidates =
+            static_cast<int>(parseWholeNumber("--candidates", raw.candidates, 1, 100000));
+    }
+    if (!raw.minutes.empty()) {
+        settings.minutes = static_cast<int>(parseWholeNumber("--minutes", raw.minutes, 1, MANY));
+    }
     return settings;
 }
 
@@ -67,7 +81,7 @@ void addTrainCommand(CLI::App& app) {
     const auto raw = std::make_shared<RawTrainOptions>();
     train
         ->add_option("--config", raw->config,
-                     "NEAT configuration file (default: config-params.txt beside the program)")
+                     "NEAT configuration file (default: lab-params.txt beside the program)")
         ->type_name("FILE");
     train
         ->add_option("--generations", raw->generations,
@@ -87,7 +101,7 @@ void addTrainCommand(CLI::App& app) {
         ->capture_default_str();
     train
         ->add_option("--courses", raw->courses,
-                     "Courses per genome and generation; fitness is the sum (default 1)")
+                     "Courses per genome and generation; fitness is the sum (default 5)")
         ->type_name("K");
     train
         ->add_option("--checkpoint-every", raw->checkpointEvery,
@@ -103,6 +117,20 @@ void addTrainCommand(CLI::App& app) {
                      "Frames at most per course, so a ball no pipe stops cannot hold training "
                      "up (default 20000)")
         ->type_name("F");
+    train
+        ->add_option("--validation-courses", raw->validationCourses,
+                     "Held-out courses, played to 20000 frames, that choose the champion and end "
+                     "the run once it survives them all (0: the engine's winner and criterion)")
+        ->type_name("V");
+    train
+        ->add_option("--candidates", raw->candidates,
+                     "Fittest genomes of each generation tried on the validation courses")
+        ->type_name("C");
+    train
+        ->add_option("--minutes", raw->minutes,
+                     "Stop after the generation in play once M minutes have passed (run.txt says "
+                     "so; the run is then not repeatable)")
+        ->type_name("M");
     train->callback([raw] {
         const TrainSettings settings = settingsFrom(*raw);
         makeOutputFolder(settings.outDir);

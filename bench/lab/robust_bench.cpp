@@ -1,0 +1,142 @@
+// How good a champion `zindle-lab train` hands over with its defaults, and
+// how long it takes: repeats `zindle-lab train --seed S --out DIR` for N seeds
+// and scores each champion as `zindle-lab score DIR/genom.txt --courses 200
+// --seed X` does.
+//
+//   bench/lab/robust_bench N [--first-seed S] [--score-seed X] [--threads T]
+//
+// Prints one line per seed, then
+//
+//   ROBUST: median S % of fresh courses survived, lowest L %, median wall W s,
+//   median network H hidden nodes and C connections (N seeds)
+//
+// Seeds run one after the other, each on every core (or T threads), so the
+// wall time of each is what a user waits for.
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "lab/common/genome_file.h"
+#include "lab/score/champion_score.h"
+#include "lab/train/lab_training.h"
+#include "neat/config/config.h"
+#include "random/random_source.h"
+
+namespace {
+
+constexpr int SCORE_COURSES = 200;
+constexpr long SCORE_FRAMES = 20000;
+
+// Processor time used by this process so far, all threads together: the
+// work a run took whatever else the machine was doing.
+double processorSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
+}
+
+struct Options {
+    int seeds = 0;
+    std::uint64_t firstSeed = 1;
+    std::uint64_t scoreSeed = 1;
+    int threads = 0;
+};
+
+bool parse(int argc, char** argv, Options& options) {
+    if (argc < 2) {
+        return false;
+    }
+    options.seeds = std::atoi(argv[1]);
+    for (int i = 2; i + 1 < argc; i += 2) {
+        const std::string name = argv[i];
+        const unsigned long long value = std::strtoull(argv[i + 1], nullptr, 10);
+        if (name == "--first-seed") {
+            options.firstSeed = value;
+        } else if (name == "--score-seed") {
+            options.scoreSeed = value;
+        } else if (name == "--threads") {
+            options.threads = static_cast<int>(value);
+        } else {
+            return false;
+        }
+    }
+    return options.seeds > 0 && argc % 2 == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!parse(argc, argv, options)) {
+        std::fprintf(stderr,
+                     "usage: robust_bench N [--first-seed S] [--score-seed X] [--threads T]\n");
+        return 2;
+    }
+    const neat::Config config = neat::Config::load(ZINDLE_LAB_CONFIG);
+    const std::filesystem::path scratch =
+        std::filesystem::temp_directory_path() / "zindle-robust-bench";
+    std::vector<double> shares, walls, hidden, connections;
+    for (int i = 0; i < options.seeds; ++i) {
+        const std::uint64_t seed = options.firstSeed + static_cast<std::uint64_t>(i);
+        const std::filesystem::path out = scratch / std::to_string(seed);
+        std::filesystem::create_directories(out);
+
+        TrainSettings settings;
+        settings.configPath = ZINDLE_LAB_CONFIG;
+        settings.seed = seed;
+        settings.threads = options.threads;
+        settings.outDir = out.string();
+        std::ostringstream progress;
+        const auto start = std::chrono::steady_clock::now();
+        const double processorStart = processorSeconds();
+        const TrainOutcome outcome = runTraining(settings, progress, false);
+        const double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double processor = processorSeconds() - processorStart;
+
+        const neat::Genome champion = loadGenome((out / "genom.txt").string(), 0, config);
+        RandomSource courseRandom(options.scoreSeed);
+        const ChampionScore score = summariseScore(
+            playCourses(champion, config, courseRandom, SCORE_COURSES, SCORE_FRAMES), SCORE_FRAMES);
+        int hiddenNodes = 0;
+        for (const auto& node : champion.nodes) {
+            hiddenNodes += node.first >= champion.numOutputs ? 1 : 0;
+        }
+        int enabled = 0;
+        for (const auto& connection : champion.connections) {
+            enabled += connection.second.enabled ? 1 : 0;
+        }
+        std::printf(
+            "seed %llu: %.1f %% survived (%d of %d), %d generations, %s, wall %.1f s, "
+            "processor %.1f s, %d hidden nodes, %d connections\n",
+            static_cast<unsigned long long>(seed), 100.0 * score.survivedShare, score.survived,
+            score.courses, outcome.played, outcome.solved ? "solved" : "not solved", wall,
+            processor, hiddenNodes, enabled);
+        std::fflush(stdout);
+        shares.push_back(100.0 * score.survivedShare);
+        walls.push_back(wall);
+        hidden.push_back(hiddenNodes);
+        connections.push_back(enabled);
+    }
+    std::printf(
+        "ROBUST: median %.1f %% of fresh courses survived, lowest %.1f %%, median wall "
+        "%.0f s, median network %.0f hidden nodes and %.0f connections (%d seeds)\n",
+        median(shares), *std::min_element(shares.begin(), shares.end()), median(walls),
+        median(hidden), median(connections), options.seeds);
+    return 0;
+}
