@@ -1,11 +1,15 @@
 // Pango, which both PLplot's cairo driver and Graphviz use to lay out text,
 // keeps fontconfig patterns in caches that it never releases and offers no
-// call that would; LeakSanitizer (sanitizer build) reports them at exit.
-// Allocations made inside fontconfig, and only those, are left out of this
-// suite's leak check, so that a leak of the report's own code still fails it.
+// call that would; Graphviz's layout keeps a few small blocks of its own (and
+// of GLib, which it lays text out with) past gvFreeLayout. LeakSanitizer
+// (sanitizer build) reports them at exit. Allocations made inside those
+// libraries, and only those, are left out of the leak check, so that a leak
+// of the report's own code still fails it.
 // LeakSanitizer asks for this function at start; other builds never call it.
 extern "C" const char* __lsan_default_suppressions();
 
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
+    return "leak:libfontconfig.so\n"
+           "leak:libgvc.so\n"
+           "leak:libglib-2.0.so\n";
 }
