@@ -5,8 +5,15 @@
 // (sanitizer build) reports them at exit. Allocations made inside those
 // libraries, and only those, are left out of the leak check, so that a leak
 // of the report's own code still fails it.
-// LeakSanitizer asks for this function at start; other builds never call it.
+// LeakSanitizer asks for these functions at start; other builds never call
+// them. Its table of the suppressions used would follow a failure's one line
+// on standard error, so it is not printed.
 extern "C" const char* __lsan_default_suppressions();
+extern "C" const char* __lsan_default_options();
+
+extern "C" const char* __lsan_default_options() {
+    return "print_suppressions=0";
+}
 
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n"
