@@ -7,17 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include "support/genome_list.h"
 #include "support/known_genomes.h"
 
 namespace {
-
-neat::GenomeList listOf(std::vector<neat::Genome>& genomes) {
-    neat::GenomeList list;
-    for (neat::Genome& genome : genomes) {
-        list.emplace_back(genome.key, &genome);
-    }
-    return list;
-}
 
 // Plays the world to its end; returns the frame in which each genome's ball
 // left, by index into `genomes`.

@@ -15,6 +15,7 @@
 #include "game/play_alone.h"
 #include "lab/train/parallel_evaluation.h"
 #include "neat/evolution/population.h"
+#include "support/genome_list.h"
 
 namespace {
 
@@ -44,14 +45,6 @@ std::vector<neat::Genome> evolvedGenomes(const neat::Config& config) {
         genomes.push_back(entry.second);
     }
     return genomes;
-}
-
-neat::GenomeList listOf(std::vector<neat::Genome>& genomes) {
-    neat::GenomeList list;
-    for (neat::Genome& genome : genomes) {
-        list.emplace_back(genome.key, &genome);
-    }
-    return list;
 }
 
 // All balls at once, obstacles drawn as the course goes, as in the window.

@@ -13,6 +13,7 @@
 #include "lab/train/parallel_evaluation.h"
 #include "neat/evolution/population.h"
 #include "neat/genome/innovation_tracker.h"
+#include "support/genome_list.h"
 
 namespace {
 
@@ -43,14 +44,6 @@ std::vector<neat::Genome> mixedShapes(const neat::Config& config, RandomSource& 
         genomes.push_back(genome);
     }
     return genomes;
-}
-
-neat::GenomeList listOf(std::vector<neat::Genome>& genomes) {
-    neat::GenomeList list;
-    for (neat::Genome& genome : genomes) {
-        list.emplace_back(genome.key, &genome);
-    }
-    return list;
 }
 
 TEST(LaneEvaluation, MixedShapesGetTheFitnessOfPlayingAloneOnAnyNumberOfThreads) {

@@ -8,6 +8,7 @@
 
 #include "draw/draw_error.h"
 #include "neat/config/config.h"
+#include "support/genome_list.h"
 #include "support/known_genomes.h"
 #include "support/work_dir.h"
 #include "training/training_run.h"
@@ -35,14 +36,6 @@ const char* const NEVER_JUMP_CONFIG =
     "compatibility_weight_coefficient = 0.5\n"
     "[stagnation]\nmax_stagnation = 15\nspecies_fitness_func = max\nspecies_elitism = 1\n"
     "[reproduction]\nelitism = 1\nsurvival_threshold = 0.2\nmin_species_size = 1\n";
-
-neat::GenomeList listOf(std::vector<neat::Genome>& genomes) {
-    neat::GenomeList list;
-    for (neat::Genome& genome : genomes) {
-        list.emplace_back(genome.key, &genome);
-    }
-    return list;
-}
 
 void requestClose() {
     SDL_Event quit{};
