@@ -8,7 +8,7 @@
 
 #include "headless_browser.h"
 #include "lab/report/report_run.h"
-#include "lab_report/run_fixture.h"
+#include "support/run_fixture.h"
 #include "support/scratch_dir.h"
 
 namespace {

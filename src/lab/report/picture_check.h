@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "lab/report/picture_format.h"
+#include "lab/report/common/picture_format.h"
 
 namespace lab {
 

@@ -7,14 +7,14 @@
 #include <system_error>
 
 #include "files/result_set.h"
-#include "lab/report/fitness_plot.h"
-#include "lab/report/index_page.h"
-#include "lab/report/network_graph.h"
-#include "lab/report/network_picture.h"
+#include "lab/report/common/report_error.h"
+#include "lab/report/input/run_files.h"
+#include "lab/report/network/network_graph.h"
+#include "lab/report/network/network_picture.h"
+#include "lab/report/page/index_page.h"
 #include "lab/report/picture_check.h"
-#include "lab/report/report_error.h"
-#include "lab/report/run_files.h"
-#include "lab/report/species_plots.h"
+#include "lab/report/plots/fitness_plot.h"
+#include "lab/report/plots/species_plots.h"
 
 namespace lab {
 namespace {

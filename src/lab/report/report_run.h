@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "lab/report/picture_format.h"
+#include "lab/report/common/picture_format.h"
 
 namespace lab {
 
