@@ -1,11 +1,13 @@
 // zindle-lab: the workbench beside the windowed program. Every subcommand
-// registers itself, so a new one is one more add...Command call.
+// registers itself, so a new one is one more add...Command call. It links no
+// display library: `play` runs in the player program beside it.
 
 #include <CLI/CLI.hpp>
 
 #include "files/standard_descriptors.h"
 #include "lab/common/lab_entry.h"
 #include "lab/play/play_command.h"
+#include "lab/play/player_program.h"
 #include "lab/report/report_command.h"
 #include "lab/score/score_command.h"
 #include "lab/train/train_command.h"
@@ -20,7 +22,9 @@ int main(int argc, char** argv) {
         "zindle-lab");
     app.require_subcommand(1);
     addTrainCommand(app);
-    addPlayCommand(app);
+    // The window is the player's (lab/play/player_program.h): this program
+    // checks the command line, then hands it over whole.
+    addPlayCommand(app, [argc, argv](const PlayOptions&) { replaceWithPlayer(argc, argv); });
     addScoreCommand(app);
     addReportCommand(app);
     return runLabCommandLine(app, argc, argv);

@@ -42,7 +42,7 @@ LabProcess::LabProcess(const std::vector<std::string>& args, const std::string& 
             ::setrlimit(RLIMIT_FSIZE, &limit);
         }
         std::vector<char*> argv;
-        std::string program = ZINDLE_LAB_PROGRAM;
+        std::string program = setup.program.empty() ? ZINDLE_LAB_PROGRAM : setup.program;
         argv.push_back(program.data());
         std::vector<std::string> copies = args;
         for (std::string& arg : copies) {

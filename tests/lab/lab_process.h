@@ -26,6 +26,8 @@ struct LabSetup {
     // The largest file the process may write, in bytes (0: no limit); a
     // write beyond it fails as on a full disk.
     long fileSizeLimit = 0;
+    // The program to start, where not the built zindle-lab (a copy of it).
+    std::string program;
 };
 
 class LabProcess {

@@ -60,7 +60,8 @@ TEST_P(LabHelp, EverySubcommandDescribesItsOptions) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Subcommands, LabHelp,
-                         ::testing::Values(HelpCase{"", "train"}, HelpCase{"train", "--resume"},
+                         ::testing::Values(HelpCase{"", "train"}, HelpCase{"", "\n  play "},
+                                           HelpCase{"train", "--resume"},
                                            HelpCase{"train", "--max-frames"},
                                            HelpCase{"play", "--index"}, HelpCase{"score", "--csv"}),
                          [](const auto& info) {
@@ -198,6 +199,25 @@ TEST(LabProgram, PlayRunsUntilTheWindowIsClosedThenEndsWithStatusZero) {
     ASSERT_TRUE(run.exited);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
+}
+
+// zindle-lab shows no window itself: play hands its command line to the
+// player program beside it. A zindle-lab alone says so in one line.
+TEST(LabProgram, PlayWithoutThePlayerBesideItFailsInOneLineNamingIt) {
+    ScratchDir scratch;
+    writeFile(scratch.file("good.txt"), fallingGenomeText());
+    const fs::path alone = scratch.file("alone");
+    fs::create_directories(alone);
+    fs::copy_file(ZINDLE_LAB_PROGRAM, alone / "zindle-lab");
+    LabSetup setup;
+    setup.program = (alone / "zindle-lab").string();
+    const LabRun run = runLab({"play", "good.txt", "--seed", "4"}, dirOf(scratch), setup, 30);
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "zindle-lab: " + (fs::canonical(alone) / "zindle-lab-play").string() +
+                           ": expected the program that shows play's window beside zindle-lab "
+                           "(No such file or directory)\n");
+    EXPECT_EQ(run.out, "");
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 #include "draw/lines.h"
 #include "draw/picture.h"
 #include "draw/shapes.h"
-#include "neat/network/feed_forward_network.h"
 #include "game/sensor_names.h"
+#include "neat/network/feed_forward_network.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include "draw/font.h"
 #include "draw/surface.h"
+#include "game/generation_world.h"
 #include "neat/config/config.h"
 #include "neat/genome/genome.h"
-#include "game/generation_world.h"
 
 // The replayed genome's network at work, drawn to the right of the play
 // field: nodes in columns by depth (the inputs, named by what they sense, on

@@ -1,102 +1,9 @@
 #include "lab/play/play_command.h"
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <optional>
+#include <utility>
 
-#include "display/display.h"
-#include "files/program_folder.h"
-#include "draw/font.h"
-#include "game/generation_world.h"
-#include "lab/common/genome_choice.h"
-#include "lab/common/lab_error.h"
-#include "lab/common/option_numbers.h"
-#include "lab/play/network_panel.h"
-#include "neat/evolution/population.h"
-#include "playfield/constants.h"
-#include "playfield/floor.h"
-#include "training/watch_loop.h"
-
-namespace {
-
-// The panel's text: small enough for its names and numbers to fit.
-constexpr const char* PANEL_FONT_FAMILY = "DejaVu Sans";
-constexpr int PANEL_FONT_SIZE = 14;
-
-struct PlayOptions {
-    GenomeChoiceOptions genome;
-    bool noNetwork = false;
-};
-
-// The window's own rule: from the working directory; failing that, the copy
-// the build places beside the program.
-std::string floorPicture() {
-    if (std::filesystem::exists("floor.png")) {
-        return "floor.png";
-    }
-    return (files::programFolder() / "floor.png").string();
-}
-
-// With no display at all, SDL would fall back to its dummy driver and play
-// unseen for ever; a driver named explicitly is taken as meant.
-void requireDisplay() {
-    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
-        const char* value = std::getenv(variable);
-        if (value != nullptr && *value != '\0') {
-            return;
-        }
-    }
-    throw LabError("play",
-                   "expected a display to show the window on (DISPLAY or WAYLAND_DISPLAY "
-                   "set), or a video driver named in SDL_VIDEODRIVER");
-}
-
-std::string paceText(const WatchLoop& loop) {
-    return (loop.paused() ? "paused, speed " : "speed ") + loop.speedName();
-}
-
-void play(const PlayOptions& options) {
-    RandomSource courseRandom = options.genome.seed.empty()
-                                    ? RandomSource()
-                                    : RandomSource(parseSeed("--seed", options.genome.seed));
-    ChosenGenome chosen = loadChosenGenome(options.genome);
-    requireDisplay();
-    const GameConfig& game = chosen.game;
-    neat::Genome& genome = chosen.genome;
-    const std::string picture = floorPicture();
-
-    const bool showNetwork = !options.noNetwork;
-    Display display(showNetwork ? WINDOW_WIDTH + NetworkPanel::WIDTH : WINDOW_WIDTH);
-    std::optional<draw::Font> panelFont;
-    std::optional<NetworkPanel> panel;
-    WatchLoop::Beside beside;
-    if (showNetwork) {
-        panelFont.emplace(draw::Font::openFamily(PANEL_FONT_FAMILY, PANEL_FONT_SIZE));
-        panel.emplace(genome, game.config.genome, *panelFont);
-        beside = [&panel](draw::Surface& window, const GenerationWorld& world,
-                          const WatchLoop& loop) {
-            panel->update(world);
-            panel->draw(window, WINDOW_WIDTH, paceText(loop));
-        };
-    }
-    WatchLoop loop(display, beside);
-    const neat::GenomeList one{{genome.key, &genome}};
-    // The status lines show the course number where the window shows the
-    // generation, and the score of the course so far.
-    constexpr const char* COURSE_LABEL = "Course: ";
-    for (int course = 1;; ++course) {
-        Floor floor(picture);
-        GenerationWorld world(one, game.config, courseRandom);
-        if (loop.watch(world, floor, course, COURSE_LABEL) == WatchEnd::Quit) {
-            return;
-        }
-    }
-}
-
-}  // namespace
-
-void addPlayCommand(CLI::App& app) {
+void addPlayCommand(CLI::App& app, std::function<void(const PlayOptions&)> play) {
     CLI::App* command = app.add_subcommand(
         "play",
         "Watch a saved genome in the window at 200 frames per second, a new course whenever its "
@@ -107,5 +14,5 @@ void addPlayCommand(CLI::App& app) {
     addGenomeChoiceOptions(*command, options->genome);
     command->add_flag("--no-network", options->noNetwork,
                       "Show only the game, in a 1000 x 600 window, without the network panel.");
-    command->callback([options] { play(*options); });
+    command->callback([options, play = std::move(play)] { play(*options); });
 }

@@ -1,0 +1,20 @@
+// zindle-lab-play: the window of `zindle-lab play`, a program of its own so
+// that zindle-lab links no display library. zindle-lab has already checked
+// the command line and starts this one in its place with the same line, so
+// it is parsed by the same `play` command and fails or ends in the same words
+// and with the same statuses.
+
+#include <CLI/CLI.hpp>
+
+#include "files/standard_descriptors.h"
+#include "lab/common/lab_entry.h"
+#include "lab/play/play_command.h"
+#include "lab/play/play_window.h"
+
+int main(int argc, char** argv) {
+    files::openClosedStandardDescriptors(files::ClosedOutput::Fail);
+    CLI::App app("The window of `zindle-lab play`; run it as zindle-lab play.", "zindle-lab");
+    app.require_subcommand(1);
+    addPlayCommand(app, playInWindow);
+    return runLabCommandLine(app, argc, argv);
+}
