@@ -1,12 +1,13 @@
 #include "neat/network/feed_forward_network.h"
 
-#include <algorithm>
 #include <cassert>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+
+#include "neat/network/lane_groups.h"
 
 namespace neat {
 
@@ -23,7 +24,7 @@ namespace {
 
 struct FeedForwardNetwork::Parts {
     NetworkPlan plan;
-    std::vector<Run> runs;
+    std::vector<NodeRun> runs;
     std::vector<LaneGroup> groups;
     std::vector<LaneStep> steps;
 
@@ -56,25 +57,18 @@ FeedForwardNetwork FeedForwardNetwork::create(const Genome& genome, const Genome
     // and copied into the network's one block once their sizes are known.
     thread_local Parts parts;
     parts.clear();
+    // Building is four named steps: the graph analysis and layout
+    // (network_plan.h), the runs (network_runs.h), the lane groups
+    // (lane_groups.h), and storing what evaluation reads in one block.
     planNetwork(genome, config, parts.plan);
     if (!parts.plan.connected) {
         return createUnconnected(parts);
     }
-    // Consecutive nodes of one depth and one kernel form a run.
     const NetworkPlan& plan = parts.plan;
-    for (std::size_t i = 0; i < plan.nodes.size(); ++i) {
-        const NodeSlot& node = plan.nodes[i];
-        const EvaluationKernel kernel = evaluationKernel(node.aggregation, node.activation);
-        const auto position = static_cast<std::uint32_t>(i);
-        if (parts.runs.empty() || parts.runs.back().kernel != kernel ||
-            plan.depths[i] != plan.depths[i - 1]) {
-            parts.runs.push_back(Run{position, position, kernel});
-        }
-        ++parts.runs.back().end;
-    }
+    splitIntoRuns(plan, parts.runs);
     FeedForwardNetwork network;
     network.numInputs_ = plan.numInputs;
-    network.groupKernel_ = groupNodes(parts, network.numInputs_);
+    network.groupKernel_ = groupIntoLanes(plan, parts.runs, parts.groups, parts.steps);
     network.store(parts, plan.numInputs + plan.nodes.size());
     return network;
 }
@@ -152,7 +146,7 @@ void FeedForwardNetwork::store(const Parts& parts, std::size_t valueCount) {
     const std::size_t stepsAt = reserveIn<LaneStep>(bytes, parts.steps.size());
     const std::size_t nodesAt = reserveIn<NodeSlot>(bytes, nodes);
     const std::size_t linksAt = reserveIn<LinkSlot>(bytes, links);
-    const std::size_t runsAt = reserveIn<Run>(bytes, runs);
+    const std::size_t runsAt = reserveIn<NodeRun>(bytes, runs);
     const std::size_t indicesAt = reserveIn<std::uint32_t>(bytes, outputCount_);
 
     block_ = makeNetworkBlock(bytes);
@@ -205,91 +199,6 @@ FeedForwardNetwork& FeedForwardNetwork::operator=(const FeedForwardNetwork& othe
     return *this;
 }
 
-LaneGroupKernel FeedForwardNetwork::groupNodes(Parts& parts, std::size_t numInputs) {
-    const EvaluationKernel sumSigmoid = evaluationKernel(Aggregation::Sum, Activation::Sigmoid);
-    for (const Run& run : parts.runs) {
-        if (run.kernel != sumSigmoid) {
-            return nullptr;
-        }
-    }
-    // Small networks, the game's among them, are bound by the latency of their
-    // chain of sigmoids, which eight lanes lengthen (a slower division, a
-    // gather); wide ones gain from the fewer groups.
-    constexpr std::size_t kNodesForEightLanes = 16;
-    const int lanes = std::min(laneWidth(), parts.plan.nodes.size() >= kNodesForEightLanes ? 8 : 4);
-    const auto width = static_cast<std::size_t>(lanes);
-    // With one kernel throughout, a run is a depth: any of its nodes may share
-    // a group, and only nodes with as many inputs as each other do, so that no
-    // lane does work its node would not.
-    const auto firstNode = static_cast<std::uint32_t>(numInputs);
-    const std::vector<NodeSlot>& nodes = parts.plan.nodes;
-    const std::vector<LinkSlot>& links = parts.plan.links;
-    const auto addGroup = [&parts, &nodes, &links,
-                           firstNode](const std::vector<std::uint32_t>& members) {
-        LaneGroup group{};
-        const NodeSlot* lanes[kMaxLanes];
-        for (std::size_t lane = 0; lane < kMaxLanes; ++lane) {
-            const std::uint32_t node = members[std::min(lane, members.size() - 1)];
-            lanes[lane] = &nodes[node];
-            group.bias[lane] = nodes[node].bias;
-            group.response[lane] = nodes[node].response;
-            group.target[lane] = firstNode + node;
-        }
-        group.nodes = static_cast<std::uint32_t>(members.size());
-        group.contiguousTargets = true;
-        for (std::size_t lane = 1; lane < members.size(); ++lane) {
-            group.contiguousTargets = group.contiguousTargets && members[lane] == members[0] + lane;
-        }
-        group.stepCount = lanes[0]->linkEnd - lanes[0]->linkBegin;
-        group.sharedSources = true;
-        for (std::uint32_t i = 0; i < group.stepCount; ++i) {
-            LaneStep step{};
-            for (std::size_t lane = 0; lane < kMaxLanes; ++lane) {
-                const LinkSlot& link = links[lanes[lane]->linkBegin + i];
-                step.weight[lane] = link.weight;
-                step.source[lane] = link.source;
-                group.sharedSources = group.sharedSources && link.source == step.source[0];
-            }
-            parts.steps.push_back(step);
-        }
-        parts.groups.push_back(group);
-    };
-    // Nodes waiting for a full group, by ascending input count. The list
-    // lives as long as the thread and keeps its storage, so that grouping
-    // allocates nothing per network.
-    struct Waiting {
-        std::uint32_t inputs;
-        std::vector<std::uint32_t> members;
-    };
-    thread_local std::vector<Waiting> waiting;
-    for (const Run& run : parts.runs) {
-        for (Waiting& entry : waiting) {
-            entry.members.clear();
-        }
-        for (std::uint32_t node = run.begin; node < run.end; ++node) {
-            const std::uint32_t inputs = nodes[node].linkEnd - nodes[node].linkBegin;
-            auto entry = std::lower_bound(
-                waiting.begin(), waiting.end(), inputs,
-                [](const Waiting& item, std::uint32_t wanted) { return item.inputs < wanted; });
-            if (entry == waiting.end() || entry->inputs != inputs) {
-                entry = waiting.insert(entry, Waiting{inputs, {}});
-            }
-            std::vector<std::uint32_t>& members = entry->members;
-            members.push_back(node);
-            if (members.size() == width) {
-                addGroup(members);
-                members.clear();
-            }
-        }
-        for (const Waiting& entry : waiting) {
-            if (!entry.members.empty()) {
-                addGroup(entry.members);
-            }
-        }
-    }
-    return laneGroupKernel(lanes);
-}
-
 // Out of line, so that activate() keeps the short prologue the grouped
 // evaluation needs.
 [[gnu::noinline]] void FeedForwardNetwork::evaluateRuns(double* values) {
@@ -298,8 +207,8 @@ LaneGroupKernel FeedForwardNetwork::groupNodes(Parts& parts, std::size_t numInpu
     const std::byte* block = block_.get();
     const auto* nodes = reinterpret_cast<const NodeSlot*>(block + layout.nodesAt);
     const auto* links = reinterpret_cast<const LinkSlot*>(block + layout.linksAt);
-    const auto* runs = reinterpret_cast<const Run*>(block + layout.runsAt);
-    for (const Run *run = runs, *end = runs + layout.runCount; run != end; ++run) {
+    const auto* runs = reinterpret_cast<const NodeRun*>(block + layout.runsAt);
+    for (const NodeRun *run = runs, *end = runs + layout.runCount; run != end; ++run) {
         run->kernel(nodes + run->begin, nodes + run->end, links, values, nodeValues + run->begin);
     }
 }

@@ -11,6 +11,7 @@
 #include "neat/network/network_block.h"
 #include "neat/network/network_outputs.h"
 #include "neat/network/network_plan.h"
+#include "neat/network/network_runs.h"
 
 namespace neat {
 
@@ -84,12 +85,6 @@ class FeedForwardNetwork {
     std::size_t evaluatedConnectionCount() const { return layout().linkCount; }
 
   private:
-    // Nodes [begin, end) of the nodes, of one depth, evaluated by one kernel call.
-    struct Run {
-        std::uint32_t begin;
-        std::uint32_t end;
-        EvaluationKernel kernel;
-    };
     // The arrays while a network is built (feed_forward_network.cpp).
     struct Parts;
     // What only the run-by-run evaluation and the counts read lies at the
@@ -111,7 +106,6 @@ class FeedForwardNetwork {
 
     // A genome without an enabled connection.
     static FeedForwardNetwork createUnconnected(const Parts& parts);
-    static LaneGroupKernel groupNodes(Parts& parts, std::size_t numInputs);
     void store(const Parts& parts, std::size_t valueCount);
     const Layout& layout() const { return *reinterpret_cast<const Layout*>(block_.get()); }
     void evaluateRuns(double* values);
