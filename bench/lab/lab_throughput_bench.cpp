@@ -25,7 +25,6 @@
 #include "lab/train/parallel_evaluation.h"
 #include "neat/evolution/population.h"
 #include "neat/genome/innovation_tracker.h"
-#include "game/course.h"
 
 namespace {
 
