@@ -246,8 +246,10 @@ NEAT_AVX2 void evaluateGroups4(const LaneGroup* first, const LaneGroup* end, con
 // exponential's table look-up. A row of sixteen lanes is four registers
 // here, worked on two at a time side by side: each node's chain of
 // additions, exponential and division runs as independent chains, which the
-// processor overlaps.
-NEAT_AVX2 void evaluateBatchAvx2(const BatchLayout& layout, double* values, std::size_t lanes) {
+// processor overlaps. The number of lanes is fixed at compile time, as the
+// loops over them unroll.
+template <std::size_t kLanes>
+NEAT_AVX2 void evaluateBatchAvx2Lanes(const BatchLayout& layout, double* values) {
     static_assert(kBatchLaneStep == 8 && kBatchLanes % kBatchLaneStep == 0);
     const std::uint32_t* const linkEnds = layout.linkEnds;
     const std::uint32_t* const sources = layout.sources;
@@ -258,12 +260,12 @@ NEAT_AVX2 void evaluateBatchAvx2(const BatchLayout& layout, double* values, std:
     for (std::uint32_t node = 0; node < nodeCount; ++node, target += kBatchLanes) {
         const std::uint32_t end = linkEnds[node];
         if (general != nullptr && general[node]) {
-            evaluateBatchNodeLanes(layout, node, begin, values, lanes);
+            evaluateBatchNodeLanes(layout, node, begin, values, kLanes);
             begin = end;
             continue;
         }
         const std::size_t nodeRow = std::size_t{node} * kBatchLanes;
-        for (std::size_t part = 0; part < lanes; part += kBatchLaneStep) {
+        for (std::size_t part = 0; part < kLanes; part += kBatchLaneStep) {
             // The aggregation of no inputs is 0.
             __m256d low = _mm256_setzero_pd();
             __m256d high = _mm256_setzero_pd();
@@ -290,6 +292,14 @@ NEAT_AVX2 void evaluateBatchAvx2(const BatchLayout& layout, double* values, std:
             _mm256_store_pd(target + part + 4, sigmoid4(high));
         }
         begin = end;
+    }
+}
+
+NEAT_AVX2 void evaluateBatchAvx2(const BatchLayout& layout, double* values, std::size_t lanes) {
+    if (lanes == kBatchLanes) {
+        evaluateBatchAvx2Lanes<kBatchLanes>(layout, values);
+    } else {
+        evaluateBatchAvx2Lanes<kBatchLaneStep>(layout, values);
     }
 }
 
