@@ -2,15 +2,14 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <numeric>
 #include <stdexcept>
 #include <string>
 
+#include "game/play_rules.h"
 #include "neat/network/network_batch.h"
 #include "playfield/ball.h"
 #include "playfield/constants.h"
 #include "playfield/obstacle.h"
-#include "game/play_rules.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
@@ -31,19 +30,17 @@ bool playableInLanes(const neat::NetworkPlan& plan) {
 }
 
 std::vector<double> fitnessOfFrames(const std::vector<long>& frames) {
-    std::vector<std::size_t> order(frames.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::sort(order.begin(), order.end(),
-              [&frames](std::size_t a, std::size_t b) { return frames[a] < frames[b]; });
-    // One running sum up to the longest play serves every play.
-    std::vector<double> fitness(frames.size(), 0.0);
-    double sum = 0.0;
-    long credited = 0;
-    for (const std::size_t i : order) {
-        for (; credited < frames[i]; ++credited) {
-            sum += FITNESS_PER_FRAME;
-        }
-        fitness[i] = sum;
+    // The running sum of every frame count up to the longest play, kept by
+    // the thread from one call to the next: one generation after another
+    // asks for the same counts.
+    thread_local std::vector<double> credit{0.0};
+    const long longest = frames.empty() ? 0 : *std::max_element(frames.begin(), frames.end());
+    for (auto counted = static_cast<long>(credit.size()) - 1; counted < longest; ++counted) {
+        credit.push_back(credit.back() + FITNESS_PER_FRAME);
+    }
+    std::vector<double> fitness(frames.size());
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        fitness[i] = frames[i] > 0 ? credit[static_cast<std::size_t>(frames[i])] : 0.0;
     }
     return fitness;
 }
@@ -121,6 +118,19 @@ void placeObstacle(LaneRows& rows, std::size_t lane, const Course& course, std::
     rows.lowerEnd[lane] = obstacle.ypos + obstacle.height;
     rows.upperEnd[lane] = obstacle.ypos - obstacle.hole;
     rows.velocity[lane] = obstacle.velocity;
+}
+
+// Moves lane `from`'s ball to lane `to`, whose ball has left.
+void moveLane(LaneRows& rows, std::size_t from, std::size_t to) {
+    rows.ypos[to] = rows.ypos[from];
+    rows.yvel[to] = rows.yvel[from];
+    rows.obstacleX[to] = rows.obstacleX[from];
+    rows.obstacleWidth[to] = rows.obstacleWidth[from];
+    rows.lowerTop[to] = rows.lowerTop[from];
+    rows.lowerEnd[to] = rows.lowerEnd[from];
+    rows.upperEnd[to] = rows.upperEnd[from];
+    rows.velocity[to] = rows.velocity[from];
+    rows.frames[to] = rows.frames[from];
 }
 
 // The constants of the frame, in registers.
@@ -248,12 +258,24 @@ LANE_AVX2 void playLanesAvx2(const std::vector<LanePlay>& plays, PlayQueue& queu
                                   batch.inputRow(3)};
     const double* const output = batch.outputRow(0);
 
+    // Lanes [0, active) are stepped. Once the queue has run dry, the balls
+    // still playing are gathered into the first lanes and only those are
+    // stepped: the last long plays of a generation would otherwise keep
+    // paying for every lane.
+    std::size_t active = kLanes;
+    bool dry = false;
     for (;;) {
-        if (busy != (1u << kLanes) - 1) {
+        if (!dry && busy != (1u << kLanes) - 1) {
             for (std::size_t lane = 0; lane < kLanes; ++lane) {
                 std::size_t index = 0;
-                if ((busy & (1u << lane)) != 0 || !queue.take(index)) {
+                if ((busy & (1u << lane)) != 0) {
                     continue;
+                }
+                // Asked once it is empty, the queue is not asked again: its
+                // counter is shared with the other threads' lanes.
+                if (!queue.take(index)) {
+                    dry = true;
+                    break;
                 }
                 const LanePlay& play = plays[index];
                 playOf[lane] = &play;
@@ -265,14 +287,32 @@ LANE_AVX2 void playLanesAvx2(const std::vector<LanePlay>& plays, PlayQueue& queu
                 placeObstacle(rows, lane, *play.course, 0, nullptr);
                 busy |= 1u << lane;
             }
-            if (busy == 0) {
-                return;
-            }
         }
+        if (busy == 0) {
+            return;
+        }
+        if (dry && active > neat::kBatchLaneStep &&
+            static_cast<std::size_t>(__builtin_popcount(busy)) <= neat::kBatchLaneStep) {
+            // Every ball beyond the first lanes goes to a free one among them.
+            constexpr unsigned kFirst = (1u << neat::kBatchLaneStep) - 1;
+            for (std::size_t from = neat::kBatchLaneStep; from < active; ++from) {
+                if ((busy & (1u << from)) == 0) {
+                    continue;
+                }
+                const auto to = static_cast<std::size_t>(__builtin_ctz(~busy & kFirst));
+                moveLane(rows, from, to);
+                playOf[to] = playOf[from];
+                obstacleOf[to] = obstacleOf[from];
+                batch.load(to, *playOf[to]->plan);
+                busy = (busy & ~(1u << from)) | (1u << to);
+            }
+            active = neat::kBatchLaneStep;
+        }
+        const std::size_t parts = active / kRegisterLanes;
 
         unsigned passed = 0;
         unsigned gone = 0;
-        for (std::size_t part = 0; part < kLanes / kRegisterLanes; ++part) {
+        for (std::size_t part = 0; part < parts; ++part) {
             frameStart(rows, part, k, in, passed, gone);
         }
         if ((passed & busy) != 0) {
@@ -284,7 +324,7 @@ LANE_AVX2 void playLanesAvx2(const std::vector<LanePlay>& plays, PlayQueue& queu
                     placeObstacle(rows, lane, *playOf[lane]->course, ++obstacleOf[lane], &xpos);
                 }
             }
-            for (std::size_t part = 0; part < kLanes / kRegisterLanes; ++part) {
+            for (std::size_t part = 0; part < parts; ++part) {
                 if (((passed & busy) >> (part * kRegisterLanes) & 0xfu) != 0) {
                     // Undo the frame's count and move, then play it again.
                     const std::size_t at = part * kRegisterLanes;
@@ -301,9 +341,9 @@ LANE_AVX2 void playLanesAvx2(const std::vector<LanePlay>& plays, PlayQueue& queu
         if ((gone &= busy) != 0) {
             finish(gone);
         }
-        batch.evaluate();
+        batch.evaluate(active);
         unsigned capped = 0;
-        for (std::size_t part = 0; part < kLanes / kRegisterLanes; ++part) {
+        for (std::size_t part = 0; part < parts; ++part) {
             capped |= frameEnd(rows, part, k, output);
         }
         if ((capped & busy) != 0) {

@@ -4,16 +4,18 @@
 #include <cstddef>
 #include <vector>
 
+#include "game/course.h"
 #include "neat/network/evaluation_kernels.h"
 #include "neat/network/network_plan.h"
-#include "game/course.h"
 
 // Many plays of genomes alone on courses, played kBatchLanes (16) at a time: each lane
 // of a neat::NetworkBatch carries one ball on its own course, the balls'
 // frame logic runs across the lanes in vector registers and feeds the
 // batch's input rows directly. When a lane's ball leaves, the lane takes the
-// next play, so the lanes stay busy however long each play lasts. Every play
-// ends with exactly the frames playAlone would give it.
+// next play, so the lanes stay busy however long each play lasts; once the
+// queue is empty, the balls left are gathered into the first lanes, so the
+// last long plays do not pay for every lane. Every play ends with exactly
+// the frames playAlone would give it, whichever lane or thread plays it.
 
 // One genome's play of one course.
 struct LanePlay {

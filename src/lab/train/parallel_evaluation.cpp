@@ -94,23 +94,51 @@ long long evaluateOnCourses(const neat::GenomeList& genomes, const neat::Config&
     if (plans.size() < n) {
         plans.resize(n);
     }
+    // Each genome's shape is told on the thread that plans it, against the
+    // first genome's, the shape of nearly every genome of a run that does
+    // not grow structure: so that the grouping left to one thread below is
+    // a look at one flag per genome. The others carry their shape's hash.
+    enum class Shape : unsigned char { First, Other, Alone };
+    std::vector<Shape> shapes(n, Shape::Other);
+    std::vector<std::size_t> hashes(n, 0);
+    if (n > 0) {
+        neat::planNetwork(*genomes[0].second, config.genome, plans[0]);
+    }
+    const bool firstPlayable = n > 0 && playableInLanes(plans[0]);
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, 16),
                       [&](const tbb::blocked_range<std::size_t>& range) {
                           for (std::size_t i = range.begin(); i != range.end(); ++i) {
-                              neat::planNetwork(*genomes[i].second, config.genome, plans[i]);
+                              neat::NetworkPlan& plan = plans[i];
+                              if (i != 0) {
+                                  neat::planNetwork(*genomes[i].second, config.genome, plan);
+                              }
+                              if (!playableInLanes(plan)) {
+                                  shapes[i] = Shape::Alone;
+                              } else if (firstPlayable && neat::sameShape(plans[0], plan)) {
+                                  shapes[i] = Shape::First;
+                              } else {
+                                  hashes[i] = neat::shapeHash(plan);
+                              }
                           }
                       });
 
     // Genomes grouped by the shape of their networks, in genome order.
     std::vector<ShapeGroup> groups;
+    if (firstPlayable) {
+        groups.emplace_back();
+    }
     std::unordered_multimap<std::size_t, std::size_t> groupOfHash;
     std::vector<std::size_t> alone;
     for (std::size_t i = 0; i < n; ++i) {
-        if (!playableInLanes(plans[i])) {
+        if (shapes[i] == Shape::Alone) {
             alone.push_back(i);
             continue;
         }
-        const std::size_t hash = neat::shapeHash(plans[i]);
+        if (shapes[i] == Shape::First) {
+            groups.front().genomes.push_back(i);
+            continue;
+        }
+        const std::size_t hash = hashes[i];
         std::size_t group = groups.size();
         const auto [first, last] = groupOfHash.equal_range(hash);
         for (auto entry = first; entry != last; ++entry) {

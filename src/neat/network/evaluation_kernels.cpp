@@ -45,11 +45,11 @@ void evaluateNodes(const NodeSlot* first, const NodeSlot* end, const LinkSlot* l
 // lane: each lane exactly as evaluateNodes computes a node, from its links
 // [begin, end).
 void evaluateBatchNodeLanes(const BatchLayout& layout, std::uint32_t node, std::uint32_t begin,
-                            double* values) {
+                            double* values, std::size_t lanes) {
     const NodeSlot& functions = layout.functions[node];
     double* target = values + (std::size_t{layout.firstNodeRow} + node) * kBatchLanes;
     const std::uint32_t end = layout.linkEnds[node];
-    for (std::size_t lane = 0; lane < kBatchLanes; ++lane) {
+    for (std::size_t lane = 0; lane < lanes; ++lane) {
         const auto weighted = [&layout, values, begin, lane](std::size_t i) {
             const std::size_t link = begin + i;
             return values[std::size_t{layout.sources[link]} * kBatchLanes + lane] *
@@ -246,9 +246,11 @@ NEAT_AVX2 void evaluateGroups4(const LaneGroup* first, const LaneGroup* end, con
 // exponential's table look-up. A row of sixteen lanes is four registers
 // here, worked on two at a time side by side: each node's chain of
 // additions, exponential and division runs as independent chains, which the
-// processor overlaps.
-NEAT_AVX2 void evaluateBatchAvx2(const BatchLayout& layout, double* values) {
-    static_assert(kBatchLanes % 8 == 0);
+// processor overlaps. The number of lanes is fixed at compile time, as the
+// loops over them unroll.
+template <std::size_t kLanes>
+NEAT_AVX2 void evaluateBatchAvx2Lanes(const BatchLayout& layout, double* values) {
+    static_assert(kBatchLaneStep == 8 && kBatchLanes % kBatchLaneStep == 0);
     const std::uint32_t* const linkEnds = layout.linkEnds;
     const std::uint32_t* const sources = layout.sources;
     const bool* const general = layout.general;
@@ -258,12 +260,12 @@ NEAT_AVX2 void evaluateBatchAvx2(const BatchLayout& layout, double* values) {
     for (std::uint32_t node = 0; node < nodeCount; ++node, target += kBatchLanes) {
         const std::uint32_t end = linkEnds[node];
         if (general != nullptr && general[node]) {
-            evaluateBatchNodeLanes(layout, node, begin, values);
+            evaluateBatchNodeLanes(layout, node, begin, values, kLanes);
             begin = end;
             continue;
         }
         const std::size_t nodeRow = std::size_t{node} * kBatchLanes;
-        for (std::size_t part = 0; part < kBatchLanes; part += 8) {
+        for (std::size_t part = 0; part < kLanes; part += kBatchLaneStep) {
             // The aggregation of no inputs is 0.
             __m256d low = _mm256_setzero_pd();
             __m256d high = _mm256_setzero_pd();
@@ -290,6 +292,14 @@ NEAT_AVX2 void evaluateBatchAvx2(const BatchLayout& layout, double* values) {
             _mm256_store_pd(target + part + 4, sigmoid4(high));
         }
         begin = end;
+    }
+}
+
+NEAT_AVX2 void evaluateBatchAvx2(const BatchLayout& layout, double* values, std::size_t lanes) {
+    if (lanes == kBatchLanes) {
+        evaluateBatchAvx2Lanes<kBatchLanes>(layout, values);
+    } else {
+        evaluateBatchAvx2Lanes<kBatchLaneStep>(layout, values);
     }
 }
 
@@ -398,9 +408,11 @@ NEAT_AVX512 void evaluateGroups8(const LaneGroup* first, const LaneGroup* end,
 }
 
 // The batch with a row of sixteen lanes in two registers, whose chains of
-// work overlap.
-NEAT_AVX512 void evaluateBatchAvx512(const BatchLayout& layout, double* values) {
-    static_assert(kBatchLanes == 16);
+// work overlap; kHigh false evaluates the first register's eight lanes only.
+template <bool kHigh>
+NEAT_AVX512 void evaluateBatchAvx512Lanes(const BatchLayout& layout, double* values) {
+    static_assert(kBatchLanes == 16 && kBatchLaneStep == 8);
+    constexpr std::size_t kLanes = kHigh ? 16 : 8;
     const std::uint32_t* const linkEnds = layout.linkEnds;
     const std::uint32_t* const sources = layout.sources;
     const bool* const general = layout.general;
@@ -411,7 +423,7 @@ NEAT_AVX512 void evaluateBatchAvx512(const BatchLayout& layout, double* values) 
     for (std::uint32_t node = 0; node < nodeCount; ++node, target += kBatchLanes) {
         const std::uint32_t end = linkEnds[node];
         if (general != nullptr && general[node]) {
-            evaluateBatchNodeLanes(layout, node, link, values);
+            evaluateBatchNodeLanes(layout, node, link, values, kLanes);
             weight += std::size_t{end - link} * kBatchLanes;
             link = end;
             continue;
@@ -421,21 +433,35 @@ NEAT_AVX512 void evaluateBatchAvx512(const BatchLayout& layout, double* values) 
         if (link != end) {
             const double* row = values + std::size_t{sources[link]} * kBatchLanes;
             low = mul8(_mm512_load_pd(row), _mm512_load_pd(weight));
-            high = mul8(_mm512_load_pd(row + 8), _mm512_load_pd(weight + 8));
+            if (kHigh) {
+                high = mul8(_mm512_load_pd(row + 8), _mm512_load_pd(weight + 8));
+            }
             weight += kBatchLanes;
             for (++link; link != end; ++link, weight += kBatchLanes) {
                 row = values + std::size_t{sources[link]} * kBatchLanes;
                 low = add8(low, mul8(_mm512_load_pd(row), _mm512_load_pd(weight)));
-                high = add8(high, mul8(_mm512_load_pd(row + 8), _mm512_load_pd(weight + 8)));
+                if (kHigh) {
+                    high = add8(high, mul8(_mm512_load_pd(row + 8), _mm512_load_pd(weight + 8)));
+                }
             }
         }
         const std::size_t nodeRow = std::size_t{node} * kBatchLanes;
         const double* bias = layout.biases + nodeRow;
         const double* response = layout.responses + nodeRow;
         low = add8(_mm512_load_pd(bias), mul8(_mm512_load_pd(response), low));
-        high = add8(_mm512_load_pd(bias + 8), mul8(_mm512_load_pd(response + 8), high));
         _mm512_store_pd(target, sigmoid8(low));
-        _mm512_store_pd(target + 8, sigmoid8(high));
+        if (kHigh) {
+            high = add8(_mm512_load_pd(bias + 8), mul8(_mm512_load_pd(response + 8), high));
+            _mm512_store_pd(target + 8, sigmoid8(high));
+        }
+    }
+}
+
+NEAT_AVX512 void evaluateBatchAvx512(const BatchLayout& layout, double* values, std::size_t lanes) {
+    if (lanes == kBatchLanes) {
+        evaluateBatchAvx512Lanes<true>(layout, values);
+    } else {
+        evaluateBatchAvx512Lanes<false>(layout, values);
     }
 }
 
@@ -469,17 +495,17 @@ void evaluateGroups2(const LaneGroup* first, const LaneGroup* end, const LaneSte
 #endif
 
 // The batch lane by lane, for processors without AVX2 and for tests.
-void evaluateBatchPortable(const BatchLayout& layout, double* values) {
+void evaluateBatchPortable(const BatchLayout& layout, double* values, std::size_t lanes) {
     double* target = values + std::size_t{layout.firstNodeRow} * kBatchLanes;
     std::uint32_t begin = 0;
     for (std::uint32_t node = 0; node < layout.nodeCount; ++node, target += kBatchLanes) {
         const std::uint32_t end = layout.linkEnds[node];
         if (layout.general != nullptr && layout.general[node]) {
-            evaluateBatchNodeLanes(layout, node, begin, values);
+            evaluateBatchNodeLanes(layout, node, begin, values, lanes);
             begin = end;
             continue;
         }
-        for (std::size_t lane = 0; lane < kBatchLanes; ++lane) {
+        for (std::size_t lane = 0; lane < lanes; ++lane) {
             double sum = 0.0;
             for (std::uint32_t link = begin; link != end; ++link) {
                 const double weighted = values[layout.sources[link] * kBatchLanes + lane] *

@@ -104,7 +104,15 @@ struct BatchLayout {
     const bool* general;
 };
 
-using BatchKernel = void (*)(const BatchLayout& layout, double* values);
+// A batch may evaluate only its first lanes, a multiple of kBatchLaneStep
+// (one AVX-512 register, two AVX2 ones): a caller with few networks left
+// gathers them there and pays for those lanes only.
+constexpr std::size_t kBatchLaneStep = 8;
+
+// Evaluates lanes [0, lanes) of the batch; `lanes` is a multiple of
+// kBatchLaneStep up to kBatchLanes. The other lanes' values are left as
+// they are.
+using BatchKernel = void (*)(const BatchLayout& layout, double* values, std::size_t lanes);
 
 // Which batch kernel evaluates: Fastest picks the widest this processor
 // runs (AVX-512, else AVX2, else a loop over the lanes); tests ask for each.

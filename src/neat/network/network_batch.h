@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -45,8 +46,13 @@ class NetworkBatch {
         return values_.get() + std::size_t{outputRows_[k]} * kBatchLanes;
     }
 
-    // Evaluates every lane from its input rows.
-    void evaluate() { kernel_(layout_, values_.get()); }
+    // Evaluates lanes [0, lanes) from their input rows: every lane, or the
+    // first ones where the others hold no network worth evaluating. `lanes`
+    // is a multiple of kBatchLaneStep; the other lanes' rows keep their values.
+    void evaluate(std::size_t lanes = kBatchLanes) {
+        assert(lanes > 0 && lanes <= kBatchLanes && lanes % kBatchLaneStep == 0);
+        kernel_(layout_, values_.get(), lanes);
+    }
 
   private:
     struct AlignedFree {

@@ -130,8 +130,27 @@ TEST_P(BatchAgainstScalar, EveryLaneGivesItsNetworksOutputsToTheBit) {
                             batch.inputRow(static_cast<std::size_t>(i))[lane] = inputs[lane].back();
                         }
                     }
-                    batch.evaluate();
-                    for (std::size_t lane = 0; lane < kBatchLanes; ++lane) {
+                    // Every other sample evaluates the first lanes only, as a
+                    // caller with few networks left does: the lanes beyond
+                    // keep the outputs of the sample before.
+                    const std::size_t evaluated =
+                        sample % 2 == 1 ? neat::kBatchLaneStep : kBatchLanes;
+                    std::vector<double> kept;
+                    for (std::size_t k = 0; k < plans[0].outputIndices.size(); ++k) {
+                        for (std::size_t lane = evaluated; lane < kBatchLanes; ++lane) {
+                            kept.push_back(batch.outputRow(k)[lane]);
+                        }
+                    }
+                    batch.evaluate(evaluated);
+                    std::size_t keptAt = 0;
+                    for (std::size_t k = 0; k < plans[0].outputIndices.size(); ++k) {
+                        for (std::size_t lane = evaluated; lane < kBatchLanes; ++lane) {
+                            ASSERT_TRUE(sameBits(batch.outputRow(k)[lane], kept[keptAt++]))
+                                << "path " << static_cast<int>(path) << " lane " << lane
+                                << " beyond the " << evaluated << " evaluated changed";
+                        }
+                    }
+                    for (std::size_t lane = 0; lane < evaluated; ++lane) {
                         const neat::NetworkOutputs expected = networks[lane].activate(inputs[lane]);
                         for (std::size_t k = 0; k < expected.size(); ++k) {
                             ASSERT_TRUE(sameBits(batch.outputRow(k)[lane], expected[k]))
