@@ -31,9 +31,13 @@ struct FakeRun {
         return list;
     }
     ChampionValidation::Play play() {
-        return [this](const neat::Genome& genome, std::size_t course) {
-            ++plays;
-            return static_cast<int>(course) < skill.at(genome.key);
+        return [this](const neat::Genome& genome, std::size_t first, std::size_t count) {
+            std::vector<bool> survived;
+            for (std::size_t course = first; course < first + count; ++course) {
+                ++plays;
+                survived.push_back(static_cast<int>(course) < skill.at(genome.key));
+            }
+            return survived;
         };
     }
 };
@@ -114,7 +118,8 @@ TEST(ChampionValidation, ValidatesAGenomeOnceAndGivesUpOnOneThatCanOnlyTie) {
     run.genomes.clear();
     run.add(2, 30.0, 0);
     validation.considerGeneration(run.list());
-    EXPECT_EQ(run.plays, 64 + 24);
+    constexpr int block = static_cast<int>(ChampionValidation::COURSE_BLOCK);
+    EXPECT_EQ(run.plays, 64 + (24 + block - 1) / block * block);
     EXPECT_EQ(validation.champion()->key, 1);
 }
 

@@ -10,6 +10,7 @@
 #include "game/course.h"
 #include "game/play_alone.h"
 #include "lab/score/champion_score.h"
+#include "lab/train/genome_plays.h"
 #include "lab/train/parallel_evaluation.h"
 #include "neat/evolution/population.h"
 #include "neat/genome/innovation_tracker.h"
@@ -124,6 +125,37 @@ TEST(LaneEvaluation, AChampionsScoreInLanesIsItsScoreCourseByCourseAlone) {
         }
         // Both drew the same courses, and no more.
         EXPECT_EQ(inLanes.uniformInt(0, 1 << 30), alone.uniformInt(0, 1 << 30));
+    }
+    EXPECT_GT(longest, 300);
+}
+
+TEST(LaneEvaluation, AValidatedGenomesPlaysOfABlockOfCoursesAreItsPlaysAlone) {
+    const neat::Config config = neat::Config::load(ZINDLE_CONFIG);
+    RandomSource random(12);
+    const std::vector<neat::Genome> genomes = mixedShapes(config, random);
+    std::vector<Course> courses;
+    for (int i = 0; i < 40; ++i) {
+        courses.push_back(drawCourse(random, CAP));
+    }
+    long longest = 0;
+    // Too few courses to fill lanes, part of a batch, and two batches and more.
+    for (const std::size_t count :
+         {std::size_t{0}, std::size_t{3}, std::size_t{11}, std::size_t{40}}) {
+        for (const std::size_t threads : {std::size_t{1}, std::size_t{2}}) {
+            tbb::global_control limit(tbb::global_control::max_allowed_parallelism, threads);
+            for (std::size_t g = 0; g < 30; ++g) {
+                const std::vector<long> frames =
+                    playOnCourses(genomes[g], config, courses.data(), count, CAP);
+                ASSERT_EQ(frames.size(), count);
+                neat::Genome player = genomes[g];
+                for (std::size_t i = 0; i < count; ++i) {
+                    ASSERT_EQ(frames[i], playAlone(player, config, courses[i], CAP).frames)
+                        << "genome " << g << " course " << i << " of " << count << ", " << threads
+                        << " threads";
+                    longest = std::max(longest, frames[i]);
+                }
+            }
+        }
     }
     EXPECT_GT(longest, 300);
 }

@@ -1,21 +1,10 @@
 #include "lab/train/champion_validation.h"
 
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
-
 #include <algorithm>
-#include <array>
+#include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
-
-namespace {
-
-// Validation courses are played this many at a time, in parallel. Whether to
-// give up on a genome is decided between blocks, so the outcome does not
-// depend on the number of threads.
-constexpr std::size_t COURSE_BLOCK = 8;
-
-}  // namespace
 
 ChampionValidation::ChampionValidation(int courses, int candidates, Play play)
     : candidates_(candidates), play_(std::move(play)) {
@@ -28,18 +17,17 @@ ChampionValidation::Record ChampionValidation::validate(const neat::Genome& geno
     const int lossesAllowed = champion_ ? record_.courses - record_.survived : record_.courses + 1;
     int losses = 0;
     const auto total = static_cast<std::size_t>(record_.courses);
-    std::array<bool, COURSE_BLOCK> survived{};
     for (std::size_t first = 0; first < total && losses < lossesAllowed; first += COURSE_BLOCK) {
         const std::size_t count = std::min(COURSE_BLOCK, total - first);
-        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count, 1),
-                          [&](const tbb::blocked_range<std::size_t>& range) {
-                              for (std::size_t i = range.begin(); i != range.end(); ++i) {
-                                  survived[i] = play_(genome, first + i);
-                              }
-                          });
-        for (std::size_t i = 0; i < count; ++i) {
-            result.survived += survived[i] ? 1 : 0;
-            losses += survived[i] ? 0 : 1;
+        const std::vector<bool> survived = play_(genome, first, count);
+        if (survived.size() != count) {
+            throw std::logic_error("ChampionValidation: a block of " + std::to_string(count) +
+                                   " courses came back with " + std::to_string(survived.size()) +
+                                   " results");
+        }
+        for (const bool s : survived) {
+            result.survived += s ? 1 : 0;
+            losses += s ? 0 : 1;
         }
     }
     return result;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <vector>
 
 #include "neat/genome/genome.h"
 #include "neat/speciation/species.h"
@@ -17,9 +18,16 @@
 // elite, and a genome tried again would get the same count.
 class ChampionValidation {
   public:
-    // Plays `genome` on validation course `course` and says whether its ball
-    // survived it. Called from several threads at once.
-    using Play = std::function<bool(const neat::Genome& genome, std::size_t course)>;
+    // Plays `genome` on validation courses [first, first + count) and says,
+    // course by course, whether its ball survived.
+    using Play = std::function<std::vector<bool>(const neat::Genome& genome, std::size_t first,
+                                                 std::size_t count)>;
+
+    // Validation courses are played this many at a time, as many as lanes
+    // on two threads take at once. Whether to give up on a genome is
+    // decided between blocks; giving up never changes the champion, only
+    // the work spent.
+    static constexpr std::size_t COURSE_BLOCK = 32;
 
     // How a genome did on the validation courses.
     struct Record {

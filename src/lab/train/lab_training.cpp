@@ -13,11 +13,11 @@
 
 #include "files/result_set.h"
 #include "game/course.h"
-#include "game/play_alone.h"
 #include "game/training_core.h"
 #include "lab/common/game_config.h"
 #include "lab/common/lab_error.h"
 #include "lab/train/champion_validation.h"
+#include "lab/train/genome_plays.h"
 #include "lab/train/output_folder.h"
 #include "lab/train/parallel_evaluation.h"
 #include "lab/train/progress_line.h"
@@ -163,12 +163,17 @@ TrainOutcome runTraining(const TrainSettings& settings, std::ostream& out, bool 
     const std::vector<Course> validationCourses =
         drawValidationCourses(run.seed, run.validationCourses);
     ChampionValidation validation(
-        run.validationCourses, run.candidates, [&](const neat::Genome& genome, std::size_t course) {
-            neat::Genome player = genome;
-            const CoursePlay play =
-                playAlone(player, game.config, validationCourses[course], VALIDATION_MAX_FRAMES);
-            validationFrames += play.frames;
-            return play.frames >= VALIDATION_MAX_FRAMES;
+        run.validationCourses, run.candidates,
+        [&](const neat::Genome& genome, std::size_t first, std::size_t count) {
+            const std::vector<long> frames =
+                playOnCourses(genome, game.config, validationCourses.data() + first, count,
+                              VALIDATION_MAX_FRAMES);
+            std::vector<bool> survived;
+            for (const long f : frames) {
+                validationFrames += f;
+                survived.push_back(f >= VALIDATION_MAX_FRAMES);
+            }
+            return survived;
         });
     if (start.champion) {
         validation.restore(*start.champion, {run.championSurvived, run.validationCourses});

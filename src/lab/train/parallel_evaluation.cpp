@@ -8,12 +8,15 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <deque>
 #include <memory>
 #include <unordered_map>
 
 #include "game/lane_play.h"
 #include "game/play_alone.h"
+#include "lab/train/kin_groups.h"
 #include "neat/network/network_plan.h"
+#include "neat/network/shape_union.h"
 
 namespace {
 
@@ -171,6 +174,59 @@ long long evaluateOnCourses(const neat::GenomeList& genomes, const neat::Config&
         laneGroups.push_back(&group);
     }
     std::sort(alone.begin(), alone.end());
+
+    // Genomes of rare shapes share lanes with near kin, each padded to the
+    // union of their structures; the plays' plans are the padded ones.
+    std::vector<std::size_t> rare;
+    for (const std::size_t i : alone) {
+        if (playableInLanes(plans[i])) {
+            rare.push_back(i);
+        }
+    }
+    std::deque<ShapeGroup> kinGroups;
+    std::vector<bool> inKinGroup(n, false);
+    std::vector<const neat::Genome*> kin;
+    std::vector<neat::Genome> padded;
+    const std::size_t minKin = (kMinLanePlays + k - 1) / k;
+    std::vector<std::vector<std::size_t>> pending = gatherKin(genomes, rare, minKin);
+    std::reverse(pending.begin(), pending.end());
+    while (!pending.empty()) {
+        const std::vector<std::size_t> members = std::move(pending.back());
+        pending.pop_back();
+        kin.clear();
+        for (const std::size_t i : members) {
+            kin.push_back(genomes[i].second);
+        }
+        bool oneShape = neat::padToUnion(kin, padded);
+        for (std::size_t j = 0; j < members.size() && oneShape; ++j) {
+            neat::NetworkPlan& plan = plans[members[j]];
+            neat::planNetwork(padded[j], config.genome, plan);
+            oneShape = playableInLanes(plan) && neat::sameShape(plans[members.front()], plan);
+        }
+        if (!oneShape) {
+            // Kin whose links cross into a cycle: halves may still pad.
+            const std::size_t half = members.size() / 2;
+            if (half >= minKin) {
+                pending.emplace_back(members.begin() + static_cast<std::ptrdiff_t>(half),
+                                     members.end());
+                pending.emplace_back(members.begin(),
+                                     members.begin() + static_cast<std::ptrdiff_t>(half));
+            }
+            continue;
+        }
+        ShapeGroup& group = kinGroups.emplace_back();
+        for (const std::size_t i : members) {
+            inKinGroup[i] = true;
+            for (std::size_t c = 0; c < k; ++c) {
+                group.plays.push_back(LanePlay{&plans[i], &courses[c], &frames[i * k + c]});
+            }
+        }
+        group.queue = std::make_unique<PlayQueue>(group.plays.size());
+        laneGroups.push_back(&group);
+    }
+    alone.erase(std::remove_if(alone.begin(), alone.end(),
+                               [&inKinGroup](std::size_t i) { return inKinGroup[i]; }),
+                alone.end());
 
     // Every thread takes plays from the groups in turn, then genomes to
     // play alone; whichever thread plays a play, its frames are the same.
