@@ -5,13 +5,13 @@
 #include <string>
 
 // The lab's training recipe, with the configuration lab-params.txt: every
-// genome plays 5 fresh courses a generation; after each generation the 5
+// genome plays 10 fresh courses a generation; after each generation the 5
 // fittest genomes not tried before play 300 held-out validation courses, and
 // the one that survives the most of them is the champion. The run ends when
 // the champion survives all 300, or after 1,000 generations. docs/lab.md
 // gives the figures behind these values.
 constexpr int DEFAULT_GENERATIONS = 1000;
-constexpr int DEFAULT_COURSES = 5;
+constexpr int DEFAULT_COURSES = 10;
 constexpr long DEFAULT_MAX_FRAMES = 20000;
 constexpr int DEFAULT_VALIDATION_COURSES = 300;
 constexpr int DEFAULT_CANDIDATES = 5;
