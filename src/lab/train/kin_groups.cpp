@@ -42,31 +42,25 @@ std::vector<std::vector<std::size_t>> gatherKin(const neat::GenomeList& genomes,
     std::vector<std::size_t> order = rare;
     std::stable_sort(order.begin(), order.end(),
                      [&hidden](std::size_t a, std::size_t b) { return hidden[a] < hidden[b]; });
+    std::vector<neat::ConnectionKey> own;
     for (const std::size_t i : order) {
-        const neat::Genome& genome = *genomes[i].second;
-        std::set<neat::ConnectionKey> joined = links;
-        std::size_t own = 0;
-        for (const auto& entry : genome.connections) {
+        own.clear();
+        std::size_t added = 0;  // links the union does not hold yet
+        for (const auto& entry : genomes[i].second->connections) {
             if (entry.second.enabled) {
-                joined.insert(entry.first);
-                ++own;
+                own.push_back(entry.first);
+                added += links.count(entry.first) == 0 ? 1 : 0;
             }
         }
         const double mean =
-            static_cast<double>(memberLinks + own) / static_cast<double>(group.size() + 1);
-        if (!group.empty() &&
-            (group.size() == kMaxKin || static_cast<double>(joined.size()) > kMaxGrowth * mean)) {
+            static_cast<double>(memberLinks + own.size()) / static_cast<double>(group.size() + 1);
+        if (!group.empty() && (group.size() == kMaxKin ||
+                               static_cast<double>(links.size() + added) > kMaxGrowth * mean)) {
             close();
-            joined.clear();
-            for (const auto& entry : genome.connections) {
-                if (entry.second.enabled) {
-                    joined.insert(entry.first);
-                }
-            }
         }
         group.push_back(i);
-        links = std::move(joined);
-        memberLinks += own;
+        links.insert(own.begin(), own.end());
+        memberLinks += own.size();
     }
     close();
     return groups;
