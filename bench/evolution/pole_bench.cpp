@@ -4,6 +4,8 @@
 // (default: poles-config.txt beside the program, seeds 1 to 100; another
 // first seed checks that a configuration was not tuned to these runs).
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -20,12 +22,24 @@ namespace {
 constexpr int kRuns = 100;
 constexpr int kMaxGenerations = 1000;
 
-seeded_runs::Run evolve(const neat::Config& config, std::uint64_t seed) {
+// How many species the runs kept, to tell a speciated configuration from one
+// that lives in a single species.
+struct SpeciesCount {
+    long generations = 0;
+    long sum = 0;
+    std::size_t most = 0;
+};
+
+seeded_runs::Run evolve(const neat::Config& config, std::uint64_t seed, SpeciesCount& species) {
     seeded_runs::Run run;
     neat::Population population(config, seed);
     const neat::Genome winner = population.run(
         [&](const neat::GenomeList& genomes, const neat::Config& given) {
             pole_task::evaluate(genomes, given);
+            const std::size_t count = population.species().size();
+            ++species.generations;
+            species.sum += static_cast<long>(count);
+            species.most = std::max(species.most, count);
             run.evaluations += static_cast<long>(genomes.size());
             ++run.generations;
         },
@@ -55,14 +69,18 @@ int main(int argc, char** argv) {
                     kMaxGenerations);
 
         seeded_runs::Summary summary;
+        SpeciesCount species;
         for (int seed = firstSeed; seed < firstSeed + runs; ++seed) {
-            const seeded_runs::Run run = evolve(config, static_cast<std::uint64_t>(seed));
+            const seeded_runs::Run run = evolve(config, static_cast<std::uint64_t>(seed), species);
             summary.add(run);
             if (!run.solved) {
                 std::printf("seed %d: not solved in %d generations\n", seed, run.generations);
             }
         }
         std::printf("slowest run: %d generations\n", summary.slowestGenerations());
+        std::printf("species per generation: mean %.2f, at most %zu\n",
+                    static_cast<double>(species.sum) / std::max(1L, species.generations),
+                    species.most);
         std::printf(
             "POLES: %d/%d solved, mean evaluations %.0f, median generations %g, mean hidden "
             "nodes %.2f, mean connections %.2f\n",
