@@ -3,6 +3,7 @@
 #include "neat/genome/genome.h"
 #include "neat/genome/innovation_tracker.h"
 #include "neat/network/feed_forward_network.h"
+#include "neat/network/recurrent_network.h"
 #include "random/random_source.h"
 #include "test_support.h"
 
@@ -33,6 +34,9 @@ TEST(GenomeMutationTest, ManyRandomMutationsKeepEveryInvariant) {
                 if (feedForward) {
                     ASSERT_FALSE(neat_test::hasCycleSlow(genome)) << "round " << round;
                     ASSERT_NO_THROW(neat::FeedForwardNetwork::create(genome, config));
+                } else {
+                    ASSERT_NO_THROW(neat::RecurrentNetwork::create(genome, config))
+                        << "round " << round;
                 }
             }
         }
