@@ -7,31 +7,34 @@ namespace cart_poles {
 
 namespace {
 
-struct PoleTerms {
-    double effectiveForce;
-    double effectiveMass;
+// One pole's part in the equations, its angle's sine and cosine worked out
+// once: they are most of the cost of a step.
+struct Pole {
+    double sine;
+    double cosine;
+    double speed;
+    double mass;
+    double halfLength;
+    double drag;  // hinge friction's term, mu_p w / (m l)
+
+    Pole(double angle, double angleSpeed, double poleMass, double poleHalfLength,
+         const Physics& physics)
+        : sine(std::sin(angle)),
+          cosine(std::cos(angle)),
+          speed(angleSpeed),
+          mass(poleMass),
+          halfLength(poleHalfLength),
+          drag(physics.hingeFriction * angleSpeed / (poleMass * poleHalfLength)) {}
+
+    double effectiveForce(const Physics& physics) const {
+        return mass * halfLength * speed * speed * sine +
+               0.75 * mass * cosine * (drag - physics.gravity * sine);
+    }
+    double effectiveMass() const { return mass * (1.0 - 0.75 * cosine * cosine); }
+    double acceleration(double cartAcceleration, const Physics& physics) const {
+        return -0.75 / halfLength * (cartAcceleration * cosine - physics.gravity * sine + drag);
+    }
 };
-
-double hingeDrag(double speed, double mass, double halfLength, const Physics& physics) {
-    return physics.hingeFriction * speed / (mass * halfLength);
-}
-
-PoleTerms poleTerms(double angle, double speed, double mass, double halfLength,
-                    const Physics& physics) {
-    const double sine = std::sin(angle);
-    const double cosine = std::cos(angle);
-    const double force = mass * halfLength * speed * speed * sine +
-                         0.75 * mass * cosine *
-                             (hingeDrag(speed, mass, halfLength, physics) - physics.gravity * sine);
-    return {force, mass * (1.0 - 0.75 * cosine * cosine)};
-}
-
-double poleAcceleration(double cartAcceleration, double angle, double speed, double mass,
-                        double halfLength, const Physics& physics) {
-    return -0.75 / halfLength *
-           (cartAcceleration * std::cos(angle) - physics.gravity * std::sin(angle) +
-            hingeDrag(speed, mass, halfLength, physics));
-}
 
 double sign(double value) {
     return (value > 0.0) - (value < 0.0);
@@ -49,23 +52,21 @@ State plus(const State& state, const State& rate, double seconds) {
 }  // namespace
 
 State derivative(const State& state, double force, const Physics& physics) {
-    const PoleTerms longPole = poleTerms(state.longAngle, state.longSpeed, physics.longMass,
-                                         physics.longHalfLength, physics);
-    const PoleTerms shortPole = poleTerms(state.shortAngle, state.shortSpeed, physics.shortMass,
-                                          physics.shortHalfLength, physics);
+    const Pole longPole(state.longAngle, state.longSpeed, physics.longMass, physics.longHalfLength,
+                        physics);
+    const Pole shortPole(state.shortAngle, state.shortSpeed, physics.shortMass,
+                         physics.shortHalfLength, physics);
     const double cartAcceleration =
-        (force - physics.cartFriction * sign(state.xSpeed) + longPole.effectiveForce +
-         shortPole.effectiveForce) /
-        (physics.cartMass + longPole.effectiveMass + shortPole.effectiveMass);
+        (force - physics.cartFriction * sign(state.xSpeed) + longPole.effectiveForce(physics) +
+         shortPole.effectiveForce(physics)) /
+        (physics.cartMass + longPole.effectiveMass() + shortPole.effectiveMass());
     State rate;
     rate.x = state.xSpeed;
     rate.xSpeed = cartAcceleration;
     rate.longAngle = state.longSpeed;
-    rate.longSpeed = poleAcceleration(cartAcceleration, state.longAngle, state.longSpeed,
-                                      physics.longMass, physics.longHalfLength, physics);
+    rate.longSpeed = longPole.acceleration(cartAcceleration, physics);
     rate.shortAngle = state.shortSpeed;
-    rate.shortSpeed = poleAcceleration(cartAcceleration, state.shortAngle, state.shortSpeed,
-                                       physics.shortMass, physics.shortHalfLength, physics);
+    rate.shortSpeed = shortPole.acceleration(cartAcceleration, physics);
     return rate;
 }
 

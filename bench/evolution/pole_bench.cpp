@@ -1,7 +1,8 @@
 // Evolves double pole balancing controllers from minimal networks on 100
 // seeds and summarises how fast and how compactly the engine solves it.
-// Usage: pole_bench [config-file [first-seed [runs]]]
-// (default: poles-config.txt beside the program, seeds 1 to 100; another
+// Usage: pole_bench [--no-velocities] [config-file [first-seed [runs]]]
+// (default: the task with velocities and poles-config.txt beside the
+// program, or without them and poles-nv-config.txt; seeds 1 to 100; another
 // first seed checks that a configuration was not tuned to these runs).
 
 #include <algorithm>
@@ -30,12 +31,36 @@ struct SpeciesCount {
     std::size_t most = 0;
 };
 
-seeded_runs::Run evolve(const neat::Config& config, std::uint64_t seed, SpeciesCount& species) {
+// One variant of the task, as the benchmark runs it.
+struct Task {
+    const char* name;
+    const char* defaultConfig;
+    int inputs;
+    bool feedForward;
+    void (*evaluate)(const neat::GenomeList&, const neat::Config&);
+    bool (*solves)(const neat::Genome&, const neat::Config&);
+};
+
+const Task kWithVelocities{"POLES",
+                           "poles-config.txt",
+                           6,
+                           true,
+                           pole_task::with_velocities::evaluate,
+                           pole_task::with_velocities::solves};
+const Task kWithoutVelocities{"POLES-NV",
+                              "poles-nv-config.txt",
+                              3,
+                              false,
+                              pole_task::without_velocities::evaluate,
+                              pole_task::without_velocities::solves};
+
+seeded_runs::Run evolve(const Task& task, const neat::Config& config, std::uint64_t seed,
+                        SpeciesCount& species) {
     seeded_runs::Run run;
     neat::Population population(config, seed);
     const neat::Genome winner = population.run(
         [&](const neat::GenomeList& genomes, const neat::Config& given) {
-            pole_task::evaluate(genomes, given);
+            task.evaluate(genomes, given);
             const std::size_t count = population.species().size();
             ++species.generations;
             species.sum += static_cast<long>(count);
@@ -44,7 +69,7 @@ seeded_runs::Run evolve(const neat::Config& config, std::uint64_t seed, SpeciesC
             ++run.generations;
         },
         kMaxGenerations);
-    run.solved = pole_task::solves(winner, config);
+    run.solved = task.solves(winner, config);
     run.hiddenNodes = winner.hiddenNodeCount();
     run.connections = winner.enabledConnectionCount();
     return run;
@@ -54,14 +79,20 @@ seeded_runs::Run evolve(const neat::Config& config, std::uint64_t seed, SpeciesC
 
 int main(int argc, char** argv) {
     try {
+        int next = 1;
+        const bool withoutVelocities = argc > next && std::string(argv[next]) == "--no-velocities";
+        next += withoutVelocities ? 1 : 0;
+        const Task& task = withoutVelocities ? kWithoutVelocities : kWithVelocities;
         const std::string path =
-            argc > 1 ? argv[1] : seeded_runs::besideProgram(argv[0], "poles-config.txt");
+            argc > next ? argv[next] : seeded_runs::besideProgram(argv[0], task.defaultConfig);
         const neat::Config config = neat::Config::load(path);
-        const int firstSeed = argc > 2 ? std::atoi(argv[2]) : 1;
-        const int runs = argc > 3 ? std::atoi(argv[3]) : kRuns;
-        if (config.genome.numInputs != 6 || config.genome.numOutputs != 1) {
-            std::fprintf(stderr, "pole_bench: %s: expected num_inputs = 6 and num_outputs = 1\n",
-                         path.c_str());
+        const int firstSeed = argc > next + 1 ? std::atoi(argv[next + 1]) : 1;
+        const int runs = argc > next + 2 ? std::atoi(argv[next + 2]) : kRuns;
+        if (config.genome.numInputs != task.inputs || config.genome.numOutputs != 1 ||
+            (task.feedForward && !config.genome.feedForward)) {
+            std::fprintf(stderr, "pole_bench: %s: expected num_inputs = %d and num_outputs = 1%s\n",
+                         path.c_str(), task.inputs,
+                         task.feedForward ? " and feed_forward = true" : "");
             return 2;
         }
         std::printf("config %s, population %d, threshold %g, at most %d generations\n",
@@ -71,7 +102,8 @@ int main(int argc, char** argv) {
         seeded_runs::Summary summary;
         SpeciesCount species;
         for (int seed = firstSeed; seed < firstSeed + runs; ++seed) {
-            const seeded_runs::Run run = evolve(config, static_cast<std::uint64_t>(seed), species);
+            const seeded_runs::Run run =
+                evolve(task, config, static_cast<std::uint64_t>(seed), species);
             summary.add(run);
             if (!run.solved) {
                 std::printf("seed %d: not solved in %d generations\n", seed, run.generations);
@@ -82,9 +114,9 @@ int main(int argc, char** argv) {
                     static_cast<double>(species.sum) / std::max(1L, species.generations),
                     species.most);
         std::printf(
-            "POLES: %d/%d solved, mean evaluations %.0f, median generations %g, mean hidden "
+            "%s: %d/%d solved, mean evaluations %.0f, median generations %g, mean hidden "
             "nodes %.2f, mean connections %.2f\n",
-            summary.solved(), summary.runs(), summary.meanEvaluations(),
+            task.name, summary.solved(), summary.runs(), summary.meanEvaluations(),
             summary.medianGenerations(), summary.meanHiddenNodes(), summary.meanConnections());
         return summary.solved() == summary.runs() ? 0 : 1;
     } catch (const std::exception& error) {
