@@ -13,13 +13,22 @@
 
 // Double pole balancing as fitness tasks, shared by the pole benchmark and
 // its test. A network's one output o in 0 ... 1 pushes the cart with
-// (2 o - 1) * 10 N; its inputs are scaled to about -1 ... 1 (positions by
-// their failure bounds, speeds by 2 m/s or 2 rad/s). A network that keeps
+// (2 o - 1) * 10 N; its inputs are the state, scaled. A network that keeps
 // both poles up and the cart on the track for 100,000 actions from the
 // standard start balances.
 namespace pole_task {
 
 inline constexpr long kBalancedActions = 100000;
+
+// The angles are scaled by 0.1 rad rather than by the failure bound: a
+// balanced pole leans by a degree or two and moves by hundredths of a
+// degree per action, and without velocities the network must tell the
+// poles' speeds from how its inputs change from one action to the next.
+// Over the failure bound those changes were too small for the weights to
+// make much of. Measured on seeds 1-100 with velocities: 642 mean
+// evaluations against 968; without them, on seeds 1-10: 7 runs in 10
+// solved against 3 (the configuration's other values as they were then).
+inline constexpr double kAngleScale = 0.1;
 
 inline double forceOf(double output) {
     return (2.0 * output - 1.0) * cart_poles::kMaxForce;
@@ -41,17 +50,18 @@ long actionsBalanced(Network& network, Observe observe, cart_poles::State start,
     return limit;
 }
 
-// With velocities: the network sees the whole state, so it needs no memory
-// and is feed-forward. Its fitness is the number of actions it balances from
-// the standard start, at most 100,000.
+// With velocities: the network sees the whole state (the cart's position
+// by the track's half-length, the angles by kAngleScale, speeds by 2 m/s or
+// 2 rad/s), so it needs no memory and is feed-forward. Its fitness is the number of actions it
+// balances from the standard start, at most 100,000.
 namespace with_velocities {
 
 inline std::size_t observe(const cart_poles::State& state, double* inputs) {
     inputs[0] = state.x / cart_poles::kTrackHalfLength;
     inputs[1] = state.xSpeed / 2.0;
-    inputs[2] = state.longAngle / cart_poles::kFailureAngle;
+    inputs[2] = state.longAngle / kAngleScale;
     inputs[3] = state.longSpeed / 2.0;
-    inputs[4] = state.shortAngle / cart_poles::kFailureAngle;
+    inputs[4] = state.shortAngle / kAngleScale;
     inputs[5] = state.shortSpeed / 2.0;
     return 6;
 }
@@ -100,10 +110,11 @@ inline constexpr double kSolvedFitness = 100.0;
 inline constexpr int kGeneralizationStarts = 625;
 inline constexpr int kGeneralizationNeeded = 200;
 
+// Scaled as with velocities.
 inline std::size_t observe(const cart_poles::State& state, double* inputs) {
     inputs[0] = state.x / cart_poles::kTrackHalfLength;
-    inputs[1] = state.longAngle / cart_poles::kFailureAngle;
-    inputs[2] = state.shortAngle / cart_poles::kFailureAngle;
+    inputs[1] = state.longAngle / kAngleScale;
+    inputs[2] = state.shortAngle / kAngleScale;
     return 3;
 }
 

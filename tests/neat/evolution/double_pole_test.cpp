@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <map>
+#include <set>
+#include <tuple>
 
 #include "cart_poles.h"
 #include "neat/config/config.h"
@@ -149,6 +152,34 @@ TEST(CartPoles, ARunFailsOffTheTrackBeyond36DegreesOrOnNaN) {
     const State hard = cart_poles::act(State{}, 1000.0);
     const State full = cart_poles::act(State{}, 10.0);
     EXPECT_EQ(hard.x, full.x);
+}
+
+// The generalization test starts from every combination of five values of
+// the cart's position and speed and the long pole's angle and speed, each
+// once, spread over the published ranges; the short pole starts upright.
+TEST(PolesWithoutVelocities, GeneralizationStartsCoverTheGrid) {
+    using pole_task::without_velocities::generalizationStart;
+    const double degree = cart_poles::kPi / 180.0;
+    std::set<std::tuple<double, double, double, double>> seen;
+    std::map<double, int> xValues;
+    for (int index = 0; index < pole_task::without_velocities::kGeneralizationStarts; ++index) {
+        const State start = generalizationStart(index);
+        seen.insert({start.x, start.xSpeed, start.longAngle, start.longSpeed});
+        ++xValues[start.x];
+        EXPECT_EQ(start.shortAngle, 0.0);
+        EXPECT_EQ(start.shortSpeed, 0.0);
+        EXPECT_LE(std::abs(start.x), 0.9 * 2.16 + 1e-12);
+        EXPECT_LE(std::abs(start.xSpeed), 0.9 * 1.35 + 1e-12);
+        EXPECT_LE(std::abs(start.longAngle), 0.9 * 3.6 * degree + 1e-12);
+        EXPECT_LE(std::abs(start.longSpeed), 0.9 * 8.6 * degree + 1e-12);
+    }
+    EXPECT_EQ(seen.size(), 625u);
+    ASSERT_EQ(xValues.size(), 5u);
+    for (const auto& [x, count] : xValues) {
+        EXPECT_EQ(count, 125) << x;
+    }
+    EXPECT_NEAR(xValues.begin()->first, -0.9 * 2.16, 1e-12);
+    EXPECT_NEAR(generalizationStart(624).longSpeed, 0.9 * 8.6 * degree, 1e-12);
 }
 
 // The benchmark's configuration grows a controller from networks without a
