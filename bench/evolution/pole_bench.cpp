@@ -12,6 +12,9 @@
 #include <cstdlib>
 #include <exception>
 #include <string>
+#include <vector>
+
+#include <tbb/parallel_for.h>
 
 #include "neat/config/config.h"
 #include "neat/evolution/population.h"
@@ -99,14 +102,26 @@ int main(int argc, char** argv) {
                     path.c_str(), config.run.populationSize, config.run.fitnessThreshold,
                     kMaxGenerations);
 
+        // Runs are independent, so they share the cores; each keeps its own
+        // counts and they are summed in seed order, so the figures do not
+        // depend on how many cores there are.
+        std::vector<seeded_runs::Run> results(static_cast<std::size_t>(std::max(runs, 0)));
+        std::vector<SpeciesCount> speciesOfRun(results.size());
+        tbb::parallel_for(std::size_t{0}, results.size(), [&](std::size_t index) {
+            results[index] = evolve(task, config, static_cast<std::uint64_t>(firstSeed) + index,
+                                    speciesOfRun[index]);
+        });
         seeded_runs::Summary summary;
         SpeciesCount species;
-        for (int seed = firstSeed; seed < firstSeed + runs; ++seed) {
-            const seeded_runs::Run run =
-                evolve(task, config, static_cast<std::uint64_t>(seed), species);
-            summary.add(run);
-            if (!run.solved) {
-                std::printf("seed %d: not solved in %d generations\n", seed, run.generations);
+        for (std::size_t index = 0; index < results.size(); ++index) {
+            summary.add(results[index]);
+            species.generations += speciesOfRun[index].generations;
+            species.sum += speciesOfRun[index].sum;
+            species.most = std::max(species.most, speciesOfRun[index].most);
+            if (!results[index].solved) {
+                std::printf("seed %llu: not solved in %d generations\n",
+                            static_cast<unsigned long long>(firstSeed) + index,
+                            results[index].generations);
             }
         }
         std::printf("slowest run: %d generations\n", summary.slowestGenerations());
