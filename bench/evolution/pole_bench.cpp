@@ -91,6 +91,11 @@ int main(int argc, char** argv) {
         const neat::Config config = neat::Config::load(path);
         const int firstSeed = argc > next + 1 ? std::atoi(argv[next + 1]) : 1;
         const int runs = argc > next + 2 ? std::atoi(argv[next + 2]) : kRuns;
+        if (firstSeed < 0 || runs < 1) {
+            std::fprintf(stderr,
+                         "pole_bench: expected a first seed of 0 or more and 1 run or more\n");
+            return 2;
+        }
         if (config.genome.numInputs != task.inputs || config.genome.numOutputs != 1 ||
             (task.feedForward && !config.genome.feedForward)) {
             std::fprintf(stderr, "pole_bench: %s: expected num_inputs = %d and num_outputs = 1%s\n",
@@ -105,7 +110,7 @@ int main(int argc, char** argv) {
         // Runs are independent, so they share the cores; each keeps its own
         // counts and they are summed in seed order, so the figures do not
         // depend on how many cores there are.
-        std::vector<seeded_runs::Run> results(static_cast<std::size_t>(std::max(runs, 0)));
+        std::vector<seeded_runs::Run> results(static_cast<std::size_t>(runs));
         std::vector<SpeciesCount> speciesOfRun(results.size());
         tbb::parallel_for(std::size_t{0}, results.size(), [&](std::size_t index) {
             results[index] = evolve(task, config, static_cast<std::uint64_t>(firstSeed) + index,
