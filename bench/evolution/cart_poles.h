@@ -3,10 +3,13 @@
 // A cart on a straight track with two poles hinged side by side on it, the
 // double pole balancing benchmark of neuroevolution.
 //
-// Equations of motion: Wieland (1991), "Evolving controls for unstable
-// systems", in the form used by Gomez and Miikkulainen (1999) and by Stanley
+// Equations of motion: Wieland (1991), "Evolving neural network controllers
+// for unstable systems", in the form used by Gomez and Miikkulainen (1999),
+// "Solving non-Markovian control tasks with neuroevolution", and by Stanley
 // and Miikkulainen (2002), "Evolving neural networks through augmenting
-// topologies", Evolutionary Computation 10(2). For pole i, with half-length
+// topologies", Evolutionary Computation 10(2). Each derivation was checked
+// here against the rigid-body equations of a rod hinged on an accelerating
+// cart (the tests hold it to energy and momentum). For pole i, with half-length
 // l_i, mass m_i and hinge friction mu_p:
 //
 //   effective force  F_i = m_i l_i w_i^2 sin a_i

@@ -87,7 +87,9 @@ inline bool solves(const neat::Genome& genome, const neat::Config& config) {
 // Without velocities: the network sees only the cart's position and the two
 // angles, so it must work the speeds out from what it saw before, and is
 // recurrent (feed_forward = false). The rules follow Gruau, Whitley and
-// Pyeatt (1996), as Stanley and Miikkulainen (2002) used them:
+// Pyeatt (1996), "A comparison between cellular encoding and direct encoding
+// for genetic neural networks", as Stanley and Miikkulainen (2002) used
+// them:
 //  - fitness over 1,000 actions from the standard start rewards lasting and,
 //    once the poles have been up for 100 actions, damping the swinging:
 //        0.1 t / 1000 + 0.9 * 0.75 / (sum over the last 100 actions of
