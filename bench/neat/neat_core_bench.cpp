@@ -6,6 +6,7 @@
 #include "neat/genome/genome.h"
 #include "neat/genome/innovation_tracker.h"
 #include "neat/network/feed_forward_network.h"
+#include "neat/network/recurrent_network.h"
 #include "neat/node_functions/sigmoid.h"
 #include "random/random_source.h"
 
@@ -39,13 +40,17 @@ Sized sizeFor(int connections) {
     }
 }
 
+// The same layered networks through either phenotype: the recurrent one
+// computes every node from the previous activation's values, so the two
+// do the same arithmetic per activation and their rates compare directly.
+template <class Network>
 void networkActivation(benchmark::State& state) {
     Sized size = sizeFor(static_cast<int>(state.range(0)));
     neat::GenomeConfig config = benchConfig(size.inputs, size.outputs, size.hidden);
     neat::InnovationTracker tracker = neat::InnovationTracker::forConfig(config);
     RandomSource random(1);
     neat::Genome genome = neat::Genome::createNew(1, config, tracker, random);
-    neat::FeedForwardNetwork network = neat::FeedForwardNetwork::create(genome, config);
+    Network network = Network::create(genome, config);
     std::vector<double> inputs(static_cast<std::size_t>(size.inputs), 0.3);
     for (auto _ : state) {
         inputs[0] += 1e-9;
@@ -58,7 +63,8 @@ void networkActivation(benchmark::State& state) {
     state.counters["connections/s"] = benchmark::Counter(
         static_cast<double>(state.iterations()) * connections, benchmark::Counter::kIsRate);
 }
-BENCHMARK(networkActivation)->Arg(10)->Arg(100)->Arg(1000);
+BENCHMARK_TEMPLATE(networkActivation, neat::FeedForwardNetwork)->Arg(10)->Arg(100)->Arg(1000);
+BENCHMARK_TEMPLATE(networkActivation, neat::RecurrentNetwork)->Arg(10)->Arg(100)->Arg(1000);
 
 // The benchmark's fixed 3-5-1 sigmoid network (game_network.h) on varied inputs, one activation per
 // iteration; bench/neat/side_by_side.sh sets it against JavaScript.
