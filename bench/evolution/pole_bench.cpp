@@ -26,14 +26,6 @@ namespace {
 constexpr int kRuns = 100;
 constexpr int kMaxGenerations = 1000;
 
-// How many species the runs kept, to tell a speciated configuration from one
-// that lives in a single species.
-struct SpeciesCount {
-    long generations = 0;
-    long sum = 0;
-    std::size_t most = 0;
-};
-
 // One variant of the task, as the benchmark runs it.
 struct Task {
     const char* name;
@@ -56,27 +48,6 @@ const Task kWithoutVelocities{"POLES-NV",
                               false,
                               pole_task::without_velocities::evaluate,
                               pole_task::without_velocities::solves};
-
-seeded_runs::Run evolve(const Task& task, const neat::Config& config, std::uint64_t seed,
-                        SpeciesCount& species) {
-    seeded_runs::Run run;
-    neat::Population population(config, seed);
-    const neat::Genome winner = population.run(
-        [&](const neat::GenomeList& genomes, const neat::Config& given) {
-            task.evaluate(genomes, given);
-            const std::size_t count = population.species().size();
-            ++species.generations;
-            species.sum += static_cast<long>(count);
-            species.most = std::max(species.most, count);
-            run.evaluations += static_cast<long>(genomes.size());
-            ++run.generations;
-        },
-        kMaxGenerations);
-    run.solved = task.solves(winner, config);
-    run.hiddenNodes = winner.hiddenNodeCount();
-    run.connections = winner.enabledConnectionCount();
-    return run;
-}
 
 }  // namespace
 
@@ -111,18 +82,14 @@ int main(int argc, char** argv) {
         // counts and they are summed in seed order, so the figures do not
         // depend on how many cores there are.
         std::vector<seeded_runs::Run> results(static_cast<std::size_t>(runs));
-        std::vector<SpeciesCount> speciesOfRun(results.size());
         tbb::parallel_for(std::size_t{0}, results.size(), [&](std::size_t index) {
-            results[index] = evolve(task, config, static_cast<std::uint64_t>(firstSeed) + index,
-                                    speciesOfRun[index]);
+            results[index] =
+                seeded_runs::evolve(config, static_cast<std::uint64_t>(firstSeed) + index,
+                                    kMaxGenerations, task.evaluate, task.solves);
         });
         seeded_runs::Summary summary;
-        SpeciesCount species;
         for (std::size_t index = 0; index < results.size(); ++index) {
             summary.add(results[index]);
-            species.generations += speciesOfRun[index].generations;
-            species.sum += speciesOfRun[index].sum;
-            species.most = std::max(species.most, speciesOfRun[index].most);
             if (!results[index].solved) {
                 std::printf("seed %llu: not solved in %d generations\n",
                             static_cast<unsigned long long>(firstSeed) + index,
@@ -130,9 +97,8 @@ int main(int argc, char** argv) {
             }
         }
         std::printf("slowest run: %d generations\n", summary.slowestGenerations());
-        std::printf("species per generation: mean %.2f, at most %zu\n",
-                    static_cast<double>(species.sum) / std::max(1L, species.generations),
-                    species.most);
+        std::printf("species per generation: mean %.2f, at most %zu\n", summary.meanSpecies(),
+                    summary.mostSpecies());
         std::printf(
             "%s: %d/%d solved, mean evaluations %.0f, median generations %g, mean hidden "
             "nodes %.2f, mean connections %.2f\n",

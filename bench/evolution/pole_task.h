@@ -35,9 +35,11 @@ inline double forceOf(double output) {
 }
 
 // Actions until the first failure from `start`, at most `limit`. `observe`
-// writes the network's inputs for a state.
-template <class Network, class Observe>
-long actionsBalanced(Network& network, Observe observe, cart_poles::State start, long limit) {
+// writes the network's inputs for a state; `watch` sees each action's state
+// and number while the poles are still up.
+template <class Network, class Observe, class Watch>
+long actionsBalanced(Network& network, Observe observe, cart_poles::State start, long limit,
+                     Watch watch) {
     cart_poles::State state = start;
     double inputs[6];
     for (long action = 0; action < limit; ++action) {
@@ -46,8 +48,14 @@ long actionsBalanced(Network& network, Observe observe, cart_poles::State start,
         if (cart_poles::failed(state)) {
             return action;
         }
+        watch(state, action);
     }
     return limit;
+}
+
+template <class Network, class Observe>
+long actionsBalanced(Network& network, Observe observe, cart_poles::State start, long limit) {
+    return actionsBalanced(network, observe, start, limit, [](const cart_poles::State&, long) {});
 }
 
 // With velocities: the network sees the whole state (the cart's position
@@ -122,19 +130,13 @@ inline std::size_t observe(const cart_poles::State& state, double* inputs) {
 
 inline double fitness(const neat::Genome& genome, const neat::Config& config) {
     neat::RecurrentNetwork network = neat::RecurrentNetwork::create(genome, config);
-    cart_poles::State state = cart_poles::standardStart();
     double swing[kDampingWindow] = {};
-    double inputs[3];
-    long action = 0;
-    for (; action < kFitnessActions; ++action) {
-        observe(state, inputs);
-        state = cart_poles::act(state, forceOf(network.activate(inputs, 3)[0]));
-        if (cart_poles::failed(state)) {
-            break;
-        }
-        swing[action % kDampingWindow] = std::abs(state.x) + std::abs(state.xSpeed) +
+    const long action = actionsBalanced(
+        network, observe, cart_poles::standardStart(), kFitnessActions,
+        [&swing](const cart_poles::State& state, long at) {
+            swing[at % kDampingWindow] = std::abs(state.x) + std::abs(state.xSpeed) +
                                          std::abs(state.longAngle) + std::abs(state.longSpeed);
-    }
+        });
     double damping = 0.0;
     if (action >= kDampingWindow) {
         double sum = 0.0;

@@ -1,13 +1,20 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "neat/config/config.h"
+#include "neat/evolution/population.h"
+#include "neat/genome/genome.h"
+
 // What the evolution benchmarks share: where their configuration lies by
-// default, and how their runs are summed up.
+// default, how one seeded run is played and counted, and how the runs are
+// summed up.
 namespace seeded_runs {
 
 // A file beside the running program, where the build copies its
@@ -31,14 +38,41 @@ inline double median(std::vector<int> values) {
 }
 
 // One seeded run. Evaluated genomes are counted as they are evaluated, so
-// that the figure holds however the run ends.
+// that the figure holds however the run ends; species are counted each
+// generation, to tell a speciated configuration from one that lives in a
+// single species.
 struct Run {
     bool solved = false;
     long evaluations = 0;
     int generations = 0;
     int hiddenNodes = 0;
     int connections = 0;
+    long speciesSum = 0;
+    std::size_t mostSpecies = 0;
 };
+
+// Evolves with `evaluate` for at most `maxGenerations` from `seed`, and
+// judges the winner with `solves`, the task's own success rule.
+inline Run evolve(const neat::Config& config, std::uint64_t seed, int maxGenerations,
+                  void (*evaluate)(const neat::GenomeList&, const neat::Config&),
+                  bool (*solves)(const neat::Genome&, const neat::Config&)) {
+    Run run;
+    neat::Population population(config, seed);
+    const neat::Genome winner = population.run(
+        [&](const neat::GenomeList& genomes, const neat::Config& given) {
+            evaluate(genomes, given);
+            const std::size_t species = population.species().size();
+            run.speciesSum += static_cast<long>(species);
+            run.mostSpecies = std::max(run.mostSpecies, species);
+            run.evaluations += static_cast<long>(genomes.size());
+            ++run.generations;
+        },
+        maxGenerations);
+    run.solved = solves(winner, config);
+    run.hiddenNodes = winner.hiddenNodeCount();
+    run.connections = winner.enabledConnectionCount();
+    return run;
+}
 
 // The runs of one benchmark: means over all runs for evaluations, over the
 // solved ones for the winner's size.
@@ -70,6 +104,22 @@ class Summary {
             slowest = std::max(slowest, run.generations);
         }
         return slowest;
+    }
+    double meanSpecies() const {
+        long sum = 0;
+        long generations = 0;
+        for (const Run& run : runs_) {
+            sum += run.speciesSum;
+            generations += run.generations;
+        }
+        return generations > 0 ? static_cast<double>(sum) / static_cast<double>(generations) : 0.0;
+    }
+    std::size_t mostSpecies() const {
+        std::size_t most = 0;
+        for (const Run& run : runs_) {
+            most = std::max(most, run.mostSpecies);
+        }
+        return most;
     }
     double meanHiddenNodes() const { return solvedMean(&Run::hiddenNodes); }
     double meanConnections() const { return solvedMean(&Run::connections); }

@@ -19,22 +19,6 @@ namespace {
 constexpr int kSeeds = 100;
 constexpr int kMaxGenerations = 500;
 
-seeded_runs::Run evolve(const neat::Config& config, std::uint64_t seed) {
-    seeded_runs::Run run;
-    neat::Population population(config, seed);
-    const neat::Genome winner = population.run(
-        [&](const neat::GenomeList& genomes, const neat::Config& given) {
-            xor_task::evaluate(genomes, given);
-            run.evaluations += static_cast<long>(genomes.size());
-            ++run.generations;
-        },
-        kMaxGenerations);
-    run.solved = xor_task::solves(winner, config);
-    run.hiddenNodes = winner.hiddenNodeCount();
-    run.connections = winner.enabledConnectionCount();
-    return run;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -49,7 +33,9 @@ int main(int argc, char** argv) {
 
         seeded_runs::Summary summary;
         for (int seed = firstSeed; seed < firstSeed + kSeeds; ++seed) {
-            const seeded_runs::Run run = evolve(config, static_cast<std::uint64_t>(seed));
+            const seeded_runs::Run run =
+                seeded_runs::evolve(config, static_cast<std::uint64_t>(seed), kMaxGenerations,
+                                    xor_task::evaluate, xor_task::solves);
             summary.add(run);
             if (!run.solved) {
                 std::printf("seed %d: not solved in %d generations\n", seed, run.generations);
