@@ -27,12 +27,35 @@ namespace {
 
 constexpr std::ptrdiff_t kNoNode = -1;
 
-// The position of the node `key` among the genome's nodes (in key order),
-// or kNoNode.
-std::ptrdiff_t positionOf(const Genome& genome, NodeKey key) {
-    const auto found = genome.nodes.find(key);
-    return found == genome.nodes.end() ? kNoNode : std::distance(genome.nodes.begin(), found);
-}
+// The genome's nodes by position, in key order, looked up once: a network is
+// built for every evaluation, and walking the node map for each link would
+// make building quadratic in the genome's size.
+class NodeList {
+  public:
+    explicit NodeList(const Genome& genome) {
+        keys_.reserve(genome.nodes.size());
+        genes_.reserve(genome.nodes.size());
+        for (const auto& [key, gene] : genome.nodes) {
+            keys_.push_back(key);
+            genes_.push_back(&gene);
+        }
+    }
+
+    std::size_t size() const { return keys_.size(); }
+    NodeKey keyAt(std::size_t position) const { return keys_[position]; }
+    const NodeGene& geneAt(std::size_t position) const { return *genes_[position]; }
+
+    // The position of the node `key`, or kNoNode.
+    std::ptrdiff_t positionOf(NodeKey key) const {
+        const auto found = std::lower_bound(keys_.begin(), keys_.end(), key);
+        return found == keys_.end() || *found != key ? kNoNode
+                                                     : std::distance(keys_.begin(), found);
+    }
+
+  private:
+    std::vector<NodeKey> keys_;
+    std::vector<const NodeGene*> genes_;
+};
 
 // An enabled connection, its ends as positions among the genome's nodes; the
 // source is kNoNode for an input.
@@ -43,7 +66,7 @@ struct Edge {
 };
 
 // The enabled connections, each checked to join known nodes or inputs.
-std::vector<Edge> enabledEdges(const Genome& genome, int numInputs) {
+std::vector<Edge> enabledEdges(const Genome& genome, const NodeList& nodes, int numInputs) {
     std::vector<Edge> edges;
     for (const auto& [key, gene] : genome.connections) {
         if (!gene.enabled) {
@@ -52,7 +75,7 @@ std::vector<Edge> enabledEdges(const Genome& genome, int numInputs) {
         if (key.output < 0) {
             throwBadConnection(genome, key, "ends at an input");
         }
-        const std::ptrdiff_t target = positionOf(genome, key.output);
+        const std::ptrdiff_t target = nodes.positionOf(key.output);
         if (target == kNoNode) {
             throwBadConnection(genome, key, "ends at unknown node " + std::to_string(key.output));
         }
@@ -65,7 +88,7 @@ std::vector<Edge> enabledEdges(const Genome& genome, int numInputs) {
                                        " inputs");
             }
         } else {
-            source = positionOf(genome, key.input);
+            source = nodes.positionOf(key.input);
             if (source == kNoNode) {
                 throwBadConnection(genome, key,
                                    "starts at unknown node " + std::to_string(key.input));
@@ -97,12 +120,12 @@ struct Incoming {
 
 // Whether output 0 ... numOutputs-1 can be reached from each node over the
 // edges, cycles included.
-std::vector<bool> feedsAnOutput(const Genome& genome, int numOutputs,
+std::vector<bool> feedsAnOutput(const NodeList& nodes, int numOutputs,
                                 const std::vector<Edge>& edges, const Incoming& in) {
-    std::vector<bool> required(genome.nodes.size(), false);
+    std::vector<bool> required(nodes.size(), false);
     std::vector<std::ptrdiff_t> pending;
     for (NodeKey output = 0; output < numOutputs; ++output) {
-        const std::ptrdiff_t position = positionOf(genome, output);
+        const std::ptrdiff_t position = nodes.positionOf(output);
         required[static_cast<std::size_t>(position)] = true;
         pending.push_back(position);
     }
@@ -120,33 +143,25 @@ std::vector<bool> feedsAnOutput(const Genome& genome, int numOutputs,
     return required;
 }
 
-const NodeGenes::value_type& entryAt(const Genome& genome, std::size_t position) {
-    return *std::next(genome.nodes.begin(), static_cast<std::ptrdiff_t>(position));
-}
-
-const NodeGene& geneAt(const Genome& genome, std::size_t position) {
-    return entryAt(genome, position).second;
-}
-
 // The positions of the nodes that take part, in evaluation order: the
 // outputs in key order, so that they lie side by side among the values, then
 // the other required nodes by their functions, so that nodes of one kernel
 // form one run.
-std::vector<std::size_t> evaluationOrder(const Genome& genome, int numOutputs,
+std::vector<std::size_t> evaluationOrder(const NodeList& nodes, int numOutputs,
                                          const std::vector<bool>& required) {
     std::vector<std::size_t> order;
     for (NodeKey output = 0; output < numOutputs; ++output) {
-        order.push_back(static_cast<std::size_t>(positionOf(genome, output)));
+        order.push_back(static_cast<std::size_t>(nodes.positionOf(output)));
     }
     std::vector<std::size_t> hidden;
     for (std::size_t position = 0; position < required.size(); ++position) {
-        if (required[position] && entryAt(genome, position).first >= numOutputs) {
+        if (required[position] && nodes.keyAt(position) >= numOutputs) {
             hidden.push_back(position);
         }
     }
-    std::stable_sort(hidden.begin(), hidden.end(), [&genome](std::size_t a, std::size_t b) {
-        const NodeGene& x = geneAt(genome, a);
-        const NodeGene& y = geneAt(genome, b);
+    std::stable_sort(hidden.begin(), hidden.end(), [&nodes](std::size_t a, std::size_t b) {
+        const NodeGene& x = nodes.geneAt(a);
+        const NodeGene& y = nodes.geneAt(b);
         return std::tie(x.aggregation, x.activation) < std::tie(y.aggregation, y.activation);
     });
     order.insert(order.end(), hidden.begin(), hidden.end());
@@ -168,12 +183,13 @@ RecurrentNetwork RecurrentNetwork::create(const Genome& genome, const GenomeConf
                                         " lacks output node " + std::to_string(output));
         }
     }
-    const std::vector<Edge> edges = enabledEdges(genome, numInputs);
-    const Incoming in(edges, genome.nodes.size());
-    const std::vector<bool> required = feedsAnOutput(genome, numOutputs, edges, in);
-    const std::vector<std::size_t> order = evaluationOrder(genome, numOutputs, required);
+    const NodeList nodes(genome);
+    const std::vector<Edge> edges = enabledEdges(genome, nodes, numInputs);
+    const Incoming in(edges, nodes.size());
+    const std::vector<bool> required = feedsAnOutput(nodes, numOutputs, edges, in);
+    const std::vector<std::size_t> order = evaluationOrder(nodes, numOutputs, required);
 
-    std::vector<std::uint32_t> slot(genome.nodes.size(), 0);
+    std::vector<std::uint32_t> slot(nodes.size(), 0);
     for (std::size_t i = 0; i < order.size(); ++i) {
         slot[order[i]] = static_cast<std::uint32_t>(numInputs) + static_cast<std::uint32_t>(i);
     }
@@ -182,7 +198,7 @@ RecurrentNetwork RecurrentNetwork::create(const Genome& genome, const GenomeConf
     network.numInputs_ = static_cast<std::size_t>(numInputs);
     network.numOutputs_ = static_cast<std::size_t>(numOutputs);
     for (std::size_t position : order) {
-        const NodeGene& node = geneAt(genome, position);
+        const NodeGene& node = nodes.geneAt(position);
         NodeSlot evaluated{
             node.bias, node.response,   static_cast<std::uint32_t>(network.links_.size()),
             0,         node.activation, node.aggregation};
