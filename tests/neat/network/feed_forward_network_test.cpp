@@ -307,12 +307,7 @@ TEST(FeedForwardNetworkTest, CopiesAndMovesEvaluateAsTheOriginal) {
     // evaluation are covered: by lane groups (sum and sigmoid only) and by
     // runs of nodes.
     for (const bool sumSigmoidOnly : {true, false}) {
-        neat::GenomeConfig config = neat_test::busyMutationConfig(4, 2, true);
-        config.numHidden = 3;
-        if (sumSigmoidOnly) {
-            config.activation = {"sigmoid", {"sigmoid"}, 0.0};
-            config.aggregation = {"sum", {"sum"}, 0.0};
-        }
+        const neat::GenomeConfig config = neat_test::evaluationPathConfig(sumSigmoidOnly);
         neat::InnovationTracker tracker = neat::InnovationTracker::forConfig(config);
         RandomSource random(9);
         std::vector<FeedForwardNetwork> carried;

@@ -245,12 +245,7 @@ TEST(RecurrentNetworkTest, AnAcyclicGenomeSettlesOnTheFeedForwardOutputsBitForBi
     // evaluated nodes bound that chain. Both kinds of feed-forward evaluation
     // are held against: lane groups (sum and sigmoid only) and kernel runs.
     for (const bool sumSigmoidOnly : {true, false}) {
-        neat::GenomeConfig config = neat_test::busyMutationConfig(4, 2, true);
-        config.numHidden = 3;
-        if (sumSigmoidOnly) {
-            config.activation = {"sigmoid", {"sigmoid"}, 0.0};
-            config.aggregation = {"sum", {"sum"}, 0.0};
-        }
+        const neat::GenomeConfig config = neat_test::evaluationPathConfig(sumSigmoidOnly);
         RandomSource random(sumSigmoidOnly ? 51 : 52);
         int withHiddenNodes = 0;
         for (const Genome& genome : evolvedRecurrentGenomes(config, 50, 30, 20)) {

@@ -125,6 +125,16 @@ neat::GenomeConfig busyMutationConfig(int inputs, int outputs, bool feedForward)
     return config;
 }
 
+neat::GenomeConfig evaluationPathConfig(bool sumSigmoidOnly) {
+    neat::GenomeConfig config = busyMutationConfig(4, 2, true);
+    config.numHidden = 3;
+    if (sumSigmoidOnly) {
+        config.activation = {"sigmoid", {"sigmoid"}, 0.0};
+        config.aggregation = {"sum", {"sum"}, 0.0};
+    }
+    return config;
+}
+
 neat::NodeGene node(neat::NodeKey key, double bias, neat::Activation activation,
                     neat::Aggregation aggregation, double response) {
     return neat::NodeGene{key, bias, response, activation, aggregation};

@@ -19,6 +19,12 @@ neat::GenomeConfig handConfig(int inputs, int outputs);
 // Settings that make mutate() change structure often.
 neat::GenomeConfig busyMutationConfig(int inputs, int outputs, bool feedForward);
 
+// busyMutationConfig for 4 inputs, 2 outputs and 3 hidden nodes, acyclic. With
+// `sumSigmoidOnly` every node is sum and sigmoid, so a feed-forward network
+// evaluates by lane groups; otherwise every function may turn up, and it
+// evaluates by runs of nodes. Tests that must cover both ways loop over it.
+neat::GenomeConfig evaluationPathConfig(bool sumSigmoidOnly);
+
 neat::NodeGene node(neat::NodeKey key, double bias = 0.0,
                     neat::Activation activation = neat::Activation::Identity,
                     neat::Aggregation aggregation = neat::Aggregation::Sum, double response = 1.0);
