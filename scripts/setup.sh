@@ -11,6 +11,8 @@ packages=(
   # zindle-lab: its command line, its parallel evaluation, plots through
   # PLplot's cairo devices, network graphs
   libcli11-dev libtbb-dev libplplot-dev plplot-driver-cairo libgraphviz-dev
+  # the exact binomial confidence bounds of a champion's survival share
+  libboost-dev
   # the status-line font and a sans fallback
   fonts-comic-neue fonts-dejavu-core fontconfig
   # tests and benchmarks

@@ -1,14 +1,16 @@
 // How good a champion `zindle-lab train` hands over with its defaults, and
 // how long it takes: repeats `zindle-lab train --seed S --out DIR` for N seeds
-// and scores each champion as `zindle-lab score DIR/genom.txt --courses 200
-// --seed X` does.
+// and scores each champion as `zindle-lab score DIR/genom.txt --courses 1000
+// --seed X` does, beside the share the run itself states from its test
+// courses.
 //
 //   bench/lab/robust_bench N [--first-seed S] [--score-seed X] [--threads T]
 //
 // Prints one line per seed, then
 //
-//   ROBUST: median S % of fresh courses survived, lowest L %, median wall W s,
-//   median network H hidden nodes and C connections (N seeds)
+//   ROBUST: median S % of fresh courses survived, lowest L %, stated-minus-scored
+//   median G points, median wall W s, median processor P s, median network H
+//   hidden nodes and C connections (N seeds)
 //
 // Seeds run one after the other, each on every core (or T threads), so the
 // wall time of each is what a user waits for.
@@ -32,7 +34,7 @@
 
 namespace {
 
-constexpr int SCORE_COURSES = 200;
+constexpr int SCORE_COURSES = 1000;
 constexpr long SCORE_FRAMES = 20000;
 
 // Processor time used by this process so far, all threads together: the
@@ -90,7 +92,7 @@ int main(int argc, char** argv) {
     const neat::Config config = neat::Config::load(ZINDLE_LAB_CONFIG);
     const std::filesystem::path scratch =
         std::filesystem::temp_directory_path() / "zindle-robust-bench";
-    std::vector<double> shares, walls, hidden, connections;
+    std::vector<double> shares, gaps, walls, processors, hidden, connections;
     for (int i = 0; i < options.seeds; ++i) {
         const std::uint64_t seed = options.firstSeed + static_cast<std::uint64_t>(i);
         const std::filesystem::path out = scratch / std::to_string(seed);
@@ -121,22 +123,26 @@ int main(int argc, char** argv) {
         for (const auto& connection : champion.connections) {
             enabled += connection.second.enabled ? 1 : 0;
         }
+        const double stated = 100.0 * outcome.test.share();
         std::printf(
-            "seed %llu: %.1f %% survived (%d of %d), %d generations, %s, wall %.1f s, "
-            "processor %.1f s, %d hidden nodes, %d connections\n",
+            "seed %llu: %.1f %% survived (%d of %d), stated %.1f %% (%d of %d), %d generations, "
+            "stopped: %s, wall %.1f s, processor %.1f s, %d hidden nodes, %d connections\n",
             static_cast<unsigned long long>(seed), 100.0 * score.survivedShare, score.survived,
-            score.courses, outcome.played, outcome.solved ? "solved" : "not solved", wall,
-            processor, hiddenNodes, enabled);
+            score.courses, stated, outcome.test.survived, outcome.test.courses, outcome.played,
+            outcome.stopReason, wall, processor, hiddenNodes, enabled);
         std::fflush(stdout);
         shares.push_back(100.0 * score.survivedShare);
+        gaps.push_back(stated - 100.0 * score.survivedShare);
         walls.push_back(wall);
+        processors.push_back(processor);
         hidden.push_back(hiddenNodes);
         connections.push_back(enabled);
     }
     std::printf(
-        "ROBUST: median %.1f %% of fresh courses survived, lowest %.1f %%, median wall "
-        "%.0f s, median network %.0f hidden nodes and %.0f connections (%d seeds)\n",
-        median(shares), *std::min_element(shares.begin(), shares.end()), median(walls),
-        median(hidden), median(connections), options.seeds);
+        "ROBUST: median %.1f %% of fresh courses survived, lowest %.1f %%, stated-minus-scored "
+        "median %.1f points, median wall %.0f s, median processor %.0f s, median network %.0f "
+        "hidden nodes and %.0f connections (%d seeds)\n",
+        median(shares), *std::min_element(shares.begin(), shares.end()), median(gaps),
+        median(walls), median(processors), median(hidden), median(connections), options.seeds);
     return 0;
 }

@@ -10,6 +10,9 @@
 struct ObstacleShape {
     int height;
     int hole;
+    bool operator==(const ObstacleShape& other) const {
+        return height == other.height && hole == other.hole;
+    }
 };
 
 // A course drawn beforehand, obstacle by obstacle in the order they appear.

@@ -2,26 +2,29 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <algorithm>
+#include <cstdint>
 #include <map>
 #include <vector>
 
 namespace {
 
-// A generation of stand-in genomes: each has a training fitness, and the
-// fake play knows how many validation courses each key survives (the first
-// ones, in order), so the right champion is known in advance.
+// Stand-in genomes whose true survival share is known: genome g survives
+// course c when a hash of (g, c) falls below its share, so every genome
+// fails its own courses, as real genomes do, and each course is a fresh
+// draw. The fake stream counts the courses handed out, so that a test can
+// see that none is handed out twice.
 struct FakeRun {
-    std::map<neat::GenomeKey, int> skill;  // validation courses survived
+    std::map<neat::GenomeKey, double> share;
     std::vector<neat::Genome> genomes;
-    std::atomic<int> plays{0};
+    std::uint64_t nextCourse = 0;
 
-    void add(neat::GenomeKey key, double fitness, int survives) {
+    void add(neat::GenomeKey key, double fitness, double survives) {
         neat::Genome genome;
         genome.key = key;
         genome.fitness = fitness;
         genomes.push_back(genome);
-        skill[key] = survives;
+        share[key] = survives;
     }
     neat::GenomeList list() {
         neat::GenomeList list;
@@ -30,106 +33,188 @@ struct FakeRun {
         }
         return list;
     }
+    bool survives(neat::GenomeKey key, std::uint64_t course) const {
+        // SplitMix64's finaliser: a well-mixed 64-bit hash of the pair.
+        std::uint64_t z = course * 0x9e3779b97f4a7c15ull + static_cast<std::uint64_t>(key);
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+        z ^= z >> 31;
+        return static_cast<double>(z >> 11) * 0x1.0p-53 < share.at(key);
+    }
     ChampionValidation::Play play() {
-        return [this](const neat::Genome& genome, std::size_t first, std::size_t count) {
+        return [this](const neat::Genome& genome, std::size_t count) {
             std::vector<bool> survived;
-            for (std::size_t course = first; course < first + count; ++course) {
-                ++plays;
-                survived.push_back(static_cast<int>(course) < skill.at(genome.key));
+            for (std::size_t i = 0; i < count; ++i) {
+                survived.push_back(survives(genome.key, nextCourse++));
             }
             return survived;
         };
     }
 };
 
-TEST(ChampionValidation, ChoosesTheMostValidatedSurvivalsNotTheTrainingFitness) {
+// The lab's test: 99.8 % against 99 %, 0.1 % false acceptance, 10 % missed.
+ChampionValidation::Rule rule(double target, double good, int maxCourses, int candidates = 5) {
+    return {target, good, 0.001, 0.1, maxCourses, candidates};
+}
+
+// How many courses one candidate plays before the test decides, worked out
+// by hand. Accepted once the log-likelihood ratio reaches ln(0.9 / 0.001) =
+// 6.8024, rejected at ln(0.1 / 0.999) = -2.3016. For 99.8 % against 99 %,
+// a course survived adds ln(0.998 / 0.99) = 0.0080483 and a course lost
+// adds ln(0.002 / 0.01) = -1.6094: 846 courses without loss accept, and two
+// losses at the start reject. For 99 % against 90 %, a course survived adds
+// ln(0.99 / 0.9) = 0.09531: 72 courses accept. Blocks are whole, so a
+// decision lands at the end of a block of 32.
+struct SettleCase {
+    const char* name;
+    double survives;
+    double target;
+    double good;
+    int maxCourses;
+    int courses;  // played by the candidate
+    bool accepted;
+};
+
+class SettlingCandidate : public ::testing::TestWithParam<SettleCase> {};
+
+TEST_P(SettlingCandidate, PlaysUntilItsBoundsDecide) {
+    const SettleCase c = GetParam();
     FakeRun run;
-    run.add(1, 900.0, 3);   // lucky in training
-    run.add(2, 800.0, 17);  // the skilled one
-    run.add(3, 700.0, 9);
-    ChampionValidation validation(20, 3, run.play());
+    run.add(1, 10.0, c.survives);
+    ChampionValidation validation(rule(c.target, c.good, c.maxCourses), run.play());
+    EXPECT_EQ(validation.considerGeneration(run.list()), c.accepted);
+    EXPECT_EQ(validation.accepted(), c.accepted);
+    ASSERT_TRUE(validation.champion());
+    EXPECT_EQ(validation.record().courses, c.courses);
+    EXPECT_EQ(run.nextCourse, static_cast<std::uint64_t>(c.courses));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bounds, SettlingCandidate,
+    ::testing::Values(SettleCase{"never_fails_99", 1.0, 0.99, 0.998, 3000, 27 * 32, true},
+                      SettleCase{"never_fails_90", 1.0, 0.9, 0.99, 3000, 3 * 32, true},
+                      SettleCase{"always_fails", 0.0, 0.99, 0.998, 3000, 32, false},
+                      // A cap below the 846 courses acceptance needs leaves it undecided.
+                      SettleCase{"capped_before_a_decision", 1.0, 0.99, 0.998, 500, 500, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ChampionValidation, ChoosesTheHighestLowerBoundNotTheTrainingFitness) {
+    FakeRun run;
+    run.add(1, 900.0, 0.5);   // lucky in training
+    run.add(2, 800.0, 0.97);  // the skilled one
+    run.add(3, 700.0, 0.8);
+    ChampionValidation validation(rule(0.99, 0.998, 320, 3), run.play());
     EXPECT_FALSE(validation.considerGeneration(run.list()));
     ASSERT_TRUE(validation.champion());
     EXPECT_EQ(validation.champion()->key, 2);
-    EXPECT_EQ(validation.record().survived, 17);
-    EXPECT_EQ(validation.record().courses, 20);
-    EXPECT_DOUBLE_EQ(validation.record().share(), 0.85);
+    EXPECT_DOUBLE_EQ(validation.championBound(), lowerShareBound(validation.record(), 0.95));
 }
 
-TEST(ChampionValidation, TriesOnlyTheFittestCandidates) {
+TEST(ChampionValidation, TriesOnlyTheFittestCandidatesAndEachOnce) {
     FakeRun run;
-    run.add(1, 500.0, 4);
-    run.add(2, 400.0, 5);
-    run.add(3, 100.0, 20);  // perfect, but never among the two fittest
-    ChampionValidation validation(20, 2, run.play());
+    run.add(1, 500.0, 0.3);
+    run.add(2, 400.0, 0.4);
+    run.add(3, 100.0, 1.0);  // perfect, but never among the two fittest
+    ChampionValidation validation(rule(0.99, 0.998, 320, 2), run.play());
     validation.considerGeneration(run.list());
     EXPECT_EQ(validation.champion()->key, 2);
+    const std::uint64_t played = run.nextCourse;
+
+    // The same genomes again, as elites: none is tried twice, so the next
+    // two fittest are.
+    validation.considerGeneration(run.list());
+    EXPECT_EQ(validation.champion()->key, 3);
+    EXPECT_GT(run.nextCourse, played);
+    EXPECT_EQ(validation.triedAmong(run.list()), (std::vector<neat::GenomeKey>{1, 2, 3}));
 }
 
-TEST(ChampionValidation, KeepsTheEarlierChampionOnATieAndAcrossGenerations) {
-    FakeRun first;
-    first.add(1, 10.0, 12);
-    ChampionValidation validation(20, 5, first.play());
-    validation.considerGeneration(first.list());
-
-    // The same play for a later generation: genome 7 ties, genome 8 is worse.
-    first.genomes.clear();
-    first.add(7, 50.0, 12);
-    first.add(8, 40.0, 2);
-    validation.considerGeneration(first.list());
-    EXPECT_EQ(validation.champion()->key, 1);
-
-    first.genomes.clear();
-    first.add(9, 1.0, 13);
-    validation.considerGeneration(first.list());
-    EXPECT_EQ(validation.champion()->key, 9);
-    EXPECT_EQ(validation.record().survived, 13);
-}
-
-TEST(ChampionValidation, StopsOnceTheChampionSurvivesEveryCourse) {
+TEST(ChampionValidation, AnAcceptedChampionEndsTheSearch) {
     FakeRun run;
-    run.add(1, 30.0, 19);
-    ChampionValidation validation(20, 5, run.play());
-    EXPECT_FALSE(validation.considerGeneration(run.list()));
-    EXPECT_FALSE(validation.perfect());
-
-    run.genomes.clear();
-    run.add(2, 30.0, 20);
-    run.add(3, 20.0, 20);
+    run.add(1, 30.0, 1.0);
+    run.add(2, 20.0, 1.0);
+    ChampionValidation validation(rule(0.9, 0.99, 320), run.play());
     EXPECT_TRUE(validation.considerGeneration(run.list()));
-    EXPECT_TRUE(validation.perfect());
-    EXPECT_EQ(validation.champion()->key, 2);
+    EXPECT_EQ(validation.champion()->key, 1);
+    // Genome 2 was never played: the run is over.
+    EXPECT_EQ(run.nextCourse, 96u);
 }
 
-TEST(ChampionValidation, ValidatesAGenomeOnceAndGivesUpOnOneThatCanOnlyTie) {
+TEST(ChampionValidation, RestoredStateTriesNoGenomeAgain) {
     FakeRun run;
-    run.add(1, 30.0, 40);  // loses none of the first 40 courses
-    ChampionValidation validation(64, 5, run.play());
-    validation.considerGeneration(run.list());
-    EXPECT_EQ(run.plays, 64);
-    EXPECT_EQ(validation.record().survived, 40);
+    run.add(1, 30.0, 0.5);
+    run.add(2, 20.0, 0.6);
+    ChampionValidation first(rule(0.99, 0.998, 64, 1), run.play());
+    first.considerGeneration(run.list());
 
-    // The elite again: not played a second time.
-    validation.considerGeneration(run.list());
-    EXPECT_EQ(run.plays, 64);
-
-    // A genome that loses every course is dropped after the first block of
-    // courses in which it has lost 24: it could at best tie.
-    run.genomes.clear();
-    run.add(2, 30.0, 0);
-    validation.considerGeneration(run.list());
-    constexpr int block = static_cast<int>(ChampionValidation::COURSE_BLOCK);
-    EXPECT_EQ(run.plays, 64 + (24 + block - 1) / block * block);
-    EXPECT_EQ(validation.champion()->key, 1);
+    ChampionValidation resumed(rule(0.99, 0.998, 64, 1), run.play());
+    resumed.restore(first.champion(), first.record(), first.triedAmong(run.list()));
+    EXPECT_EQ(resumed.champion()->key, 1);
+    EXPECT_DOUBLE_EQ(resumed.championBound(), first.championBound());
+    resumed.considerGeneration(run.list());
+    // Genome 1 was tried before the checkpoint: genome 2 is next.
+    EXPECT_TRUE(resumed.triedAmong(run.list()) == (std::vector<neat::GenomeKey>{1, 2}));
 }
 
 TEST(ChampionValidation, WithoutCoursesNothingIsValidated) {
     FakeRun run;
-    run.add(1, 30.0, 0);
-    ChampionValidation validation(0, 5, run.play());
+    run.add(1, 30.0, 1.0);
+    ChampionValidation validation(rule(0.99, 0.998, 0), run.play());
     EXPECT_FALSE(validation.considerGeneration(run.list()));
     EXPECT_FALSE(validation.champion());
-    EXPECT_EQ(run.plays, 0);
+    EXPECT_EQ(run.nextCourse, 0u);
+}
+
+// The rule that validation replaced: every candidate on the same fixed
+// courses, the champion the one that survived the most, the run over on the
+// first to survive all. Returns the champion's key.
+neat::GenomeKey fixedSetChampion(const FakeRun& run, int courses) {
+    neat::GenomeKey champion = 0;
+    int best = -1;
+    for (const neat::Genome& genome : run.genomes) {
+        int survived = 0;
+        for (int c = 0; c < courses; ++c) {
+            survived += run.survives(genome.key, static_cast<std::uint64_t>(c)) ? 1 : 0;
+        }
+        if (survived > best) {
+            best = survived;
+            champion = genome.key;
+        }
+        if (survived == courses) {
+            break;
+        }
+    }
+    return champion;
+}
+
+// Thousands of candidates that survive 98 % of courses come before a few
+// that survive 99.9 %: the shape of a long run. On one fixed set of 300
+// courses, one of the many passes all 300 by luck and ends the search
+// (each does so with probability 0.98^300, about 1 in 430). Fresh courses
+// for every candidate and a bound that must clear the target find the
+// skilled genomes instead: the test accepts a genome of 98 % only after
+// some 850 courses with hardly a loss.
+TEST(ChampionValidation, FreshCoursesAvoidTheLuckyChampionOfAFixedSet) {
+    FakeRun run;
+    neat::GenomeKey key = 1;
+    for (int i = 0; i < 3000; ++i, ++key) {
+        run.add(key, 1.0, 0.98);
+    }
+    for (int i = 0; i < 5; ++i, ++key) {
+        run.add(key, 1.0, 0.999);
+    }
+    const neat::GenomeKey fixed = fixedSetChampion(run, 300);
+    EXPECT_DOUBLE_EQ(run.share.at(fixed), 0.98);
+
+    // One candidate a generation, in the same order.
+    ChampionValidation validation(rule(0.99, 0.998, 3000, 1), run.play());
+    for (const neat::Genome& genome : run.genomes) {
+        neat::Genome candidate = genome;
+        if (validation.considerGeneration({{candidate.key, &candidate}})) {
+            break;
+        }
+    }
+    ASSERT_TRUE(validation.accepted());
+    EXPECT_DOUBLE_EQ(run.share.at(validation.champion()->key), 0.999);
 }
 
 }  // namespace

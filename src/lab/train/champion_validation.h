@@ -6,65 +6,90 @@
 #include <set>
 #include <vector>
 
+#include "lab/common/survival_share.h"
 #include "neat/genome/genome.h"
 #include "neat/speciation/species.h"
 
-// Chooses a training run's champion by measured skill rather than by luck on
-// the generation's courses. After every generation the genomes with the
-// highest training fitness play a fixed set of validation courses that
-// selection never sees, and the champion is the genome that has survived the
-// most of them; on a tie the one that got there first stays. A genome is
-// validated once: its key stays with it while it lives on unchanged as an
-// elite, and a genome tried again would get the same count.
+// Chooses a training run's champion, and decides when the run is done, by
+// measured skill rather than by luck on the generation's courses, and never
+// on courses another check has seen. After every generation the fittest
+// genomes not tried before are candidates. A candidate plays fresh
+// validation courses, a block at a time, under Wald's sequential probability
+// ratio test of "it survives `good` of courses" against "it survives only
+// `target`": accepted once the evidence for the first reaches
+// (1 - missRate) / falseAcceptRate, rejected once it falls to
+// missRate / (1 - falseAcceptRate), undecided after the most courses a
+// candidate may play. So a genome that survives no more than `target` of
+// courses is accepted with probability at most `falseAcceptRate`, and a
+// good one is missed with probability at most `missRate`; a poor candidate
+// is given up after a block or two. The run is done once a candidate is
+// accepted; until then the champion is the candidate with the highest 95 %
+// lower bound of its survival share, the earlier on a tie.
+//
+// Every block is drawn fresh, so no course that chose a genome also
+// measures it again, and the winner's curse of a fixed validation set (among
+// thousands of genomes tried on the same courses, one that happens to pass
+// them is found) cannot arise. The champion is still the best of many, so
+// the run's stated share comes from test courses played after the choice.
 class ChampionValidation {
   public:
-    // Plays `genome` on validation courses [first, first + count) and says,
-    // course by course, whether its ball survived.
-    using Play = std::function<std::vector<bool>(const neat::Genome& genome, std::size_t first,
-                                                 std::size_t count)>;
+    // Plays `genome` on the next `count` validation courses, none of them
+    // played before, and says course by course whether its ball survived.
+    using Play = std::function<std::vector<bool>(const neat::Genome& genome, std::size_t count)>;
 
-    // Validation courses are played this many at a time, as many as lanes
-    // on two threads take at once. Whether to give up on a genome is
-    // decided between blocks; giving up never changes the champion, only
-    // the work spent.
+    // Courses are played this many at a time, as many as lanes on two
+    // threads take at once; the bounds are looked at between blocks.
     static constexpr std::size_t COURSE_BLOCK = 32;
 
-    // How a genome did on the validation courses.
-    struct Record {
-        int survived = 0;  // validation courses survived
-        int courses = 0;   // validation courses in all
-        double share() const {
-            return courses == 0 ? 0.0 : static_cast<double>(survived) / courses;
-        }
+    struct Rule {
+        double target = 0.99;            // a genome no better is to be refused
+        double good = 0.998;             // a genome this good is to be accepted
+        double falseAcceptRate = 0.001;  // of a genome no better than `target`
+        double missRate = 0.1;           // of a genome as good as `good`
+        int maxCourses = 0;              // a candidate plays at most this many
+        int candidates = 0;              // genomes tried per generation
     };
 
-    // `courses` validation courses, played by `play`; after each generation
-    // its `candidates` fittest genomes are tried.
-    ChampionValidation(int courses, int candidates, Play play);
+    // The confidence of the lower bound that ranks undecided candidates.
+    static constexpr double RANKING_CONFIDENCE = 0.95;
+
+    using Record = SurvivalShare;
+
+    // `rule.maxCourses` 0 turns validation off.
+    ChampionValidation(Rule rule, Play play);
 
     // Validates the fittest genomes of an evaluated generation that were not
-    // tried before, fittest first, and keeps the best. Returns true when the
-    // champion has survived every validation course.
+    // tried before, fittest first, and keeps the best. Returns true once the
+    // champion is accepted.
     bool considerGeneration(const neat::GenomeList& genomes);
 
     const std::optional<neat::Genome>& champion() const { return champion_; }
-    // The champion's record; with no champion yet, 0 of every course.
+    // The champion's record; with no champion yet, 0 of 0.
     const Record& record() const { return record_; }
-    bool perfect() const { return champion_ && record_.survived == record_.courses; }
-    int courses() const { return record_.courses; }
+    // The champion's 95 % lower bound.
+    double championBound() const { return bound_; }
+    bool accepted() const { return accepted_; }
+    const Rule& rule() const { return rule_; }
 
-    // Puts back a champion saved with a checkpoint. The keys tried are not
-    // saved: trying one again costs time but gives the same result.
-    void restore(neat::Genome champion, Record record);
+    // The keys of genomes tried so far that are still in `genomes`: what a
+    // checkpoint must keep so that a resumed run tries the same genomes.
+    std::vector<neat::GenomeKey> triedAmong(const neat::GenomeList& genomes) const;
+    // Puts back a champion and the keys tried, saved with a checkpoint.
+    void restore(std::optional<neat::Genome> champion, Record record,
+                 const std::vector<neat::GenomeKey>& tried);
+
+    // What `rule`'s test says of a record: +1 accepted, -1 rejected, 0 not
+    // yet.
+    static int verdict(const Rule& rule, Record record);
 
   private:
-    // Plays `genome` on the courses in blocks and gives up as soon as it has
-    // lost as many as the champion, since then it could only tie.
     Record validate(const neat::Genome& genome) const;
 
-    int candidates_;
+    Rule rule_;
     Play play_;
     std::optional<neat::Genome> champion_;
     Record record_;
+    double bound_ = 0.0;
+    bool accepted_ = false;
     std::set<neat::GenomeKey> tried_;
 };

@@ -2,6 +2,7 @@
 
 #include <tbb/global_control.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -17,7 +18,9 @@
 #include "lab/common/game_config.h"
 #include "lab/common/lab_error.h"
 #include "lab/train/champion_validation.h"
+#include "lab/train/course_streams.h"
 #include "lab/train/genome_plays.h"
+#include "lab/train/hard_courses.h"
 #include "lab/train/output_folder.h"
 #include "lab/train/parallel_evaluation.h"
 #include "lab/train/progress_line.h"
@@ -27,21 +30,50 @@
 
 namespace {
 
-// The validation courses of the run with seed `seed` are drawn from a stream
-// of their own, apart from both the engine's and the training courses', so
-// that selection never plays them.
-std::uint64_t validationSeed(std::uint64_t seed) {
-    return seed ^ 0x6a09e667f3bcc909ull;
-}
-
-std::vector<Course> drawValidationCourses(std::uint64_t seed, int count) {
-    RandomSource random(validationSeed(seed));
+// Draws `count` courses from `random`, each long enough for the champion's
+// cap.
+std::vector<Course> drawCourses(RandomSource& random, std::size_t count) {
     std::vector<Course> courses;
-    courses.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
+    courses.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
         courses.push_back(drawCourse(random, VALIDATION_MAX_FRAMES));
     }
     return courses;
+}
+
+// Plays `genome` on the next `count` courses of `random`, and says course by
+// course whether it survived to the cap; adds the frames played to `frames`.
+std::vector<bool> playNextCourses(const neat::Genome& genome, const neat::Config& config,
+                                  RandomSource& random, std::size_t count,
+                                  std::atomic<long long>& frames) {
+    const std::vector<Course> courses = drawCourses(random, count);
+    const std::vector<long> played =
+        playOnCourses(genome, config, courses.data(), courses.size(), VALIDATION_MAX_FRAMES);
+    std::vector<bool> survived;
+    survived.reserve(played.size());
+    for (const long f : played) {
+        frames += f;
+        survived.push_back(f >= VALIDATION_MAX_FRAMES);
+    }
+    return survived;
+}
+
+// The chosen champion on the run's test courses, which nothing in the run
+// has played: the share the run states. Played in blocks, so that the
+// courses drawn at once stay few whatever their number.
+SurvivalShare testChampion(const neat::Genome& champion, const neat::Config& config,
+                           std::uint64_t seed, int courses, std::atomic<long long>& frames) {
+    constexpr int block = 256;
+    RandomSource random(testSeed(seed));
+    SurvivalShare record;
+    while (record.courses < courses) {
+        const int count = std::min(block, courses - record.courses);
+        const std::vector<bool> survived =
+            playNextCourses(champion, config, random, static_cast<std::size_t>(count), frames);
+        record.courses += count;
+        record.survived += static_cast<int>(std::count(survived.begin(), survived.end(), true));
+    }
+    return record;
 }
 
 std::uint64_t unpredictableSeed() {
@@ -55,18 +87,48 @@ std::string fingerprintText(std::uint64_t fingerprint) {
     return text;
 }
 
-std::string runDescription(const RunState& run, const GameConfig& game) {
-    return "seed " + std::to_string(run.seed) + "\ncourses " + std::to_string(run.courses) +
-           "\nmax-frames " + std::to_string(run.maxFrames) + "\ngenerations " +
-           std::to_string(run.played) + "\nsolved " + (run.solved ? "yes" : "no") +
-           "\nconfig-fingerprint " + fingerprintText(game.fingerprint) + "\n" +
-           (run.validationCourses > 0
-                ? "validation-courses " + std::to_string(run.validationCourses) + "\ncandidates " +
-                      std::to_string(run.candidates) + "\nchampion-survived " +
-                      std::to_string(run.championSurvived) + "\n"
-                : std::string()) +
-           (run.cutShort ? "cut-short-by --minutes " + std::to_string(run.minutes) + "\n"
-                         : std::string());
+std::string shareText(double share) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.5f", share);
+    return text;
+}
+
+std::string runDescription(const RunState& run, const GameConfig& game, const char* stopReason,
+                           const SurvivalShare& test) {
+    std::string text = "seed " + std::to_string(run.seed) + "\ncourses " +
+                       std::to_string(run.courses) + "\nmax-frames " +
+                       std::to_string(run.maxFrames) + "\ngenerations " +
+                       std::to_string(run.played) + "\nsolved " + (run.solved ? "yes" : "no") +
+                       "\nconfig-fingerprint " + fingerprintText(game.fingerprint) + "\n";
+    if (run.validationCourses > 0) {
+        text += "validation-courses " + std::to_string(run.validationCourses) + "\ncandidates " +
+                std::to_string(run.candidates) + "\nhard-courses " +
+                std::to_string(run.hardCourses) + "\nrestart-after " +
+                std::to_string(run.restartAfter) + "\nrestarts " + std::to_string(run.restarts) +
+                "\nchampion-survived " + std::to_string(run.champion.survived) +
+                "\nchampion-courses " + std::to_string(run.champion.courses) + "\n";
+    }
+    if (run.cutShort) {
+        text += "cut-short-by --minutes " + std::to_string(run.minutes) + "\n";
+    }
+    text += std::string("stop-reason ") + stopReason + "\n";
+    if (test.courses > 0) {
+        const ShareInterval interval = shareInterval(test, TEST_CONFIDENCE);
+        text += "test-courses " + std::to_string(test.courses) + "\ntest-survived " +
+                std::to_string(test.survived) + "\ntest-interval " + shareText(interval.low) + " " +
+                shareText(interval.high) + "\n";
+    }
+    return text;
+}
+
+// Why the run ended: its champion was accepted, the configuration's fitness
+// criterion was met (without validation), --minutes ran out, or the
+// generations did.
+const char* stopReasonOf(const RunState& run) {
+    if (run.solved) {
+        return run.validationCourses > 0 ? "accepted" : "criterion";
+    }
+    return run.cutShort ? "minutes" : "generations";
 }
 
 // A run at its start: fresh from the seed, or where a checkpoint left it.
@@ -74,7 +136,8 @@ struct RunStart {
     std::unique_ptr<neat::Population> population;
     RandomSource courseRandom{0};
     RunState run;
-    std::optional<neat::Genome> champion;  // a validated champion, when resumed
+    ValidationState validation;
+    HardCourses hard{0, HARD_COURSE_POOL};
 };
 
 RunStart freshRun(const TrainSettings& settings, const GameConfig& game) {
@@ -84,8 +147,18 @@ RunStart freshRun(const TrainSettings& settings, const GameConfig& game) {
     start.run.maxFrames = settings.maxFrames.value_or(DEFAULT_MAX_FRAMES);
     start.run.validationCourses = settings.validationCourses.value_or(DEFAULT_VALIDATION_COURSES);
     start.run.candidates = settings.candidates.value_or(DEFAULT_CANDIDATES);
+    // Part of the lab's recipe: a run without validation plays the window's
+    // rules, fresh courses only, unless asked. At least one course a
+    // generation stays fresh.
+    const int hardDefault = start.run.validationCourses > 0 ? DEFAULT_HARD_COURSES : 0;
+    start.run.hardCourses =
+        std::min(settings.hardCourses.value_or(hardDefault), start.run.courses - 1);
+    start.hard = HardCourses(start.run.hardCourses, HARD_COURSE_POOL);
+    start.run.restartAfter =
+        settings.restartAfter.value_or(start.run.validationCourses > 0 ? DEFAULT_RESTART_AFTER : 0);
     start.population = std::make_unique<neat::Population>(game.config, start.run.seed);
     start.courseRandom = RandomSource(training::courseSeed(start.run.seed));
+    start.validation.random = RandomSource(validationSeed(start.run.seed));
     return start;
 }
 
@@ -97,7 +170,8 @@ RunStart resumedRun(const TrainSettings& settings, const GameConfig& game,
     // Made with any seed: the checkpoint overwrites all its state.
     start.population = std::make_unique<neat::Population>(game.config, 0);
     start.run = readRunCheckpoint(settings.resumeFile, game, start.courseRandom, *start.population,
-                                  stats, start.champion);
+                                  stats, start.validation, start.hard);
+    start.hard.setPerGeneration(start.run.hardCourses);
     const auto clash = [&](const char* option, const std::string& saved, const std::string& given) {
         throw UsageError(option, "expected " + saved + " as in " + settings.resumeFile +
                                      ", or no value, got " + given);
@@ -115,6 +189,15 @@ RunStart resumedRun(const TrainSettings& settings, const GameConfig& game,
     }
     if (settings.candidates && *settings.candidates != run.candidates) {
         clash("--candidates", std::to_string(run.candidates), std::to_string(*settings.candidates));
+    }
+    if (settings.hardCourses &&
+        std::min(*settings.hardCourses, run.courses - 1) != run.hardCourses) {
+        clash("--hard-courses", std::to_string(run.hardCourses),
+              std::to_string(*settings.hardCourses));
+    }
+    if (settings.restartAfter && *settings.restartAfter != run.restartAfter) {
+        clash("--restart-after", std::to_string(run.restartAfter),
+              std::to_string(*settings.restartAfter));
     }
     if (settings.seed && *settings.seed != run.seed) {
         clash("--seed", std::to_string(run.seed), std::to_string(*settings.seed));
@@ -160,35 +243,27 @@ TrainOutcome runTraining(const TrainSettings& settings, std::ostream& out, bool 
 
     TrainOutcome outcome;
     std::atomic<long long> validationFrames{0};
-    const std::vector<Course> validationCourses =
-        drawValidationCourses(run.seed, run.validationCourses);
+    RandomSource& validationRandom = start.validation.random;
     ChampionValidation validation(
-        run.validationCourses, run.candidates,
-        [&](const neat::Genome& genome, std::size_t first, std::size_t count) {
-            const std::vector<long> frames =
-                playOnCourses(genome, game.config, validationCourses.data() + first, count,
-                              VALIDATION_MAX_FRAMES);
-            std::vector<bool> survived;
-            for (const long f : frames) {
-                validationFrames += f;
-                survived.push_back(f >= VALIDATION_MAX_FRAMES);
-            }
-            return survived;
+        validationRule(run), [&](const neat::Genome& genome, std::size_t count) {
+            return playNextCourses(genome, game.config, validationRandom, count, validationFrames);
         });
-    if (start.champion) {
-        validation.restore(*start.champion, {run.championSurvived, run.validationCourses});
-        core.chooseWinner(*start.champion);
+    validation.restore(start.validation.champion, run.champion, start.validation.tried);
+    if (start.validation.champion) {
+        core.chooseWinner(*start.validation.champion);
     }
 
     // The generation just played: its genomes stay where they are until the
     // next generation is bred, at the start of the next call of play().
     neat::GenomeList played;
+    HardCourses& hard = start.hard;
+    std::vector<long> playFrames;
     const auto evaluate = [&](const neat::GenomeList& genomes, const neat::Config& config) {
-        std::vector<Course> courses;
-        for (int i = 0; i < run.courses; ++i) {
-            courses.push_back(drawCourse(courseRandom, run.maxFrames));
-        }
-        outcome.genomeFrames += evaluateOnCourses(genomes, config, courses, run.maxFrames);
+        const std::vector<Course> courses =
+            hard.nextCourses(courseRandom, run.courses, run.maxFrames);
+        outcome.genomeFrames += evaluateOnCourses(genomes, config, courses, run.maxFrames,
+                                                  EvaluationPath::Fastest, &playFrames);
+        hard.learn(genomes, courses, playFrames, run.maxFrames);
         played = genomes;
     };
     const auto started = std::chrono::steady_clock::now();
@@ -203,14 +278,23 @@ TrainOutcome runTraining(const TrainSettings& settings, std::ostream& out, bool 
             run.minutes = *settings.minutes;
             break;
         }
+        if (run.restartAfter > 0 && run.played - run.lastProgress >= run.restartAfter) {
+            population.restart();
+            ++run.restarts;
+            run.lastProgress = run.played;
+        }
         core.play(evaluate, 1);
         ++run.played;
         if (run.validationCourses > 0) {
             // With held-out courses the run is judged on them alone: the
             // configuration's fitness criterion measures luck on the
             // generation's courses.
+            const double boundBefore = validation.champion() ? validation.championBound() : -1.0;
             run.solved = validation.considerGeneration(played);
-            run.championSurvived = validation.record().survived;
+            if (validation.championBound() > boundBefore) {
+                run.lastProgress = run.played;
+            }
+            run.champion = validation.record();
             core.chooseWinner(*validation.champion());
             progress->show(&validation.record());
         } else {
@@ -218,8 +302,10 @@ TrainOutcome runTraining(const TrainSettings& settings, std::ostream& out, bool 
             progress->show(nullptr);
         }
         if (settings.checkpointEvery > 0 && run.played % settings.checkpointEvery == 0) {
+            const ValidationState state{validation.champion(), validationRandom,
+                                        validation.triedAmong(played)};
             folder.replace(CHECKPOINT_FILE, writeRunCheckpoint(run, game, courseRandom, population,
-                                                               *stats, validation.champion()));
+                                                               *stats, state, hard));
         }
     }
     progress->finish();
@@ -228,11 +314,20 @@ TrainOutcome runTraining(const TrainSettings& settings, std::ostream& out, bool 
         throw LabError(settings.resumeFile.empty() ? "--generations" : settings.resumeFile,
                        "expected at least one generation to play");
     }
+    const char* stopReason = stopReasonOf(run);
+    // Stated only now, when nothing can change the champion any more.
+    SurvivalShare test;
+    if (settings.testCourses > 0) {
+        test = testChampion(core.winner(), game.config, run.seed, settings.testCourses,
+                            validationFrames);
+        progress->test(test, shareInterval(test, TEST_CONFIDENCE));
+    }
+
     // The whole result in place together, or none of it: a failure leaves
     // the earlier run's files whole, never some of each.
     files::ResultSet result(folder.path());
     core.addResults(result);
-    result.add(RUN_FILE, runDescription(run, game));
+    result.add(RUN_FILE, runDescription(run, game, stopReason, test));
     result.commit();
 
     outcome.seed = run.seed;
@@ -240,5 +335,7 @@ TrainOutcome runTraining(const TrainSettings& settings, std::ostream& out, bool 
     outcome.played = run.played;
     outcome.solved = run.solved;
     outcome.bestFitness = population.best()->fitness.value_or(0.0);
+    outcome.test = test;
+    outcome.stopReason = stopReason;
     return outcome;
 }

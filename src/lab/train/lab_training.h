@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <ostream>
 
+#include "lab/common/survival_share.h"
 #include "lab/train/train_settings.h"
 
 struct TrainOutcome {
@@ -11,6 +12,8 @@ struct TrainOutcome {
     bool solved = false;
     long long genomeFrames = 0;  // frames played in this process, all genomes together
     double bestFitness = 0.0;
+    SurvivalShare test;           // the champion on the test courses; 0 of 0 without
+    const char* stopReason = "";  // as run.txt's stop-reason says
 };
 
 // A headless training run on every core (or `threads`): evolves a

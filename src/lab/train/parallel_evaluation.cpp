@@ -36,18 +36,22 @@ long long sumOf(const std::vector<long>& frames) {
 // costs thousands of times more than one that falls at once, so chunks
 // would balance badly.
 long long evaluateAlone(const neat::GenomeList& genomes, const neat::Config& config,
-                        const std::vector<Course>& courses, long maxFrames) {
+                        const std::vector<Course>& courses, long maxFrames,
+                        std::vector<long>& playFrames) {
     std::vector<long long> frames(genomes.size(), 0);
+    const std::size_t k = courses.size();
+    playFrames.assign(genomes.size() * k, 0);
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, genomes.size(), 1),
                       [&](const tbb::blocked_range<std::size_t>& range) {
                           for (std::size_t i = range.begin(); i != range.end(); ++i) {
                               neat::Genome& genome = *genomes[i].second;
                               double total = 0.0;
-                              for (const Course& course : courses) {
+                              for (std::size_t c = 0; c < k; ++c) {
                                   const CoursePlay play =
-                                      playAlone(genome, config, course, maxFrames);
+                                      playAlone(genome, config, courses[c], maxFrames);
                                   total += play.fitness;
                                   frames[i] += play.frames;
+                                  playFrames[i * k + c] = play.frames;
                               }
                               genome.fitness = total;
                           }
@@ -76,15 +80,17 @@ std::size_t threadsAvailable() {
 }  // namespace
 
 long long evaluateOnCourses(const neat::GenomeList& genomes, const neat::Config& config,
-                            const std::vector<Course>& courses, long maxFrames,
-                            EvaluationPath path) {
+                            const std::vector<Course>& courses, long maxFrames, EvaluationPath path,
+                            std::vector<long>* playFrames) {
+    std::vector<long> unused;
+    std::vector<long>& frames = playFrames != nullptr ? *playFrames : unused;
     const bool coursesLongEnough =
         std::all_of(courses.begin(), courses.end(), [maxFrames](const Course& course) {
             return course.size() >= obstaclesForFrames(maxFrames);
         });
     if (path == EvaluationPath::Alone || !lanePlaySupported() || courses.empty() ||
         !coursesLongEnough) {
-        return evaluateAlone(genomes, config, courses, maxFrames);
+        return evaluateAlone(genomes, config, courses, maxFrames, frames);
     }
 
     const std::size_t n = genomes.size();
@@ -158,7 +164,7 @@ long long evaluateOnCourses(const neat::GenomeList& genomes, const neat::Config&
     }
 
     const std::size_t k = courses.size();
-    std::vector<long> frames(n * k, 0);
+    frames.assign(n * k, 0);
     std::vector<ShapeGroup*> laneGroups;
     for (ShapeGroup& group : groups) {
         if (group.genomes.size() * k < kMinLanePlays) {

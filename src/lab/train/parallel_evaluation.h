@@ -15,11 +15,14 @@ enum class EvaluationPath { Fastest, Alone };
 // to at most `maxFrames` frames, and its fitness is the sum of its courses'
 // fitness, added in course order. Genomes share nothing but the read-only
 // courses and configuration, so the fitness does not depend on the number
-// of threads. Returns the frames played by all genomes together.
+// of threads. Returns the frames played by all genomes together; with
+// `playFrames`, also what each play lasted there, genome g's play of course
+// c at [g * courses.size() + c].
 //
 // Genomes whose networks share one shape play in lanes, sixteen plays at once
 // (lane_play.h), when the processor has AVX2 and there are enough of them
 // to fill the lanes; the others play alone.
 long long evaluateOnCourses(const neat::GenomeList& genomes, const neat::Config& config,
                             const std::vector<Course>& courses, long maxFrames,
-                            EvaluationPath path = EvaluationPath::Fastest);
+                            EvaluationPath path = EvaluationPath::Fastest,
+                            std::vector<long>* playFrames = nullptr);

@@ -57,3 +57,13 @@ void ProgressLine::finish() {
         lineOpen_ = false;
     }
 }
+
+void ProgressLine::test(const SurvivalShare& record, const ShareInterval& interval) {
+    finish();
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "champion survived %d of %d test courses: %.1f %% (95 %% interval %.1f-%.1f %%)",
+                  record.survived, record.courses, 100.0 * record.share(), 100.0 * interval.low,
+                  100.0 * interval.high);
+    out_ << line << '\n' << std::flush;
+}

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <ostream>
 
+#include "lab/common/survival_share.h"
 #include "lab/train/champion_validation.h"
 #include "neat/report/reporter.h"
 
@@ -27,6 +28,9 @@ class ProgressLine : public neat::Reporter {
     void show(const ChampionValidation::Record* champion);
     // Ends the line that a terminal keeps rewriting.
     void finish();
+    // After the run: the champion's share of the test courses with its
+    // interval, on a line of its own.
+    void test(const SurvivalShare& record, const ShareInterval& interval);
 
   private:
     std::ostream& out_;

@@ -4,6 +4,8 @@
 
 #include "lab/common/lab_error.h"
 #include "lab/common/text_file.h"
+#include "lab/train/course_streams.h"
+#include "lab/train/train_settings.h"
 #include "neat/evolution/checkpoint.h"
 #include "neat/genome/genome_text.h"
 #include "text/checksum_line.h"
@@ -12,7 +14,10 @@
 
 namespace {
 
-constexpr const char* kMagic = "zindle-lab checkpoint 1";
+// The first format kept one fixed set of validation courses; the second
+// draws them fresh and keeps their random source and the genomes tried.
+constexpr const char* kMagicFixedValidation = "zindle-lab checkpoint 1";
+constexpr const char* kMagic = "zindle-lab checkpoint 2";
 
 // The value of a "<key> <number>" line.
 template <typename T>
@@ -46,12 +51,100 @@ void checkRunAgainstEngine(const text::LineReader& reader, const RunState& run, 
     }
 }
 
+void failSolved(text::LineReader& reader, int solvedLine, const RunState& run,
+                const std::string& why) {
+    reader.failAt(solvedLine, std::string(run.solved ? "'solved 0'" : "'solved 1'") + ": " + why,
+                  std::string("solved ") + (run.solved ? "1" : "0"));
+}
+
+void readChampion(text::LineReader& reader, const RunState& run, const GameConfig& game,
+                  ValidationState& validation) {
+    if (run.champion.courses > 0) {
+        validation.champion = neat::readGenome(reader, game.config.genome);
+    }
+}
+
+// The first format: 'validation <courses> <candidates> <survived>', every
+// candidate on the same courses. The champion's record carries over, and
+// validation goes on from the start of the validation stream.
+void readFixedValidation(text::LineReader& reader, RunState& run, int solvedLine,
+                         const GameConfig& game, ValidationState& validation) {
+    const std::string form = "'validation <courses> <candidates> <courses the champion survived>'";
+    reader.expect("validation", 4, form);
+    run.validationCourses = reader.number<int>(1, form);
+    run.candidates = reader.number<int>(2, form);
+    run.champion.survived = reader.number<int>(3, form);
+    run.champion.courses = run.validationCourses;
+    validation.random = RandomSource(validationSeed(run.seed));
+    if (run.validationCourses < 0 || run.candidates < 0 || run.champion.survived < 0 ||
+        run.champion.survived > run.validationCourses ||
+        (run.validationCourses > 0 && run.candidates < 1)) {
+        reader.fail(form + " with at most as many survived as courses");
+    }
+    if (run.validationCourses > 0 &&
+        run.solved != (run.champion.survived == run.validationCourses)) {
+        failSolved(reader, solvedLine, run,
+                   "the champion survived " + std::to_string(run.champion.survived) + " of " +
+                       std::to_string(run.validationCourses) + " validation courses");
+    }
+    readChampion(reader, run, game, validation);
+}
+
+void readValidation(text::LineReader& reader, RunState& run, int solvedLine, const GameConfig& game,
+                    ValidationState& validation) {
+    const std::string form =
+        "'validation <most courses a candidate plays> <candidates> <courses the champion "
+        "survived> <courses it played>'";
+    reader.expect("validation", 5, form);
+    run.validationCourses = reader.number<int>(1, form);
+    run.candidates = reader.number<int>(2, form);
+    run.champion.survived = reader.number<int>(3, form);
+    run.champion.courses = reader.number<int>(4, form);
+    if (run.validationCourses < 0 || run.candidates < 0 || run.champion.survived < 0 ||
+        run.champion.survived > run.champion.courses ||
+        run.champion.courses > run.validationCourses ||
+        (run.validationCourses > 0 && run.candidates < 1)) {
+        reader.fail(form + ", no more survived than played, no more played than a candidate may");
+    }
+    const std::string randomForm = "'validation-random <random engine state>'";
+    const text::Line& line = reader.expect("validation-random", randomForm);
+    if (!validation.random.setStateText(line.text.substr(line.words[0].size()))) {
+        reader.fail(randomForm);
+    }
+    const std::string triedForm = "'tried <count> <genome keys, ascending>'";
+    reader.expect("tried", triedForm);
+    const auto count = reader.number<std::size_t>(1, triedForm);
+    if (reader.line().words.size() != count + 2) {
+        reader.fail(triedForm);
+    }
+    validation.tried.clear();
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto key = reader.number<neat::GenomeKey>(i + 2, triedForm);
+        if (!validation.tried.empty() && key <= validation.tried.back()) {
+            reader.fail(triedForm);
+        }
+        validation.tried.push_back(key);
+    }
+    if (run.validationCourses > 0 &&
+        run.solved != (ChampionValidation::verdict(validationRule(run), run.champion) > 0)) {
+        failSolved(reader, solvedLine, run,
+                   "the champion survived " + std::to_string(run.champion.survived) + " of " +
+                       std::to_string(run.champion.courses) + " validation courses");
+    }
+    readChampion(reader, run, game, validation);
+}
+
 }  // namespace
+
+ChampionValidation::Rule validationRule(const RunState& run) {
+    return {VALIDATION_TARGET, VALIDATION_GOOD,       VALIDATION_FALSE_ACCEPT,
+            VALIDATION_MISS,   run.validationCourses, run.candidates};
+}
 
 std::string writeRunCheckpoint(const RunState& run, const GameConfig& game,
                                const RandomSource& courseRandom, const neat::Population& population,
                                const neat::StatisticsReporter& stats,
-                               const std::optional<neat::Genome>& champion) {
+                               const ValidationState& validation, const HardCourses& hard) {
     std::ostringstream out;
     out << kMagic << "\n";
     out << "config " << text::hexNumber(game.fingerprint) << "\n";
@@ -65,10 +158,19 @@ std::string writeRunCheckpoint(const RunState& run, const GameConfig& game,
     // After the engine's state, so that the lines before keep their numbers
     // whether a run validates or not.
     out << "validation " << run.validationCourses << " " << run.candidates << " "
-        << run.championSurvived << "\n";
-    if (run.validationCourses > 0) {
-        out << neat::toText(*champion);
+        << run.champion.survived << " " << run.champion.courses << "\n";
+    out << "validation-random " << validation.random.stateText() << "\n";
+    out << "tried " << validation.tried.size();
+    for (const neat::GenomeKey key : validation.tried) {
+        out << " " << key;
     }
+    out << "\n";
+    if (run.champion.courses > 0) {
+        out << neat::toText(*validation.champion);
+    }
+    out << "hard-per-generation " << run.hardCourses << "\n";
+    out << "restart " << run.restartAfter << " " << run.lastProgress << " " << run.restarts << "\n";
+    out << hard.writeText();
     std::string text = out.str();
     text += text::checksumLine(text);
     return text;
@@ -76,14 +178,17 @@ std::string writeRunCheckpoint(const RunState& run, const GameConfig& game,
 
 RunState readRunCheckpoint(const std::string& path, const GameConfig& game,
                            RandomSource& courseRandom, neat::Population& population,
-                           neat::StatisticsReporter& stats, std::optional<neat::Genome>& champion) {
+                           neat::StatisticsReporter& stats, ValidationState& validation,
+                           HardCourses& hard) {
     const std::string text = readTextFile(path, "a zindle-lab checkpoint");
     text::LineReader reader(text, path);
     RunState run;
     try {
-        if (!reader.next() || reader.line().text != kMagic) {
+        if (!reader.next() ||
+            (reader.line().text != kMagic && reader.line().text != kMagicFixedValidation)) {
             reader.fail("'" + std::string(kMagic) + "'");
         }
+        const bool fixedValidation = reader.line().text == kMagicFixedValidation;
         reader.expect("config", 2, "'config <fingerprint>'");
         if (reader.line().words[1] != text::hexNumber(game.fingerprint)) {
             reader.fail("a checkpoint of the configuration " + game.path + " (fingerprint " +
@@ -120,27 +225,27 @@ RunState readRunCheckpoint(const std::string& path, const GameConfig& game,
         }
 
         neat::readEngineState(reader, population, stats);
-        const std::string validationForm =
-            "'validation <courses> <candidates> <courses the champion survived>'";
-        reader.expect("validation", 4, validationForm);
-        run.validationCourses = reader.number<int>(1, validationForm);
-        run.candidates = reader.number<int>(2, validationForm);
-        run.championSurvived = reader.number<int>(3, validationForm);
-        if (run.validationCourses < 0 || run.candidates < 0 || run.championSurvived < 0 ||
-            run.championSurvived > run.validationCourses ||
-            (run.validationCourses > 0 && run.candidates < 1)) {
-            reader.fail(validationForm + " with at most as many survived as courses");
-        }
-        if (run.validationCourses > 0) {
-            if (run.solved != (run.championSurvived == run.validationCourses)) {
-                reader.failAt(solvedLine,
-                              std::string(run.solved ? "'solved 0'" : "'solved 1'") +
-                                  ": the champion survived " +
-                                  std::to_string(run.championSurvived) + " of " +
-                                  std::to_string(run.validationCourses) + " validation courses",
-                              std::string("solved ") + (run.solved ? "1" : "0"));
+        if (fixedValidation) {
+            readFixedValidation(reader, run, solvedLine, game, validation);
+        } else {
+            readValidation(reader, run, solvedLine, game, validation);
+            const std::string hardForm = "'hard-per-generation <fewer than the courses>'";
+            run.hardCourses = numberLine<int>(reader, "hard-per-generation", hardForm);
+            if (run.hardCourses < 0 || run.hardCourses >= run.courses) {
+                reader.fail(hardForm);
             }
-            champion = neat::readGenome(reader, game.config.genome);
+            const std::string restartForm =
+                "'restart <generations without progress> <generation of the last progress> "
+                "<restarts so far>'";
+            reader.expect("restart", 4, restartForm);
+            run.restartAfter = reader.number<int>(1, restartForm);
+            run.lastProgress = reader.number<int>(2, restartForm);
+            run.restarts = reader.number<int>(3, restartForm);
+            if (run.restartAfter < 0 || run.lastProgress < 0 || run.lastProgress > run.played ||
+                run.restarts < 0) {
+                reader.fail(restartForm + " with the last progress no later than 'played'");
+            }
+            hard.readText(reader);
         }
         checkRunAgainstEngine(reader, run, playedLine, solvedLine, population, stats);
         text::readChecksumLine(reader);

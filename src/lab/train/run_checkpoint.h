@@ -3,8 +3,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "lab/common/game_config.h"
+#include "lab/common/survival_share.h"
+#include "lab/train/champion_validation.h"
+#include "lab/train/hard_courses.h"
 #include "neat/evolution/population.h"
 #include "neat/report/statistics_reporter.h"
 #include "random/random_source.h"
@@ -16,31 +20,53 @@ struct RunState {
     int courses = 1;
     long maxFrames = 0;
     int played = 0;  // generations evaluated so far
-    // The run is over: the champion survived every validation course, or,
-    // without validation, the configuration's fitness criterion was met.
+    // The run is over: the champion's validation accepted it, or, without
+    // validation, the configuration's fitness criterion was met.
     bool solved = false;
-    int validationCourses = 0;  // 0: no validation; the engine's winner
+    int validationCourses = 0;  // most a candidate plays; 0: no validation, the engine's winner
     int candidates = 0;         // genomes validated per generation
-    int championSurvived = 0;   // validation courses the champion survived
-    bool cutShort = false;      // --minutes ended the run (never checkpointed)
+    int hardCourses = 0;        // of `courses`, replays of courses the fittest failed
+    int restartAfter = 0;       // generations without a better champion; 0: never
+    int lastProgress = 0;       // generations played when the champion last improved
+    int restarts = 0;
+    SurvivalShare champion;  // the champion's validation record
+    bool cutShort = false;   // --minutes ended the run (never checkpointed)
     int minutes = 0;
 };
 
+// The lab's validation rule with the run's settings.
+ChampionValidation::Rule validationRule(const RunState& run);
+
+// What a checkpoint keeps of the champion's validation besides the run's
+// settings: the champion, the validation courses' random source, and the
+// genomes of the population already tried, which a resumed run must not try
+// again.
+struct ValidationState {
+    std::optional<neat::Genome> champion;
+    RandomSource random{0};
+    std::vector<neat::GenomeKey> tried;
+};
+
 // The text of a checkpoint: the run's state, the configuration's
-// fingerprint, the validation settings with the champion so far, the course
-// random source and the engine's whole state, then a checksum line over all
-// of it. `champion` is required when the run validates.
+// fingerprint, the course random source and the engine's whole state, the
+// validation settings with the champion so far, the pool of hard courses,
+// then a checksum line over all of it. `validation.champion` is required when the champion has
+// played a validation course.
 std::string writeRunCheckpoint(const RunState& run, const GameConfig& game,
                                const RandomSource& courseRandom, const neat::Population& population,
                                const neat::StatisticsReporter& stats,
-                               const std::optional<neat::Genome>& champion);
+                               const ValidationState& validation, const HardCourses& hard);
 
 // Restores a checkpoint file into a population made with `game`'s
 // configuration and a fresh collector. Throws LabError naming the file and
 // line: for another configuration, for anything corrupt or cut short, for
 // fields that contradict the engine state (`played`, `solved`), and for a
 // file changed after it was written (its checksum line).
-// A run that validates gets its champion back in `champion`.
+// A run that validates gets its champion and validation state back in
+// `validation`. Checkpoints of the first format, made when every candidate
+// played one fixed set of validation courses, still load: the champion's
+// record carries over and validation goes on with fresh courses.
 RunState readRunCheckpoint(const std::string& path, const GameConfig& game,
                            RandomSource& courseRandom, neat::Population& population,
-                           neat::StatisticsReporter& stats, std::optional<neat::Genome>& champion);
+                           neat::StatisticsReporter& stats, ValidationState& validation,
+                           HardCourses& hard);

@@ -27,6 +27,9 @@ struct RawTrainOptions {
     std::string validationCourses;
     std::string candidates;
     std::string minutes;
+    std::string hardCourses;
+    std::string restartAfter;
+    std::string testCourses = std::to_string(DEFAULT_TEST_COURSES);
 };
 
 constexpr long long MANY = 1000000000;
@@ -58,6 +61,16 @@ TrainSettings settingsFrom(const RawTrainOptions& raw) {
         settings.candidates =
             static_cast<int>(parseWholeNumber("--candidates", raw.candidates, 1, 100000));
     }
+    if (!raw.hardCourses.empty()) {
+        settings.hardCourses =
+            static_cast<int>(parseWholeNumber("--hard-courses", raw.hardCourses, 0, 100000));
+    }
+    if (!raw.restartAfter.empty()) {
+        settings.restartAfter =
+            static_cast<int>(parseWholeNumber("--restart-after", raw.restartAfter, 0, MANY));
+    }
+    settings.testCourses =
+        static_cast<int>(parseWholeNumber("--test-courses", raw.testCourses, 0, 1000000));
     if (!raw.minutes.empty()) {
         settings.minutes = static_cast<int>(parseWholeNumber("--minutes", raw.minutes, 1, MANY));
     }
@@ -101,7 +114,8 @@ void addTrainCommand(CLI::App& app) {
         ->capture_default_str();
     train
         ->add_option("--courses", raw->courses,
-                     "Courses per genome and generation; fitness is the sum (default 5)")
+                     "Courses per genome and generation; fitness is the sum (default " +
+                         std::to_string(DEFAULT_COURSES) + ")")
         ->type_name("K");
     train
         ->add_option("--checkpoint-every", raw->checkpointEvery,
@@ -119,13 +133,33 @@ void addTrainCommand(CLI::App& app) {
         ->type_name("F");
     train
         ->add_option("--validation-courses", raw->validationCourses,
-                     "Held-out courses, played to 20000 frames, that choose the champion and end "
-                     "the run once it survives them all (0: the engine's winner and criterion)")
+                     "Most fresh validation courses a candidate plays (to 20000 frames) until "
+                     "its 95 % bounds say whether it survives 99 % of courses; the run ends on "
+                     "one that does (0: the engine's winner and criterion; default " +
+                         std::to_string(DEFAULT_VALIDATION_COURSES) + ")")
         ->type_name("V");
     train
         ->add_option("--candidates", raw->candidates,
                      "Fittest genomes of each generation tried on the validation courses")
         ->type_name("C");
+    train
+        ->add_option("--hard-courses", raw->hardCourses,
+                     "Of the courses a generation plays, how many replay courses the fittest "
+                     "genomes lately failed on, the rest fresh (at most courses - 1; default " +
+                         std::to_string(DEFAULT_HARD_COURSES) + " with validation, 0 without)")
+        ->type_name("H");
+    train
+        ->add_option("--restart-after", raw->restartAfter,
+                     "Start the population afresh, keeping the champion, after G generations in "
+                     "which no candidate beat it (0: never; default " +
+                         std::to_string(DEFAULT_RESTART_AFTER) + " with validation, 0 without)")
+        ->type_name("G");
+    train
+        ->add_option("--test-courses", raw->testCourses,
+                     "Fresh courses the champion plays after the run; run.txt states its share "
+                     "with a 95 % interval (0: none)")
+        ->type_name("N")
+        ->capture_default_str();
     train
         ->add_option("--minutes", raw->minutes,
                      "Stop after the generation in play once M minutes have passed (run.txt says "
@@ -137,6 +171,7 @@ void addTrainCommand(CLI::App& app) {
         files::removeUnfinishedOnSignalOrExit();
         const TrainOutcome outcome = runTraining(settings, std::cout, ::isatty(STDOUT_FILENO) == 1);
         std::cout << (outcome.solved ? "solved" : "not solved") << " after " << outcome.played
-                  << " generations, best fitness " << outcome.bestFitness << "\n";
+                  << " generations (stopped: " << outcome.stopReason << "), best fitness "
+                  << outcome.bestFitness << "\n";
     });
 }

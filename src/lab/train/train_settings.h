@@ -1,20 +1,42 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 
 // The lab's training recipe, with the configuration lab-params.txt: every
-// genome plays 10 fresh courses a generation; after each generation the 5
-// fittest genomes not tried before play 300 held-out validation courses, and
-// the one that survives the most of them is the champion. The run ends when
-// the champion survives all 300, or after 1,000 generations. docs/lab.md
-// gives the figures behind these values.
+// genome plays 10 courses a generation, 4 of them replays of courses the
+// fittest genomes lately failed on; after each generation the 5 fittest
+// genomes not tried before are candidates for champion, each playing fresh
+// validation courses until a sequential test accepts or refuses it. The run
+// ends once one is accepted, or after 1,000 generations; a population that
+// has not bettered the champion for 150 generations starts afresh. Then the
+// champion plays 1,000 test courses, and their count is the share the run
+// states. docs/lab.md gives the figures behind these values.
 constexpr int DEFAULT_GENERATIONS = 1000;
 constexpr int DEFAULT_COURSES = 10;
 constexpr long DEFAULT_MAX_FRAMES = 20000;
-constexpr int DEFAULT_VALIDATION_COURSES = 300;
+constexpr int DEFAULT_VALIDATION_COURSES = 6000;
 constexpr int DEFAULT_CANDIDATES = 5;
+constexpr int DEFAULT_TEST_COURSES = 1000;
+constexpr int DEFAULT_HARD_COURSES = 4;
+// Courses the fittest lately failed on, kept to be played again.
+constexpr std::size_t HARD_COURSE_POOL = 32;
+// A population whose best candidates have not improved on the champion for
+// this many generations starts afresh; the champion stays.
+constexpr int DEFAULT_RESTART_AFTER = 150;
+
+// A candidate is accepted by Wald's sequential test of "survives 99.9 % of
+// courses" against "survives only 99.5 %": one that survives no more than
+// 99.5 % is accepted with probability at most 0.1 %, one that survives
+// 99.9 % is missed with probability at most 10 %.
+constexpr double VALIDATION_TARGET = 0.995;
+constexpr double VALIDATION_GOOD = 0.999;
+constexpr double VALIDATION_FALSE_ACCEPT = 0.001;
+constexpr double VALIDATION_MISS = 0.1;
+// The confidence of the interval the run states around its test share.
+constexpr double TEST_CONFIDENCE = 0.95;
 
 // What `zindle-lab train` was asked for.
 struct TrainSettings {
@@ -24,16 +46,20 @@ struct TrainSettings {
     std::optional<std::uint64_t> seed;  // empty: drawn unpredictably
     int threads = 0;                    // 0: every core
     std::string outDir = ".";
-    std::optional<int> courses;            // empty: the default, or the checkpoint's
-    int checkpointEvery = 0;               // 0: no checkpoint
-    std::string resumeFile;                // empty: a fresh run
-    std::optional<long> maxFrames;         // empty: 20,000, or the checkpoint's
-    std::optional<int> validationCourses;  // empty: the default, or the checkpoint's
-    std::optional<int> candidates;         // empty: the default, or the checkpoint's
-    std::optional<int> minutes;            // empty: no limit on the wall time
+    std::optional<int> courses;              // empty: the default, or the checkpoint's
+    int checkpointEvery = 0;                 // 0: no checkpoint
+    std::string resumeFile;                  // empty: a fresh run
+    std::optional<long> maxFrames;           // empty: 20,000, or the checkpoint's
+    std::optional<int> validationCourses;    // empty: the default, or the checkpoint's
+    std::optional<int> candidates;           // empty: the default, or the checkpoint's
+    std::optional<int> hardCourses;          // empty: the default, or the checkpoint's
+    std::optional<int> restartAfter;         // empty: the default, or the checkpoint's
+    int testCourses = DEFAULT_TEST_COURSES;  // 0: no test
+    std::optional<int> minutes;              // empty: no limit on the wall time
 };
 
-// Validation courses are played to the cap that a champion's score uses.
+// Validation and test courses are played to the cap that a champion's score
+// uses.
 constexpr long VALIDATION_MAX_FRAMES = 20000;
 
 // The files a training run leaves in its output folder.

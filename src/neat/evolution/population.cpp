@@ -105,6 +105,16 @@ void Population::breedNextGeneration() {
     species_.speciate(evaluation_, generation_);
 }
 
+void Population::restart() {
+    if (!evaluated_) {
+        throw std::logic_error("restart: the generation in hand has not been evaluated");
+    }
+    ++generation_;
+    evaluated_ = false;
+    startFresh();
+    reporters_.endGeneration(config_, population_, species_);
+}
+
 bool Population::criterionReached() const {
     double value = 0.0;
     bool first = true;

@@ -68,6 +68,14 @@ class Population {
     // the first evaluation.
     const Genome& winner() const;
 
+    // Replaces the generation in hand, once evaluated, by a fresh population
+    // as the next generation, as complete extinction with resetting does: for
+    // a caller whose search has stalled in a corner it does not leave. The
+    // run's best and winner, its random source, its key counter and its
+    // innovation record go on. Throws std::logic_error before the generation
+    // in hand is evaluated.
+    void restart();
+
     // Whether the generation in hand has been evaluated.
     bool evaluated() const { return evaluated_; }
     // Whether the generation in hand, evaluated, meets the fitness criterion

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -261,6 +262,37 @@ TEST(PopulationRun, CompleteExtinctionStartsAFreshPopulation) {
     EXPECT_FALSE(population.species().empty());
     // And the run goes on with it.
     EXPECT_NO_THROW(population.run(constantFitness, 1));
+}
+
+// A caller's restart makes the next generation a fresh one, numbered on from
+// the last, while the run's best genome stays; before the generation in hand
+// is played it is refused.
+TEST(PopulationRun, RestartStartsAFreshGenerationAndKeepsTheBest) {
+    neat::Population population(smallConfig(), 4);
+    EXPECT_THROW(population.restart(), std::logic_error);
+    population.run(structuralFitness, 3);
+    const neat::Genome best = *population.best();
+    const neat::GenomeKey highestKeyBefore = population.genomes().rbegin()->first;
+    const int generationBefore = population.generation();
+
+    population.restart();
+    EXPECT_EQ(population.generation(), generationBefore + 1);
+    EXPECT_FALSE(population.evaluated());
+    EXPECT_GT(population.genomes().begin()->first, highestKeyBefore)
+        << "the fresh population is made of new genomes";
+    EXPECT_EQ(population.best()->key, best.key);
+
+    int played = -1;
+    population.run(
+        [&](const neat::GenomeList& genomes, const neat::Config&) {
+            played = genomes.front().second->key;
+            for (const auto& entry : genomes) {
+                entry.second->fitness = -1000.0;  // below any structural fitness
+            }
+        },
+        1);
+    EXPECT_GT(played, highestKeyBefore) << "the fresh generation is the one played next";
+    EXPECT_EQ(population.best()->key, best.key) << "a worse fresh generation keeps the best";
 }
 
 TEST(PopulationRun, CompleteExtinctionWithoutResetIsAnError) {
