@@ -87,6 +87,16 @@ std::optional<Key> viewerKey(SDL_Keycode code) {
         case SDLK_ESCAPE:
         case SDLK_q:
             return Key::Quit;
+        case SDLK_UP:
+        case SDLK_PAGEUP:
+            return Key::ScrollUp;
+        case SDLK_DOWN:
+        case SDLK_PAGEDOWN:
+            return Key::ScrollDown;
+        case SDLK_HOME:
+            return Key::ScrollLeft;
+        case SDLK_END:
+            return Key::ScrollRight;
         default:
             return std::nullopt;
     }

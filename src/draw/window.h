@@ -12,7 +12,20 @@ namespace draw {
 // The keys a viewer of the game presses, by what they ask for: Space, the
 // right arrow, + (also = and the keypad's +), - (also the keypad's -), N,
 // and Escape or Q.
-enum class Key { Pause, Step, Faster, Slower, Next, Quit };
+// Up and Down (and the page keys) scroll what is shown beside the play
+// field; Home and End scroll it sideways.
+enum class Key {
+    Pause,
+    Step,
+    Faster,
+    Slower,
+    Next,
+    Quit,
+    ScrollUp,
+    ScrollDown,
+    ScrollLeft,
+    ScrollRight
+};
 
 // What the events taken at once asked for.
 struct WindowInput {

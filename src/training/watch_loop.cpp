@@ -69,6 +69,16 @@ WatchLoop::Requests WatchLoop::obey(const draw::WindowInput& input) {
                 requests.end = true;
                 requests.ending = WatchEnd::Quit;
                 return requests;
+            case draw::Key::ScrollUp:
+            case draw::Key::ScrollDown:
+                scrollDown_ += key == draw::Key::ScrollDown ? 1 : -1;
+                requests.redraw = true;
+                break;
+            case draw::Key::ScrollLeft:
+            case draw::Key::ScrollRight:
+                scrollRight_ += key == draw::Key::ScrollRight ? 1 : -1;
+                requests.redraw = true;
+                break;
         }
     }
     return requests;

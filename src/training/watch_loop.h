@@ -6,8 +6,8 @@
 #include "display/display.h"
 #include "draw/frame_limiter.h"
 #include "draw/surface.h"
-#include "playfield/floor.h"
 #include "game/generation_world.h"
+#include "playfield/floor.h"
 
 // How watching one course ended.
 enum class WatchEnd {
@@ -26,7 +26,8 @@ enum class WatchEnd {
 // the play field, after the play field and before the frame is presented:
 // Space pauses and resumes; the right arrow plays one frame while paused;
 // + and - step through the speeds 1x, 2x, 4x and as fast as possible; N
-// ends the course; Escape or Q quits. While paused, each new course still
+// ends the course; Escape or Q quits; the arrows up and down, the page keys,
+// Home and End scroll what is beside the play field. While paused, each new course still
 // shows its first frame, so that N and the end of a course are seen.
 class WatchLoop {
   public:
@@ -46,6 +47,11 @@ class WatchLoop {
     bool paused() const { return paused_; }
     // "1x", "2x", "4x" or "as fast as possible".
     std::string speedName() const;
+    // The steps the viewer has scrolled what is beside the play field, down
+    // and to the right, counted since the loop began (negative: up, left);
+    // what is beside keeps its own bounds.
+    int scrollDown() const { return scrollDown_; }
+    int scrollRight() const { return scrollRight_; }
 
   private:
     // What the keys of one frame ask for.
@@ -63,6 +69,8 @@ class WatchLoop {
     Beside beside_;
     bool paused_ = false;
     int speed_ = 0;  // index into the speeds
+    int scrollDown_ = 0;
+    int scrollRight_ = 0;
     draw::FrameLimiter pace_;
     // Paces the polling for keys while paused, whatever the speed.
     draw::FrameLimiter idle_;

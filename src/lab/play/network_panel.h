@@ -6,68 +6,87 @@
 #include "draw/font.h"
 #include "draw/surface.h"
 #include "game/generation_world.h"
+#include "lab/common/network_layout.h"
 #include "neat/config/config.h"
 #include "neat/genome/genome.h"
 
 // The replayed genome's network at work, drawn to the right of the play
-// field: nodes in columns by depth (the inputs, named by what they sense, on
-// the left; the "jump" output on the right), enabled connections coloured by
-// the sign of their weight and wider for a larger |weight|, every node filled
-// by its value in the last frame, and the output ringed in green in the
-// frames where the ball jumps. Beneath, the four inputs and the output as
-// numbers, and the replay's pace.
+// field in the layout the report draws too (lab/common/network_layout.h):
+// the inputs, named by what they sense, on the left, the "jump" output on
+// the right, hidden nodes between, numbered by their key as in the report.
+// One colour means one sign everywhere: orange for a positive value or
+// weight, blue for a negative one. Links are wider for a larger |weight|;
+// nodes are filled by their value in the last frame, and the output is
+// ringed in green in the frames where the ball jumps. What reaches no
+// output is grey. Beneath: a legend, the four inputs and the output as
+// numbers, the weights of the links into the output, and the replay's pace.
+//
+// A network taller or wider than its area is scrolled (the arrow keys up
+// and down, the page keys, Home and End) rather than shrunk, so that every
+// node keeps a size its number can be read at.
 //
 // The values are the ones the ball's own network computed in that frame,
 // read from it after the frame; nothing is evaluated here.
 class NetworkPanel {
   public:
-    // Pixels the panel adds to the window's width.
-    static constexpr int WIDTH = 460;
+    // Pixels the panel adds to the window's width: room for a network of 12
+    // hidden layers side by side.
+    static constexpr int WIDTH = 720;
 
-    // Lays out the network that `genome` makes under `config`: only the
-    // nodes that network evaluates, and every input the game feeds.
-    // The labels are rendered once, in `font`, which must outlive the panel.
+    // Whether the panel draws `genome`: larger ones are left out, since their
+    // picture could not be read and laying them out would hold up the window.
+    static bool draws(const neat::Genome& genome) { return lab::fitsLayout(genome); }
+
+    // Lays out the network that `genome` makes under `config`, which
+    // draws() must accept. The labels are rendered once, in `font` (names
+    // and numbers) and `smallFont` (node keys and the legend), which must
+    // outlive the panel.
     NetworkPanel(const neat::Genome& genome, const neat::GenomeConfig& config,
-                 const draw::Font& font);
+                 const draw::Font& font, const draw::Font& smallFont);
 
     // Takes the values of the frame just played from the world's first ball;
     // with no ball left, the last values stay.
     void update(const GenerationWorld& world);
 
     // Paints the panel from column `left` to the window's right edge, with
-    // `status` (the replay's pace) at the bottom.
-    void draw(draw::Surface& window, int left, const std::string& status) const;
+    // `status` (the replay's pace) at the bottom, the network scrolled by
+    // the viewer's steps down and to the right.
+    void draw(draw::Surface& window, int left, const std::string& status, int scrollDown,
+              int scrollRight);
 
   private:
-    struct Node {
-        int key;
-        int x;  // from the panel's left edge
-        int y;
-        std::size_t slot;  // in the network's values
-    };
-    struct Link {
-        std::size_t from;  // into nodes_
-        std::size_t to;
-        double weight;
-    };
-
-    double valueOf(const Node& node) const;
+    double valueOf(std::size_t node) const;
+    void drawNetwork(draw::Surface& area) const;
     void drawNumbers(draw::Surface& window, int left) const;
 
     const draw::Font& font_;
-    std::vector<Node> nodes_;
-    // The names beside the inputs and the output, by node.
+    const draw::Font& smallFont_;
+    lab::NetworkLayout layout_;
+    double offsetX_ = 0.0;  // where the layout's left edge stands in the area
+    double offsetY_ = 0.0;
+    int contentWidth_ = 0;
+    int contentHeight_ = 0;
+    draw::Surface area_;  // the network's part of the panel, redrawn each frame
+    // By node: the name beside an input or output; a hidden node's key in a
+    // dark and a light colour, for light and dark fills.
     std::vector<draw::Picture> names_;
+    std::vector<draw::Picture> darkKeys_;
+    std::vector<draw::Picture> lightKeys_;
+    std::vector<draw::Picture> legend_;
+    std::vector<draw::Picture> outputWeights_;
     draw::Picture keysHelp_;
-    std::vector<Link> links_;
     double heaviest_ = 0.0;
     std::size_t inputCount_ = 0;
-    std::size_t jumpNode_ = 0;  // into nodes_
-    // The last frame's values, by slot, and the first output.
-    std::vector<double> values_;
+    std::size_t jumpNode_ = 0;  // into the layout's nodes
+    // Each layout node's place in the network's values; none for a node
+    // the network does not evaluate.
+    std::vector<std::size_t> slots_;
+    std::vector<double> values_;  // the last frame's, by slot
     double jumpOutput_ = 0.0;
     std::vector<std::size_t> outputSlots_;  // by output key
-    // A network none of whose drawn connections reads an input.
+    // A network without an enabled connection reads no input.
     bool readsInputs_ = true;
     bool seen_ = false;
+    int scrollX_ = 0;
+    int scrollY_ = 0;
 };

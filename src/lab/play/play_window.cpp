@@ -1,15 +1,18 @@
 #include "lab/play/play_window.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 
 #include "display/display.h"
 #include "draw/font.h"
+#include "draw/picture.h"
 #include "files/program_folder.h"
 #include "game/generation_world.h"
 #include "lab/common/genome_choice.h"
 #include "lab/common/lab_error.h"
+#include "lab/common/network_layout.h"
 #include "lab/common/option_numbers.h"
 #include "lab/play/network_panel.h"
 #include "neat/evolution/population.h"
@@ -22,6 +25,8 @@ namespace {
 // The panel's text: small enough for its names and numbers to fit.
 constexpr const char* PANEL_FONT_FAMILY = "DejaVu Sans";
 constexpr int PANEL_FONT_SIZE = 14;
+// The hidden nodes' keys inside their discs and the legend.
+constexpr int PANEL_SMALL_FONT_SIZE = 11;
 
 // The window's own rule: from the working directory; failing that, the copy
 // the build places beside the program.
@@ -62,18 +67,39 @@ void playInWindow(const PlayOptions& options) {
     neat::Genome& genome = chosen.genome;
     const std::string picture = floorPicture();
 
-    const bool showNetwork = !options.noNetwork;
+    // Checked before the window opens: a genome too big to draw is played
+    // without the panel, at once, instead of holding the window up.
+    const bool showNetwork = !options.noNetwork && NetworkPanel::draws(genome);
+    if (!options.noNetwork && !showNetwork) {
+        std::fprintf(stderr,
+                     "zindle-lab: play: the network panel is left out: the genome has more than "
+                     "%zu nodes or %zu enabled connections, too many to draw\n",
+                     lab::kMostLaidOutNodes, lab::kMostLaidOutLinks);
+    }
     Display display(showNetwork ? WINDOW_WIDTH + NetworkPanel::WIDTH : WINDOW_WIDTH);
     std::optional<draw::Font> panelFont;
+    std::optional<draw::Font> panelSmallFont;
     std::optional<NetworkPanel> panel;
     WatchLoop::Beside beside;
     if (showNetwork) {
         panelFont.emplace(draw::Font::openFamily(PANEL_FONT_FAMILY, PANEL_FONT_SIZE));
-        panel.emplace(genome, game.config.genome, *panelFont);
+        panelSmallFont.emplace(draw::Font::openFamily(PANEL_FONT_FAMILY, PANEL_SMALL_FONT_SIZE));
+        panel.emplace(genome, game.config.genome, *panelFont, *panelSmallFont);
         beside = [&panel](draw::Surface& window, const GenerationWorld& world,
                           const WatchLoop& loop) {
             panel->update(world);
-            panel->draw(window, WINDOW_WIDTH, paceText(loop));
+            panel->draw(window, WINDOW_WIDTH, paceText(loop), loop.scrollDown(),
+                        loop.scrollRight());
+        };
+    } else {
+        // Without the panel the pace goes on the status line, but only when it
+        // is not the usual one, so that a frame at 1x stays the window's own.
+        beside = [&display](draw::Surface& window, const GenerationWorld&, const WatchLoop& loop) {
+            if (loop.paused() || loop.speedName() != "1x") {
+                const draw::Picture pace =
+                    draw::renderText(display.font(), paceText(loop), draw::Color{255, 255, 255});
+                draw::blit(window, pace, WINDOW_WIDTH - pace.width() - 10, GAME_HEIGHT);
+            }
         };
     }
     WatchLoop loop(display, beside);

@@ -31,7 +31,7 @@ void prepareOutDirectory(const std::filesystem::path& out) {
 void draw(Picture picture, const RunFiles& run, files::ResultFile& file, PictureFormat format) {
     switch (picture) {
         case Picture::Fitness:
-            drawFitnessPlot(run.fitness, file, format);
+            drawFitnessPlot(run.fitness, fitnessAxisName(run.record), file, format);
             break;
         case Picture::Species:
             drawSpeciesSizesPlot(run.speciesSizes, file, format);

@@ -66,8 +66,11 @@ TEST_P(ReportPictures, EveryPictureIsAWholeFileOfTheReportSize) {
         const PictureHeader header =
             format == PictureFormat::Png ? pngHeader(path) : svgHeader(path);
         EXPECT_TRUE(header.valid) << name;
-        EXPECT_EQ(header.width, lab::kPictureWidth) << name;
-        EXPECT_EQ(header.height, lab::kPictureHeight) << name;
+        // The network's picture grows with the network; the plots keep one size.
+        if (stem != "network") {
+            EXPECT_EQ(header.width, lab::kPictureWidth) << name;
+            EXPECT_EQ(header.height, lab::kPictureHeight) << name;
+        }
     }
     // Nothing else: no temporaries left behind.
     EXPECT_EQ(run_fixture::entries(options.out), expected);

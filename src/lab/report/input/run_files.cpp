@@ -44,6 +44,7 @@ RunFiles readRunFiles(const std::filesystem::path& directory) {
     run.speciesSizes = parseSpeciesSizes(readInputFile(sizesFile), sizesFile);
     run.speciesFitness = parseSpeciesFitness(readInputFile(speciesFitnessFile), speciesFitnessFile);
     run.champion = parseChampion(readInputFile(genomeFile), genomeFile);
+    run.record = readRunRecord(directory.string());
     return run;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "lab/report/input/fitness_history.h"
+#include "lab/report/input/run_record.h"
 #include "lab/report/input/species_history.h"
 #include "neat/genome/genome.h"
 
@@ -15,11 +16,12 @@ struct RunFiles {
     SpeciesHistory speciesSizes;
     SpeciesHistory speciesFitness;
     neat::Genome champion;  // the first genome of genom.txt
+    RunRecord record;       // run.txt, when the run left one
 };
 
-// Reads genome_fitness.csv, species_sizes.csv, species_fitness.csv and
-// genom.txt from `directory`. Throws ReportError naming the first file that is
-// missing or malformed, with its line where there is one.
+// Reads genome_fitness.csv, species_sizes.csv, species_fitness.csv,
+// genom.txt and, when there is one, run.txt from `directory`. Throws ReportError naming the first
+// file that is missing or malformed, with its line where there is one.
 RunFiles readRunFiles(const std::filesystem::path& directory);
 
 // The first genome of a genom.txt text; `file` names it in errors. Refused

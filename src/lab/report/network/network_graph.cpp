@@ -5,12 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <functional>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <vector>
 
 #include "game/sensor_names.h"
+#include "lab/common/network_layout.h"
 #include "lab/report/common/report_error.h"
 
 namespace lab {
@@ -31,9 +32,9 @@ double edgeWidth(double share) {
     return 0.8 + 5.2 * share;
 }
 
-std::string number(double value) {
+std::string number(double value, const char* format = "%.3g") {
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.3g", value);
+    std::snprintf(buffer, sizeof buffer, format, value);
     return buffer;
 }
 
@@ -69,56 +70,56 @@ std::string geneLabel(const neat::Genome& genome, const neat::NodeGene& node) {
     return label;
 }
 
-// Each hidden node's column: one more than the deepest node it reads over
-// an enabled connection, inputs being column 0. Nodes on a cycle (genomes
-// of recurrent configurations) keep the column they had when the cycle was
-// met.
-std::map<int, int> hiddenDepths(const neat::Genome& genome) {
-    std::map<int, std::vector<int>> sources;
-    for (const auto& [key, connection] : genome.connections) {
-        if (connection.enabled && key.input >= 0) {
-            sources[key.output].push_back(key.input);
-        }
+std::string labelOf(const neat::Genome& genome, const LayoutNode& node) {
+    if (node.kind == LayoutNode::Kind::Input) {
+        return inputName(node.key) + (node.matters ? "" : "\\n(not used)");
     }
-    std::map<int, int> depths;
-    std::set<int> open;
-    std::function<int(int)> depthOf = [&](int key) {
-        const auto known = depths.find(key);
-        if (known != depths.end()) {
-            return known->second;
+    return geneLabel(genome, genome.nodes.find(node.key)->second);
+}
+
+// A box that holds its label at kFontSize: DejaVu Sans averages under 0.62 em
+// a character, and a line takes 1.2 em.
+LayoutSize labelBox(const std::string& label) {
+    const double em = std::stod(kFontSize);
+    std::size_t longest = 0;
+    std::size_t lines = 1;
+    std::size_t start = 0;
+    for (std::size_t at = label.find("\\n");; at = label.find("\\n", start)) {
+        longest = std::max(longest, (at == std::string::npos ? label.size() : at) - start);
+        if (at == std::string::npos) {
+            break;
         }
-        if (!open.insert(key).second) {
-            return 1;
-        }
-        int depth = 1;
-        for (int source : sources[key]) {
-            if (source >= genome.numOutputs) {
-                depth = std::max(depth, depthOf(source) + 1);
-            }
-        }
-        open.erase(key);
-        depths[key] = depth;
-        return depth;
+        ++lines;
+        start = at + 2;
+    }
+    return LayoutSize{longest * 0.62 * em + 16.0, lines * 1.2 * em + 10.0};
+}
+
+// In points: boxes sized for their labels, room between layers for the
+// links to turn and for the weights written on them.
+LayoutMetrics reportMetrics(const neat::Genome& genome) {
+    LayoutMetrics metrics;
+    metrics.nodeSize = [&genome](const LayoutNode& node) {
+        return labelBox(labelOf(genome, node));
     };
-    for (const auto& entry : genome.nodes) {
-        if (entry.first >= genome.numOutputs) {
-            depthOf(entry.first);
-        }
-    }
-    return depths;
+    metrics.rowGap = 14.0;
+    metrics.columnGap = 110.0;
+    metrics.laneGap = 10.0;
+    return metrics;
 }
 
 // The legend at the top: what colour and width mean, with sample lines
 // of the lightest and heaviest weights, and what is left out.
-void setLegend(Agraph_t* g, const neat::Genome& genome, double heaviest, int disabled,
-               bool numbered) {
+void setLegend(Agraph_t* g, const neat::Genome& genome, double heaviest,
+               const NetworkLayout& layout, bool numbered) {
+    const int disabled = layout.disabledLinks;
     const auto sample = [](const char* colour, double share) {
         const int height = std::max(1, static_cast<int>(std::lround(edgeWidth(share) * 1.4)));
         return "<TD WIDTH=\"36\" HEIGHT=\"" + std::to_string(height) +
                "\" FIXEDSIZE=\"TRUE\" BGCOLOR=\"" + std::string(colour) + "\"></TD>";
     };
     const std::string fitness =
-        genome.fitness ? number(*genome.fitness) : std::string("not evaluated");
+        genome.fitness ? number(*genome.fitness, "%.2f") : std::string("not evaluated");
     std::string html = "<TABLE BORDER=\"0\" CELLSPACING=\"4\" CELLPADDING=\"0\">";
     html += "<TR><TD COLSPAN=\"9\"><B>Genome " + std::to_string(genome.key) + "</B>, fitness " +
             fitness + "</TD></TR>";
@@ -128,7 +129,10 @@ void setLegend(Agraph_t* g, const neat::Genome& genome, double heaviest, int dis
     html += "<TR><TD COLSPAN=\"9\">" +
             std::string(numbered ? "" : "weights of all connections: the connection table; ") +
             std::to_string(disabled) + " disabled connection" + (disabled == 1 ? "" : "s") +
-            " left out</TD></TR></TABLE>";
+            " left out; grey: " + std::to_string(layout.deadNodes) + " hidden node" +
+            (layout.deadNodes == 1 ? "" : "s") + " and " + std::to_string(layout.deadLinks) +
+            " connection" + (layout.deadLinks == 1 ? "" : "s") +
+            " that reach no output, and inputs nothing that matters reads</TD></TR></TABLE>";
     // An HTML-like label: Graphviz draws its table cells as the sample lines.
     Agsym_t* attribute = agattr(g, AGRAPH, text("label"), text(""));
     char* label = agstrdup_html(g, text(html));
@@ -158,101 +162,106 @@ NetworkGraph buildNetworkGraph(const neat::Genome& genome) {
     }
     Agraph_t* g = graph.get();
 
-    std::set<int> inputs;
-    std::set<int> usedInputs;
-    for (int k = 1; k <= kGameInputs; ++k) {
-        inputs.insert(-k);
+    // Where everything stands comes from the layout the live panel draws too;
+    // Graphviz only draws it (its own layered layout routes links between
+    // nodes as it sees fit, and a straight one may pass right through a node).
+    NetworkLayout layout;
+    try {
+        layout = layOutNetwork(genome, kGameInputs, reportMetrics(genome));
+    } catch (const std::invalid_argument& error) {
+        throw ReportError(error.what());
     }
     double heaviest = 0.0;
-    int disabled = 0;
-    int enabled = 0;
-    for (const auto& [key, connection] : genome.connections) {
-        if (key.input < 0) {
-            inputs.insert(key.input);
-        }
-        if (!connection.enabled) {
-            ++disabled;
-            continue;
-        }
-        ++enabled;
-        if (key.input < 0) {
-            usedInputs.insert(key.input);
-        }
-        heaviest = std::max(heaviest, std::fabs(connection.weight));
+    for (const LayoutLink& link : layout.links) {
+        heaviest = std::max(heaviest, std::fabs(link.weight));
     }
-    const bool numbered = enabled <= kMostNumberedEdges;
+    const bool numbered = static_cast<int>(layout.links.size()) <= kMostNumberedEdges;
 
-    agattr(g, AGRAPH, text("rankdir"), text("LR"));
-    agattr(g, AGRAPH, text("ranksep"), text(numbered ? "1.6" : "2.2"));
-    agattr(g, AGRAPH, text("nodesep"), text("0.18"));
     agattr(g, AGRAPH, text("fontname"), text(kFont));
     agattr(g, AGRAPH, text("fontsize"), text(kFontSize));
     agattr(g, AGRAPH, text("pad"), text("0.2"));
     agattr(g, AGRAPH, text("labelloc"), text("t"));
-    setLegend(g, genome, heaviest, disabled, numbered);
+    agattr(g, AGRAPH, text("splines"), text("true"));
+    setLegend(g, genome, heaviest, layout, numbered);
     agattr(g, AGNODE, text("fontname"), text(kFont));
     agattr(g, AGNODE, text("fontsize"), text(kFontSize));
     agattr(g, AGNODE, text("shape"), text("box"));
     agattr(g, AGNODE, text("style"), text("rounded,filled"));
-    agattr(g, AGNODE, text("margin"), text("0.08,0.03"));
+    agattr(g, AGNODE, text("fixedsize"), text("true"));
     agattr(g, AGEDGE, text("fontname"), text(kFont));
     agattr(g, AGEDGE, text("fontsize"), text(kEdgeFontSize));
 
+    // Graphviz counts y upwards, in points.
+    const auto point = [&layout](double x, double y) {
+        return number(x, "%.2f") + "," + number(layout.height - y, "%.2f");
+    };
     Agraph_t* inputRank = agsubg(g, text("inputs"), 1);
-    set(inputRank, "rank", "source");
-    for (auto it = inputs.rbegin(); it != inputs.rend(); ++it) {
-        Agnode_t* node = agnode(inputRank, text(inputNodeName(*it)), 1);
-        const bool used = usedInputs.count(*it) > 0;
-        set(node, "label", inputName(*it) + (used ? "" : "\\n(not used)"));
-        set(node, "fillcolor", used ? "#dbe9f6" : "#f4f4f4");
-        set(node, "color", used ? "#4a6f94" : "#b0b0b0");
-        set(node, "fontcolor", used ? "black" : "#909090");
-    }
-    // Hidden nodes stand in columns by depth, so that the picture reads in
-    // layers from the inputs to the output.
-    const std::map<int, int> depths = hiddenDepths(genome);
-    std::map<int, Agraph_t*> layers;
     Agraph_t* outputRank = agsubg(g, text("outputs"), 1);
-    set(outputRank, "rank", "sink");
-    for (const auto& [key, gene] : genome.nodes) {
-        const bool output = key < genome.numOutputs;
-        Agraph_t* home = output ? outputRank : g;
-        if (!output) {
-            const int depth = depths.at(key);
-            if (layers.count(depth) == 0) {
-                layers[depth] = agsubg(g, text("layer_" + std::to_string(depth)), 1);
-                set(layers[depth], "rank", "same");
+    std::map<int, Agraph_t*> layers;
+    std::vector<Agnode_t*> drawn;
+    for (const LayoutNode& entry : layout.nodes) {
+        Agraph_t* home = entry.kind == LayoutNode::Kind::Input    ? inputRank
+                         : entry.kind == LayoutNode::Kind::Output ? outputRank
+                                                                  : nullptr;
+        if (home == nullptr) {
+            if (layers.count(entry.layer) == 0) {
+                layers[entry.layer] = agsubg(g, text("layer_" + std::to_string(entry.layer)), 1);
+                set(layers[entry.layer], "rank", "same");
             }
-            home = layers[depth];
+            home = layers[entry.layer];
         }
-        Agnode_t* node = agnode(home, text(geneNodeName(key)), 1);
-        set(node, "label", geneLabel(genome, gene));
-        set(node, "fillcolor", output ? "#fde0c5" : "#eeeeee");
-        set(node, "color", output ? "#b5651d" : "#707070");
+        const bool input = entry.kind == LayoutNode::Kind::Input;
+        Agnode_t* node =
+            agnode(home, text(input ? inputNodeName(entry.key) : geneNodeName(entry.key)), 1);
+        drawn.push_back(node);
+        set(node, "label", labelOf(genome, entry));
+        set(node, "pos", point(entry.x, entry.y) + "!");
+        set(node, "width", number(entry.width / 72.0, "%.4f"));
+        set(node, "height", number(entry.height / 72.0, "%.4f"));
+        if (!entry.matters) {
+            set(node, "fillcolor", "#f4f4f4");
+            set(node, "color", "#b0b0b0");
+            set(node, "fontcolor", "#909090");
+        } else if (input) {
+            set(node, "fillcolor", "#dbe9f6");
+            set(node, "color", "#4a6f94");
+        } else {
+            const bool output = entry.kind == LayoutNode::Kind::Output;
+            set(node, "fillcolor", output ? "#fde0c5" : "#eeeeee");
+            set(node, "color", output ? "#b5651d" : "#707070");
+        }
     }
+    set(inputRank, "rank", "source");
+    set(outputRank, "rank", "sink");
 
-    for (const auto& [key, connection] : genome.connections) {
-        if (!connection.enabled) {
-            continue;
-        }
-        Agnode_t* from =
-            agnode(g, text(key.input < 0 ? inputNodeName(key.input) : geneNodeName(key.input)), 0);
-        Agnode_t* to = agnode(g, text(geneNodeName(key.output)), 0);
-        if (from == nullptr || to == nullptr) {
-            throw ReportError("genome " + std::to_string(genome.key) + ": connection " +
-                              std::to_string(key.input) + " -> " + std::to_string(key.output) +
-                              " expected both ends to be nodes of the genome");
-        }
-        Agedge_t* edge = agedge(g, from, to, nullptr, 1);
-        const double share = heaviest > 0.0 ? std::fabs(connection.weight) / heaviest : 0.0;
-        set(edge, "penwidth", number(edgeWidth(share)));
+    for (const LayoutLink& link : layout.links) {
+        Agedge_t* edge = agedge(g, drawn[link.from], drawn[link.to], nullptr, 1);
+        const double share = heaviest > 0.0 ? std::fabs(link.weight) / heaviest : 0.0;
+        set(edge, "penwidth", number(link.matters ? edgeWidth(share) : 0.8));
         set(edge, "arrowsize", number(0.5 + 0.3 * share));
         // Translucent, so that crossing connections stay apart.
-        set(edge, "color", std::string(connection.weight < 0.0 ? kNegative : kPositive) + "c0");
-        set(edge, "fontcolor", connection.weight < 0.0 ? kNegative : kPositive);
+        const char* colour = !link.matters ? "#b0b0b0" : link.weight < 0.0 ? kNegative : kPositive;
+        set(edge, "color", std::string(colour) + "c0");
+        set(edge, "fontcolor", colour);
         if (numbered) {
-            set(edge, "label", number(connection.weight));
+            set(edge, "label", number(link.weight));
         }
+        // The route as a spline of straight pieces: each corner given three
+        // times. Its last point is where the arrow's tip stands.
+        std::string pos;
+        const auto& route = link.route;
+        const double arrow = 7.0;
+        LayoutPoint end = route.back();
+        end.x -= arrow;
+        for (std::size_t i = 0; i + 1 < route.size(); ++i) {
+            const LayoutPoint to = i + 2 == route.size() ? end : route[i + 1];
+            if (i == 0) {
+                pos += point(route[0].x, route[0].y);
+            }
+            pos += " " + point(route[i].x, route[i].y) + " " + point(to.x, to.y) + " " +
+                   point(to.x, to.y);
+        }
+        set(edge, "pos", "e," + point(route.back().x, route.back().y) + " " + pos);
     }
     return graph;
 }

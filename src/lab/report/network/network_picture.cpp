@@ -1,8 +1,11 @@
 #include "lab/report/network/network_picture.h"
 
 #include <graphviz/gvc.h>
+#include <graphviz/types.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -44,11 +47,12 @@ GVC_t* graphvizContext() {
     return context;
 }
 
-// Frees the layout however drawing ends.
+// Places the graph where its pos attributes say (the laid-out network's
+// nodes and routes), and frees that however drawing ends.
 class Layout {
   public:
     Layout(GVC_t* context, Agraph_t* graph) : context_(context), graph_(graph) {
-        laidOut_ = gvLayout(context_, graph_, "dot") == 0;
+        laidOut_ = gvLayout(context_, graph_, "nop2") == 0;
     }
     ~Layout() {
         if (laidOut_) {
@@ -65,26 +69,32 @@ class Layout {
     bool laidOut_ = false;
 };
 
-// The report's picture size exactly, so that every picture matches: PNG in
-// pixels at 100 dots per inch, SVG in points. Graphviz's SVG renderer scales
-// its drawing wrongly at any resolution other than 72 dots per inch.
+// The picture grows with the network instead of the network shrinking into
+// the picture, so labels keep their size: PNG at 100 dots per inch, SVG in
+// points. Graphviz's SVG renderer scales its drawing wrongly at any
+// resolution other than 72 dots per inch.
 void setPictureSize(Agraph_t* graph, PictureFormat format) {
-    const double dotsPerInch = format == PictureFormat::Png ? 100.0 : 72.0;
-    const auto set = [&](const char* name, const std::string& value) {
-        agsafeset(graph, const_cast<char*>(name), const_cast<char*>(value.c_str()),
-                  const_cast<char*>(""));
-    };
-    const auto number = [](double value) {
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%.6g", value);
-        return std::string(buffer);
-    };
-    set("dpi", number(dotsPerInch));
-    set("size",
-        number(kPictureWidth / dotsPerInch) + "," + number(kPictureHeight / dotsPerInch) + "!");
-    // Centres the drawing on a page of exactly that size (in points).
-    set("viewport", number(kPictureWidth * 72.0 / dotsPerInch) + "," +
-                        number(kPictureHeight * 72.0 / dotsPerInch));
+    const char* dotsPerInch = format == PictureFormat::Png ? "100" : "72";
+    agsafeset(graph, const_cast<char*>("dpi"), const_cast<char*>(dotsPerInch),
+              const_cast<char*>(""));
+}
+
+// A page of whole points around the laid-out drawing (its bounding box and
+// the padding), so that an SVG's size and view box agree and a PNG's pixels
+// are not stretched to round them.
+void wholePage(Agraph_t* graph) {
+    const boxf box = GD_bb(graph);
+    const double left = box.LL.x;
+    const double bottom = box.LL.y;
+    const double right = box.UR.x;
+    const double top = box.UR.y;
+    const char* padding = agget(graph, const_cast<char*>("pad"));
+    const double pad = padding != nullptr && *padding != '\0' ? std::atof(padding) * 72.0 : 4.0;
+    const std::string viewport =
+        std::to_string(static_cast<long>(std::ceil(right - left + 2 * pad))) + "," +
+        std::to_string(static_cast<long>(std::ceil(top - bottom + 2 * pad)));
+    agsafeset(graph, const_cast<char*>("viewport"), const_cast<char*>(viewport.c_str()),
+              const_cast<char*>(""));
 }
 
 }  // namespace
@@ -107,6 +117,7 @@ void drawNetworkPicture(const NetworkGraph& graph, files::ResultFile& file, Pict
         throw errorInFile(file.finalPath().string(),
                           "Graphviz could not lay out the network: " + lastMessage());
     }
+    wholePage(graph.get());
     // Cairo's PNG renderer draws smooth text and lines; SVG needs no renderer
     // plug-in. Drawn into memory: Graphviz ends the process when a write to
     // a file fails (a full disk), so the file is written here instead.

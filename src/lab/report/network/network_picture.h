@@ -6,7 +6,9 @@
 
 namespace lab {
 
-// Lays the graph out with dot and draws it into the result file. Throws
+// Draws the graph where its nodes and edges stand (Graphviz's nop2: the pos
+// attributes of buildNetworkGraph) into the result file, as large as the
+// network needs at 14-point labels. Throws
 // ReportError naming the file, with Graphviz's own message, when either fails.
 void drawNetworkPicture(const NetworkGraph& graph, files::ResultFile& file, PictureFormat format);
 

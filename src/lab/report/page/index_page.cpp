@@ -41,6 +41,9 @@ std::string figures(const RunFiles& run, const std::string& runName) {
 
     std::string html = "<table class=\"figures\">\n";
     html += row("Run", runName);
+    for (const auto& [name, statement] : runStatements(run.record)) {
+        html += row(name, statement);
+    }
     html += row("Generations", std::to_string(fitness.generations.size()) + " (" +
                                    std::to_string(fitness.generations.front()) + " to " +
                                    std::to_string(fitness.generations.back()) + ")");
@@ -77,6 +80,13 @@ std::string connectionTable(const neat::Genome& champion) {
 
 std::string figure(Picture picture, PictureFormat format, const std::string& caption) {
     const std::string file = escapeHtml(pictureFileName(picture, format));
+    if (picture == Picture::Network) {
+        // As large as the network needs: shown at its own size, never shrunk,
+        // and scrolled sideways where the page is narrower.
+        return "<figure><div class=\"full-size\"><a href=\"" + file + "\"><img src=\"" + file +
+               "\" alt=\"" + escapeHtml(caption) + "\"></a></div><figcaption>" +
+               escapeHtml(caption) + "</figcaption></figure>\n";
+    }
     // Linked to itself: on a narrow screen the picture is shrunk to fit, and
     // a tap opens it at full size.
     return "<figure><a href=\"" + file + "\"><img src=\"" + file + "\" alt=\"" +
@@ -127,6 +137,8 @@ std::string indexPage(const RunFiles& run, const std::string& runName, PictureFo
         "figure { margin: 2em 0; }\n"
         "img { max-width: 100%; height: auto; border: 1px solid #ddd; box-sizing: border-box; }\n"
         "table { border-collapse: collapse; }\n"
+        ".full-size { overflow: auto; max-width: 100%; }\n"
+        ".full-size img { max-width: none; }\n"
         "td, th { overflow-wrap: anywhere; }\n"
         "@media (max-width: 600px) { body { margin: 1em; } th, td { padding-right: 0.5em; } }\n"
         "</style>\n</head>\n<body>\n<h1>Zindle run report</h1>\n";
@@ -142,8 +154,9 @@ std::string indexPage(const RunFiles& run, const std::string& runName, PictureFo
         "many species, the fittest few stand out with their ids.");
     html += figure(Picture::Network, format,
                    "The champion (first genome of genom.txt): inputs on the left, the jump output "
-                   "on the right, hidden nodes in layers between; blue for a positive and red for "
-                   "a negative weight, wider for a larger one; disabled connections are left "
+                   "on the right, hidden nodes in layers between, in the layout the play panel "
+                   "draws too; blue for a positive and red for a negative weight, wider for a "
+                   "larger one; grey for what reaches no output; disabled connections are left "
                    "out.");
     html += "<h2>The champion's connections</h2>\n" + connectionTable(run.champion);
     html += "</body>\n</html>\n";

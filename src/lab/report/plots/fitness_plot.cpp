@@ -94,7 +94,8 @@ void drawLegend(bool withSpread) {
 
 }  // namespace
 
-void drawFitnessPlot(const FitnessHistory& history, files::ResultFile& file, PictureFormat format) {
+void drawFitnessPlot(const FitnessHistory& history, const std::string& axisName,
+                     files::ResultFile& file, PictureFormat format) {
     PlotStream stream(file, format, kFirstFreeColour);
     stream.setColour(kBestColour, {214, 39, 40});
     stream.setColour(kMeanColour, {31, 119, 180});
@@ -116,7 +117,7 @@ void drawFitnessPlot(const FitnessHistory& history, files::ResultFile& file, Pic
                                     *std::max_element(history.best.begin(), history.best.end()));
     // The legend goes between the title and the frame, where it hides no data.
     drawFrame(generationRange(history.generations), valueRange(lowest, highest), "generation",
-              "fitness", "Fitness per generation", 0.84);
+              axisName.c_str(), "Fitness per generation", 0.84);
 
     if (withSpread) {
         plcol0(kSpreadColour);

@@ -3,12 +3,13 @@
 #include <plplot.h>
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "lab/report/plots/label_placement.h"
 #include "lab/report/plots/plot_axes.h"
 #include "lab/report/plots/plot_stream.h"
 #include "lab/report/plots/series_envelope.h"
@@ -33,14 +34,85 @@ std::vector<double> generationsOf(const SpeciesHistory& history) {
     return {history.generations.begin(), history.generations.end()};
 }
 
+// The character size of the ids, relative to PLplot's default.
+constexpr double kIdScale = 0.85;
+
+// The frame of the current viewport, in world units.
+LabelBox plotFrame() {
+    PLFLT left = 0.0;
+    PLFLT right = 0.0;
+    PLFLT bottom = 0.0;
+    PLFLT top = 0.0;
+    plgvpw(&left, &right, &bottom, &top);
+    return {left, right, bottom, top};
+}
+
+// An id's label request with the box its text needs at kIdScale, from
+// PLplot's character height in millimetres turned into the viewport's world
+// units, so that the placement works in the same units as the data it
+// labels. PLplot offers no text width, so a digit is reckoned at 0.9 of the
+// character height, wider than the sans-serif digits the cairo devices draw.
+LabelRequest idLabel(int id, std::vector<PlotPoint> anchors, bool onAnchor) {
+    PLFLT pageLeft = 0.0;
+    PLFLT pageRight = 0.0;
+    PLFLT pageBottom = 0.0;
+    PLFLT pageTop = 0.0;
+    plgspa(&pageLeft, &pageRight, &pageBottom, &pageTop);
+    PLFLT viewLeft = 0.0;
+    PLFLT viewRight = 0.0;
+    PLFLT viewBottom = 0.0;
+    PLFLT viewTop = 0.0;
+    plgvpd(&viewLeft, &viewRight, &viewBottom, &viewTop);
+    const LabelBox frame = plotFrame();
+    const double worldPerMmX =
+        (frame.right - frame.left) / ((viewRight - viewLeft) * (pageRight - pageLeft));
+    const double worldPerMmY =
+        (frame.top - frame.bottom) / ((viewTop - viewBottom) * (pageTop - pageBottom));
+    plschr(0.0, kIdScale);
+    PLFLT defaultHeight = 0.0;
+    PLFLT height = 0.0;
+    plgchr(&defaultHeight, &height);
+    const double textWidth = 0.9 * height * static_cast<double>(std::to_string(id).size());
+    LabelRequest request;
+    request.anchors = std::move(anchors);
+    // Padding of a third of the height around the digits, so that boxes
+    // that touch still leave their numbers apart.
+    request.width = (textWidth + 0.7 * height) * worldPerMmX;
+    request.height = 1.7 * height * worldPerMmY;
+    request.onAnchor = onAnchor;
+    return request;
+}
+
+// The ids go on last, over the data, each on a box of the background that
+// lets the lines under it show faintly, so that no line or dot crosses a digit.
+void drawIdLabels(const std::vector<int>& ids, const std::vector<LabelRequest>& requests,
+                  int backdropSlot) {
+    const std::vector<std::optional<LabelBox>> boxes = placeLabels(requests, plotFrame());
+    plschr(0.0, kIdScale);
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        if (!boxes[i]) {
+            continue;
+        }
+        const LabelBox& box = *boxes[i];
+        PLFLT xs[] = {box.left, box.right, box.right, box.left};
+        PLFLT ys[] = {box.bottom, box.bottom, box.top, box.top};
+        plcol0(backdropSlot);
+        plfill(4, xs, ys);
+        plcol0(kInk);
+        plptex(box.centreX(), box.centreY(), 1.0, 0.0, 0.5, std::to_string(ids[i]).c_str());
+    }
+}
+
 }  // namespace
 
 void drawSpeciesSizesPlot(const SpeciesHistory& sizes, files::ResultFile& file,
                           PictureFormat format) {
     const std::size_t generations = sizes.generations.size();
     const std::size_t species = sizes.speciesIds.size();
-    PlotStream stream(file, format, speciesSlot(species));
+    const int backdrop = speciesSlot(species);
+    PlotStream stream(file, format, backdrop + 1);
     setSpeciesColours(stream, sizes);
+    stream.setColour(backdrop, {255, 255, 255}, 0.8);
 
     // bottom[g][s]: where species s starts in generation g.
     std::vector<std::vector<double>> bottom(generations, std::vector<double>(species + 1, 0.0));
@@ -88,30 +160,44 @@ void drawSpeciesSizesPlot(const SpeciesHistory& sizes, files::ResultFile& file,
         plfill(static_cast<PLINT>(xs.size()), xs.data(), ys.data());
     }
 
-    // The id where each species is thickest, if it is thick enough to hold it.
-    plschr(0.0, 0.85);
-    plcol0(kInk);
+    // Each species' id inside its band, where the band is thickest if that
+    // leaves the id clear of the others, else at the next thickest spot
+    // thick enough to hold it; the thickest species are placed first.
     const double readable = 0.035 * (yRange.high - yRange.low);
+    std::vector<double> thickness(species, 0.0);
+    std::vector<std::vector<PlotPoint>> spots(species);
     for (std::size_t s = 0; s < species; ++s) {
-        std::size_t thickest = 0;
-        for (std::size_t g = 1; g < generations; ++g) {
-            if (sizes.values[g][s].value_or(0.0) > sizes.values[thickest][s].value_or(0.0)) {
-                thickest = g;
+        std::vector<std::size_t> thick;
+        for (std::size_t g = 0; g < generations; ++g) {
+            if (sizes.values[g][s].value_or(0.0) >= readable) {
+                thick.push_back(g);
             }
         }
-        if (sizes.values[thickest][s].value_or(0.0) >= readable) {
-            const double middle = (bottom[thickest][s] + bottom[thickest][s + 1]) / 2.0;
-            // Kept inside the frame at the first and the last generation.
-            double justification = 0.5;
-            if (generations > 1 && thickest == 0) {
-                justification = -0.3;
-            } else if (generations > 1 && thickest + 1 == generations) {
-                justification = 1.3;
-            }
-            plptex(x[thickest], middle, 1.0, 0.0, justification,
-                   std::to_string(sizes.speciesIds[s]).c_str());
+        std::stable_sort(thick.begin(), thick.end(), [&](std::size_t a, std::size_t b) {
+            return sizes.values[a][s].value_or(0.0) > sizes.values[b][s].value_or(0.0);
+        });
+        for (std::size_t g : thick) {
+            spots[s].push_back({x[g], (bottom[g][s] + bottom[g][s + 1]) / 2.0});
+        }
+        if (!thick.empty()) {
+            thickness[s] = sizes.values[thick.front()][s].value_or(0.0);
         }
     }
+    std::vector<std::size_t> labelOrder(species);
+    for (std::size_t s = 0; s < species; ++s) {
+        labelOrder[s] = s;
+    }
+    std::stable_sort(labelOrder.begin(), labelOrder.end(),
+                     [&](std::size_t a, std::size_t b) { return thickness[a] > thickness[b]; });
+    std::vector<int> ids;
+    std::vector<LabelRequest> requests;
+    for (std::size_t s : labelOrder) {
+        if (!spots[s].empty()) {
+            ids.push_back(sizes.speciesIds[s]);
+            requests.push_back(idLabel(sizes.speciesIds[s], std::move(spots[s]), true));
+        }
+    }
+    drawIdLabels(ids, requests, backdrop);
     stream.finish();
 }
 
@@ -119,7 +205,9 @@ void drawSpeciesFitnessPlot(const SpeciesHistory& fitness, files::ResultFile& fi
                             PictureFormat format) {
     const std::size_t generations = fitness.generations.size();
     const std::size_t species = fitness.speciesIds.size();
-    PlotStream stream(file, format, speciesSlot(species));
+    const int backdrop = speciesSlot(species);
+    PlotStream stream(file, format, backdrop + 1);
+    stream.setColour(backdrop, {255, 255, 255}, 0.8);
 
     double lowest = 0.0;
     double highest = 0.0;
@@ -168,7 +256,6 @@ void drawSpeciesFitnessPlot(const SpeciesHistory& fitness, files::ResultFile& fi
     drawFrame(xRange, yRange, "generation", "mean fitness of the species", title);
 
     const std::vector<double> x = generationsOf(fitness);
-    std::vector<std::pair<double, double>> placedLabels;
     // The faint ones first, so that the highlighted ones are drawn over them.
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         const std::size_t s = *it;
@@ -209,38 +296,37 @@ void drawSpeciesFitnessPlot(const SpeciesHistory& fitness, files::ResultFile& fi
             ys.push_back(*value);
         }
         flush();
-        if (strong && peakAt[s] < generations) {
-            // Above the species' best point, which is what singles it out and
-            // keeps the ids apart better than the ends of the lines do.
-            const std::size_t g = peakAt[s];
-            double justification = 0.5;
-            if (generations > 1 && g == 0) {
-                justification = 0.0;
-            } else if (generations > 1 && g + 1 == generations) {
-                justification = 1.0;
-            }
-            // Ids of peaks that nearly coincide are stacked rather than overprinted.
-            const double lineHeight = 0.05 * (yRange.high - yRange.low);
-            const double nearX = 0.04 * (xRange.high - xRange.low);
-            double y = peak[s] + 0.4 * lineHeight;
-            for (bool moved = true; moved;) {
-                moved = false;
-                for (const auto& [placedX, placedY] : placedLabels) {
-                    // Only ever upwards, so that the search ends.
-                    const double above = placedY + lineHeight;
-                    if (std::fabs(placedX - x[g]) < nearX && placedY - y < lineHeight &&
-                        above > y) {
-                        y = above;
-                        moved = true;
-                    }
-                }
-            }
-            placedLabels.emplace_back(x[g], y);
-            plschr(0.0, 0.85);
-            plcol0(kInk);
-            plptex(x[g], y, 1.0, 0.0, justification, std::to_string(fitness.speciesIds[s]).c_str());
-        }
     }
+
+    // The ids of the fittest, the fittest first, beside the species' best
+    // point, which is what singles it out; when that spot is taken, beside
+    // its next best points.
+    std::vector<int> ids;
+    std::vector<LabelRequest> requests;
+    for (std::size_t i = 0; i < highlighted; ++i) {
+        const std::size_t s = order[i];
+        if (peakAt[s] >= generations) {
+            continue;
+        }
+        std::vector<std::size_t> lived;
+        for (std::size_t g = 0; g < generations; ++g) {
+            if (fitness.values[g][s]) {
+                lived.push_back(g);
+            }
+        }
+        std::stable_sort(lived.begin(), lived.end(), [&](std::size_t a, std::size_t b) {
+            return *fitness.values[a][s] > *fitness.values[b][s];
+        });
+        // A few are enough to find room; the frame is searched after them.
+        constexpr std::size_t kMostAnchors = 16;
+        std::vector<PlotPoint> anchors;
+        for (std::size_t k = 0; k < lived.size() && k < kMostAnchors; ++k) {
+            anchors.push_back({x[lived[k]], *fitness.values[lived[k]][s]});
+        }
+        ids.push_back(fitness.speciesIds[s]);
+        requests.push_back(idLabel(fitness.speciesIds[s], std::move(anchors), false));
+    }
+    drawIdLabels(ids, requests, backdrop);
     plschr(0.0, 1.1);
     stream.finish();
 }

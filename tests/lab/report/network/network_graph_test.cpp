@@ -62,7 +62,8 @@ TEST(NetworkGraph, HoldsExactlyTheNodesAndTheEnabledConnections) {
         {"input_1", "height"},
         {"input_2", "distance to pipe"},
         {"input_3", "distance to lower pipe\\n(not used)"},
-        {"input_4", "distance to upper pipe"},
+        // Input 4 feeds only node 9, which reaches no output.
+        {"input_4", "distance to upper pipe\\n(not used)"},
         {"node_0", "jump\\nsigmoid\\nbias -0.5"},
         {"node_6", "hidden 6\\nrelu\\nbias 0.25"},
         {"node_9", "hidden 9\\ntanh of max\\nbias 1, response 2"},
