@@ -69,8 +69,7 @@ TEST(HardCourses, ReplaysWhatTheFittestFailedAndDropsWhatTheyMastered) {
     EXPECT_EQ(next[2], drawCourse(same, CAP));
 
     // Course 30 is mastered now, 20 failed again, and a fresh one failed.
-    const std::vector<Course> second = {courseNumbered(30), courseNumbered(20),
-                                        courseNumbered(40)};
+    const std::vector<Course> second = {courseNumbered(30), courseNumbered(20), courseNumbered(40)};
     Generation two(second, {20, 40});
     hard.learn(two.list(), second, two.frames, CAP);
     EXPECT_EQ(heights(hard.nextCourses(random, 2, CAP)), (std::vector<int>{40, 20}));
@@ -108,9 +107,9 @@ TEST(HardCourses, PoolSurvivesItsTextAndRefusesAMalformedOne) {
     back.readText(reader);
     EXPECT_EQ(back.writeText(), text);
 
-    for (const std::string bad : {std::string("hard-courses 9\n"),
-                                  std::string("hard-courses 1\ncourse 2 1 2 3\n"),
-                                  std::string("hard-courses 1\ncourse 99999999999 1 2\n")}) {
+    for (const std::string& bad :
+         {std::string("hard-courses 9\n"), std::string("hard-courses 1\ncourse 2 1 2 3\n"),
+          std::string("hard-courses 1\ncourse 99999999999 1 2\n")}) {
         HardCourses refused(1, 4);
         text::LineReader badReader(bad, "pool.txt");
         EXPECT_THROW(refused.readText(badReader), text::LineError) << bad;

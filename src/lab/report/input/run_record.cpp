@@ -102,7 +102,13 @@ std::vector<std::pair<std::string, std::string>> runStatements(const RunRecord& 
     }
     std::string why;
     if (const auto reason = record.text("stop-reason")) {
-        why = *reason;
+        const std::map<std::string, std::string> plain = {
+            {"accepted", "a champion was accepted on fresh validation courses"},
+            {"criterion", "the fitness criterion was met"},
+            {"generations", "all its generations were played"},
+            {"minutes", "cut short by --minutes"}};
+        const auto found = plain.find(*reason);
+        why = found != plain.end() ? found->second : *reason;
     } else if (const auto cut = record.text("cut-short-by")) {
         why = "cut short by " + *cut;
     } else if (record.text("solved") == std::optional<std::string>("yes")) {
@@ -116,7 +122,8 @@ std::vector<std::pair<std::string, std::string>> runStatements(const RunRecord& 
         rows.emplace_back("Why it stopped", why);
     }
     if (const auto tested = share(record.count("test-survived"), record.count("test-courses"))) {
-        std::string statement = "survived " + *tested + " of fresh test courses";
+        std::string statement =
+            "survived " + *tested + ", on test courses nothing in the run had played";
         const auto interval = record.fields.find("test-interval");
         if (interval != record.fields.end() && interval->second.size() == 2) {
             const auto low = fraction(interval->second[0]);
@@ -127,7 +134,9 @@ std::vector<std::pair<std::string, std::string>> runStatements(const RunRecord& 
         }
         rows.emplace_back("Champion, tested", statement);
     } else if (const auto validated =
-                   share(record.count("champion-survived"), record.count("validation-courses"))) {
+                   share(record.count("champion-survived"),
+                         record.count("champion-courses") ? record.count("champion-courses")
+                                                          : record.count("validation-courses"))) {
         rows.emplace_back("Champion, validated", "survived " + *validated);
     }
     return rows;

@@ -47,15 +47,24 @@ TEST(RunRecord, StatesWhatTheRunWasFromOlderAndNewerRecords) {
           {"Champion, validated", "survived 45 of 300 courses (15.00 %)"},
           {"axis", "fitness: sum over 10 courses"}}},
         {"newer record: the test share wins, unknown keys are ignored",
-         std::string(kOlder) + "stop-reason validated\ntest-courses 1000\ntest-survived 998\n"
+         std::string(kOlder) + "stop-reason accepted\ntest-courses 1000\ntest-survived 998\n"
                                "test-interval 0.99280 0.99976\nsome-future-key 1 2 3\n",
          {{"Seed", "5"},
           {"Courses per genome", "10 a generation; a fitness is the sum over them"},
           {"Generations played", "40"},
-          {"Why it stopped", "validated"},
+          {"Why it stopped", "a champion was accepted on fresh validation courses"},
           {"Champion, tested",
-           "survived 998 of 1000 courses (99.80 %) of fresh test courses; 95 % interval "
-           "99.28 % to 99.98 %"},
+           "survived 998 of 1000 courses (99.80 %), on test courses nothing in the run had "
+           "played; 95 % interval 99.28 % to 99.98 %"},
+          {"axis", "fitness: sum over 10 courses"}}},
+        {"validated on fresh courses, not tested: the champion's own count of courses",
+         "seed 5\ncourses 10\ngenerations 40\nsolved no\nvalidation-courses 6000\n"
+         "champion-survived 90\nchampion-courses 96\nstop-reason generations\n",
+         {{"Seed", "5"},
+          {"Courses per genome", "10 a generation; a fitness is the sum over them"},
+          {"Generations played", "40"},
+          {"Why it stopped", "all its generations were played"},
+          {"Champion, validated", "survived 90 of 96 courses (93.75 %)"},
           {"axis", "fitness: sum over 10 courses"}}},
         {"the window's rules, cut short",
          "seed 7\ncourses 1\ngenerations 3\nsolved no\ncut-short-by --minutes 2\n",
