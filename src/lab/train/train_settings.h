@@ -10,11 +10,11 @@
 // fittest genomes lately failed on; after each generation the 5 fittest
 // genomes not tried before are candidates for champion, each playing fresh
 // validation courses until a sequential test accepts or refuses it. The run
-// ends once one is accepted, or after 1,000 generations; a population that
+// ends once one is accepted, or after 2,000 generations; a population that
 // has not bettered the champion for 150 generations starts afresh. Then the
 // champion plays 1,000 test courses, and their count is the share the run
 // states. docs/lab.md gives the figures behind these values.
-constexpr int DEFAULT_GENERATIONS = 1000;
+constexpr int DEFAULT_GENERATIONS = 2000;
 constexpr int DEFAULT_COURSES = 10;
 constexpr long DEFAULT_MAX_FRAMES = 20000;
 constexpr int DEFAULT_VALIDATION_COURSES = 6000;
