@@ -17,6 +17,7 @@
 #include "lab/common/game_config.h"
 #include "lab/common/lab_error.h"
 #include "lab/train/champion_validation.h"
+#include "lab/train/generation_courses.h"
 #include "lab/train/genome_plays.h"
 #include "lab/train/output_folder.h"
 #include "lab/train/parallel_evaluation.h"
@@ -144,6 +145,8 @@ TrainOutcome runTraining(const TrainSettings& settings, std::ostream& out, bool 
     RandomSource& courseRandom = start.courseRandom;
     RunState& run = start.run;
     out << "seed " << run.seed << "\n" << std::flush;
+    // Output that cannot be written is found before the work, not after it.
+    checkProgressOutput(out);
 
     const auto progress =
         std::make_shared<ProgressLine>(out, terminal, run.played, settings.generations);
@@ -184,11 +187,8 @@ TrainOutcome runTraining(const TrainSettings& settings, std::ostream& out, bool 
     // next generation is bred, at the start of the next call of play().
     neat::GenomeList played;
     const auto evaluate = [&](const neat::GenomeList& genomes, const neat::Config& config) {
-        std::vector<Course> courses;
-        for (int i = 0; i < run.courses; ++i) {
-            courses.push_back(drawCourse(courseRandom, run.maxFrames));
-        }
-        outcome.genomeFrames += evaluateOnCourses(genomes, config, courses, run.maxFrames);
+        outcome.genomeFrames +=
+            evaluateOnFreshCourses(genomes, config, courseRandom, run.courses, run.maxFrames);
         played = genomes;
     };
     const auto started = std::chrono::steady_clock::now();
@@ -196,6 +196,9 @@ TrainOutcome runTraining(const TrainSettings& settings, std::ostream& out, bool 
         return settings.minutes && std::chrono::steady_clock::now() - started >=
                                        std::chrono::minutes(*settings.minutes);
     };
+    // The checkpoint belongs to the result it was taken in: written again
+    // with it, or an earlier run's removed with the earlier result.
+    std::string lastCheckpoint;
     // One generation per call, so that a checkpoint can follow any of them.
     while (!run.solved && run.played < settings.generations) {
         if (outOfTime()) {
@@ -218,8 +221,9 @@ TrainOutcome runTraining(const TrainSettings& settings, std::ostream& out, bool 
             progress->show(nullptr);
         }
         if (settings.checkpointEvery > 0 && run.played % settings.checkpointEvery == 0) {
-            folder.replace(CHECKPOINT_FILE, writeRunCheckpoint(run, game, courseRandom, population,
-                                                               *stats, validation.champion()));
+            lastCheckpoint = writeRunCheckpoint(run, game, courseRandom, population, *stats,
+                                                validation.champion());
+            folder.replace(CHECKPOINT_FILE, lastCheckpoint);
         }
     }
     progress->finish();
@@ -233,6 +237,7 @@ TrainOutcome runTraining(const TrainSettings& settings, std::ostream& out, bool 
     files::ResultSet result(folder.path());
     core.addResults(result);
     result.add(RUN_FILE, runDescription(run, game));
+    addCheckpointTo(result, lastCheckpoint);
     result.commit();
 
     outcome.seed = run.seed;
