@@ -146,9 +146,43 @@ ResultFile::~ResultFile() {
 }
 
 std::FILE* ResultFile::takeStream() {
-    std::FILE* stream = stream_;
+    // The library gets a stream of its own over this file's, which notes
+    // the first failing write before the library can drop the reason.
+    static const cookie_io_functions_t kNoting = {
+        nullptr,
+        [](void* cookie, const char* data, std::size_t size) -> ssize_t {
+            auto* file = static_cast<ResultFile*>(cookie);
+            const std::size_t written = std::fwrite(data, 1, size, file->taken_);
+            if (written < size) {
+                if (file->takenError_ == 0) {
+                    file->takenError_ = errno != 0 ? errno : EIO;
+                }
+                return written > 0 ? static_cast<ssize_t>(written) : -1;
+            }
+            return static_cast<ssize_t>(written);
+        },
+        nullptr,
+        [](void* cookie) -> int {
+            auto* file = static_cast<ResultFile*>(cookie);
+            const int closed = std::fclose(file->taken_);
+            if (closed != 0 && file->takenError_ == 0) {
+                file->takenError_ = errno != 0 ? errno : EIO;
+            }
+            file->taken_ = nullptr;
+            return closed;
+        }};
+    std::FILE* noting = ::fopencookie(this, "wb", kNoting);
+    if (noting == nullptr) {
+        std::FILE* stream = stream_;
+        stream_ = nullptr;
+        return stream;
+    }
+    // Unbuffered: the data waits in the stream beneath, so that nothing is
+    // left to write through this object once the library is done.
+    std::setvbuf(noting, nullptr, _IONBF, 0);
+    taken_ = stream_;
     stream_ = nullptr;
-    return stream;
+    return noting;
 }
 
 void ResultFile::closeStream() {

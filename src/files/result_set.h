@@ -28,6 +28,11 @@ class ResultFile {
     std::FILE* stream() const { return stream_; }
     std::FILE* takeStream();
     void closeStream();
+    // The first failure (an errno value) of a write through the stream that
+    // takeStream() handed over, 0 for none: a library that closes the stream
+    // itself seldom says why its file came out short ("No space left on
+    // device").
+    int takenStreamError() const { return takenError_; }
 
   private:
     friend class ResultSet;
@@ -35,6 +40,8 @@ class ResultFile {
     std::filesystem::path finalPath_;
     std::filesystem::path temporaryPath_;
     std::FILE* stream_ = nullptr;
+    std::FILE* taken_ = nullptr;  // the stream under the one handed over
+    int takenError_ = 0;
     int slot_ = -1;  // in the table of unfinished files
     bool inPlace_ = false;
 };
