@@ -23,6 +23,9 @@ class Display {
     bool closeRequested() { return window_.closeRequested(); }
     // Takes all pending events: a close request and the viewer's keys.
     draw::WindowInput takeInput() { return window_.takeInput(); }
+    // Whether the window shows on a screen (see draw::Window::seen).
+    bool seen() const { return window_.seen(); }
+    std::string videoDriver() const { return window_.videoDriver(); }
     // Closes the font and the window and shuts the platform down, for a
     // program that is about to end without unwinding to this object.
     void shutDown();

@@ -48,6 +48,20 @@ Window::Window(const std::string& caption, int width, int height) {
     }
 }
 
+std::string Window::videoDriver() const {
+    const char* name = SDL_GetCurrentVideoDriver();
+    return name != nullptr ? name : "";
+}
+
+bool Window::seen() const {
+    const std::string driver = videoDriver();
+    if (driver != "offscreen" && driver != "dummy" && driver != "evdev") {
+        return true;
+    }
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    return asked != nullptr && driver == asked;
+}
+
 bool Window::takeSurface() {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr) {

@@ -65,6 +65,13 @@ class Window {
     // Closes the window and shuts the platform down; later calls do nothing.
     void shutDown();
 
+    // Whether the window shows on a screen: false when SDL, finding no
+    // display it could open, fell back to a driver that draws nowhere
+    // (offscreen, dummy) without being asked for it in SDL_VIDEODRIVER.
+    bool seen() const;
+    // The video driver SDL brought up ("x11", "wayland", ...).
+    std::string videoDriver() const;
+
   private:
     // Points surface() at the window's current surface; false when SDL has none.
     bool takeSurface();

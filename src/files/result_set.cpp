@@ -76,6 +76,33 @@ std::filesystem::path keptName(const std::filesystem::path& temporary) {
     return temporary.string() + "-earlier";
 }
 
+constexpr const char* kTemporaryMark = ".tmp-";
+constexpr std::size_t kSuffixLength = 6;
+
+void (*afterEachRename)(std::size_t) = nullptr;
+
+bool isSuffixLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+// `entry` is `name` + ".tmp-" + six letters, with or without "-earlier".
+bool isLeftoverOf(const std::string& entry, const std::string& name) {
+    const std::string prefix = name + kTemporaryMark;
+    if (entry.compare(0, prefix.size(), prefix) != 0) {
+        return false;
+    }
+    const std::string rest = entry.substr(prefix.size());
+    if (rest.size() != kSuffixLength && rest != rest.substr(0, kSuffixLength) + "-earlier") {
+        return false;
+    }
+    for (std::size_t i = 0; i < kSuffixLength; ++i) {
+        if (i >= rest.size() || !isSuffixLetter(rest[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 ResultFile::ResultFile(std::filesystem::path finalPath) : finalPath_(std::move(finalPath)) {
@@ -83,7 +110,7 @@ ResultFile::ResultFile(std::filesystem::path finalPath) : finalPath_(std::move(f
     // moment finds every file made (removing one not yet made is harmless).
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporaryPath_ = finalPath_.string() + ".tmp-" + unguessableSuffix();
+        temporaryPath_ = finalPath_.string() + kTemporaryMark + unguessableSuffix();
         slot_ = rememberUnfinished(temporaryPath_.c_str());
         fd = ::open(temporaryPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                     0600);
@@ -119,9 +146,43 @@ ResultFile::~ResultFile() {
 }
 
 std::FILE* ResultFile::takeStream() {
-    std::FILE* stream = stream_;
+    // The library gets a stream of its own over this file's, which notes
+    // the first failing write before the library can drop the reason.
+    static const cookie_io_functions_t kNoting = {
+        nullptr,
+        [](void* cookie, const char* data, std::size_t size) -> ssize_t {
+            auto* file = static_cast<ResultFile*>(cookie);
+            const std::size_t written = std::fwrite(data, 1, size, file->taken_);
+            if (written < size) {
+                if (file->takenError_ == 0) {
+                    file->takenError_ = errno != 0 ? errno : EIO;
+                }
+                return written > 0 ? static_cast<ssize_t>(written) : -1;
+            }
+            return static_cast<ssize_t>(written);
+        },
+        nullptr,
+        [](void* cookie) -> int {
+            auto* file = static_cast<ResultFile*>(cookie);
+            const int closed = std::fclose(file->taken_);
+            if (closed != 0 && file->takenError_ == 0) {
+                file->takenError_ = errno != 0 ? errno : EIO;
+            }
+            file->taken_ = nullptr;
+            return closed;
+        }};
+    std::FILE* noting = ::fopencookie(this, "wb", kNoting);
+    if (noting == nullptr) {
+        std::FILE* stream = stream_;
+        stream_ = nullptr;
+        return stream;
+    }
+    // Unbuffered: the data waits in the stream beneath, so that nothing is
+    // left to write through this object once the library is done.
+    std::setvbuf(noting, nullptr, _IONBF, 0);
+    taken_ = stream_;
     stream_ = nullptr;
-    return stream;
+    return noting;
 }
 
 void ResultFile::closeStream() {
@@ -164,6 +225,14 @@ void ResultSet::add(const std::string& name, const std::string& content) {
     file.closeStream();
 }
 
+void ResultSet::remove(const std::string& name) {
+    removals_.push_back(folder_ / name);
+}
+
+void ResultSet::setAfterEachRename(void (*hook)(std::size_t index)) {
+    afterEachRename = hook;
+}
+
 void ResultSet::commit() {
     for (const auto& file : files_) {
         if (file->stream() != nullptr) {
@@ -173,62 +242,124 @@ void ResultSet::commit() {
         }
     }
     // What would refuse a rename is looked for before the first one.
-    for (const auto& file : files_) {
+    const auto refuseFolder = [](const std::filesystem::path& path) {
         struct stat status {};
-        if (::lstat(file->finalPath().c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
-            fail(file->finalPath(), "replace", EISDIR);
+        if (::lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+            fail(path, "replace", EISDIR);
         }
+    };
+    for (const auto& file : files_) {
+        refuseFolder(file->finalPath());
     }
-    // Every earlier file keeps a second name until all new ones are in place,
-    // so that a rename failing midway can bring back what was replaced.
-    std::vector<int> keptSlots(files_.size(), -1);
-    std::vector<bool> kept(files_.size(), false);
+    for (const auto& path : removals_) {
+        refuseFolder(path);
+    }
+
+    // One step per file: the new files renamed into place, then the files
+    // removed from the result. A removal's "temporary" is the final name
+    // itself, and its kept name is drawn like a temporary's.
+    struct Step {
+        std::filesystem::path temporary;  // empty for a removal
+        std::filesystem::path final;
+        std::filesystem::path kept;
+        ResultFile* file = nullptr;
+        int keptSlot = -1;
+        int replacementSlot = -1;
+        bool hasKept = false;
+    };
+    std::vector<Step> steps;
+    for (const auto& file : files_) {
+        steps.push_back(Step{file->temporaryPath(), file->finalPath(),
+                             keptName(file->temporaryPath()), file.get()});
+    }
+    for (const auto& path : removals_) {
+        steps.push_back(
+            Step{{}, path, path.string() + kTemporaryMark + unguessableSuffix() + "-earlier"});
+    }
+    const auto forgetAll = [&] {
+        for (Step& step : steps) {
+            forgetReplacement(step.replacementSlot);
+            step.replacementSlot = -1;
+        }
+    };
     const auto dropKept = [&] {
-        for (std::size_t i = 0; i < files_.size(); ++i) {
-            if (kept[i]) {
-                ::unlink(keptName(files_[i]->temporaryPath()).c_str());
-                forgetUnfinished(keptSlots[i]);
+        for (Step& step : steps) {
+            if (step.hasKept) {
+                ::unlink(step.kept.c_str());
+                forgetUnfinished(step.keptSlot);
+                step.hasKept = false;
             }
         }
     };
-    for (std::size_t i = 0; i < files_.size(); ++i) {
-        const std::filesystem::path earlier = keptName(files_[i]->temporaryPath());
-        keptSlots[i] = rememberUnfinished(earlier.c_str());
-        if (::link(files_[i]->finalPath().c_str(), earlier.c_str()) == 0) {
-            kept[i] = true;
+    // Every earlier file keeps a second name until all new ones are in
+    // place, so that a rename failing midway, or a signal, can bring back
+    // what was replaced.
+    for (Step& step : steps) {
+        step.keptSlot = rememberUnfinished(step.kept.c_str());
+        if (::link(step.final.c_str(), step.kept.c_str()) == 0) {
+            step.hasKept = true;
         } else {
             const int error = errno;
-            forgetUnfinished(keptSlots[i]);
-            keptSlots[i] = -1;
+            forgetUnfinished(step.keptSlot);
+            step.keptSlot = -1;
             if (error != ENOENT) {
+                forgetAll();
                 dropKept();
-                fail(files_[i]->finalPath(), "replace", error);
+                fail(step.final, "replace", error);
             }
         }
+        step.replacementSlot = rememberReplacement(
+            step.temporary.c_str(), step.hasKept ? step.kept.c_str() : "", step.final.c_str());
     }
-    for (std::size_t i = 0; i < files_.size(); ++i) {
-        ResultFile& file = *files_[i];
-        if (::rename(file.temporaryPath().c_str(), file.finalPath().c_str()) != 0) {
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        Step& step = steps[i];
+        const bool done = step.temporary.empty()
+                              ? ::unlink(step.final.c_str()) == 0 || errno == ENOENT
+                              : ::rename(step.temporary.c_str(), step.final.c_str()) == 0;
+        if (!done) {
             const int error = errno;
             for (std::size_t j = 0; j < i; ++j) {
-                const std::filesystem::path& target = files_[j]->finalPath();
-                if (kept[j]) {
-                    ::rename(keptName(files_[j]->temporaryPath()).c_str(), target.c_str());
-                    kept[j] = false;
-                    forgetUnfinished(keptSlots[j]);
-                } else {
-                    ::unlink(target.c_str());
+                Step& earlier = steps[j];
+                if (earlier.hasKept) {
+                    ::rename(earlier.kept.c_str(), earlier.final.c_str());
+                    earlier.hasKept = false;
+                    forgetUnfinished(earlier.keptSlot);
+                } else if (!earlier.temporary.empty()) {
+                    ::unlink(earlier.final.c_str());
                 }
             }
+            forgetAll();
             dropKept();
-            fail(file.finalPath(), "replace", error);
+            fail(step.final, step.temporary.empty() ? "remove" : "replace", error);
         }
-        file.inPlace_ = true;
-        forgetUnfinished(file.slot_);
-        file.slot_ = -1;
+        if (step.file != nullptr) {
+            step.file->inPlace_ = true;
+            forgetUnfinished(step.file->slot_);
+            step.file->slot_ = -1;
+        }
+        if (afterEachRename != nullptr) {
+            afterEachRename(i);
+        }
     }
+    // All in place: from here a signal leaves the new result.
+    forgetAll();
     dropKept();
     syncFolder(folder_);
+}
+
+void removeLeftovers(const std::filesystem::path& folder, const std::vector<std::string>& names) {
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string entryName = entry->path().filename().string();
+        for (const std::string& name : names) {
+            std::error_code ignored;
+            if (isLeftoverOf(entryName, name) && !entry->is_directory(ignored)) {
+                ::unlink(entry->path().c_str());
+                break;
+            }
+        }
+    }
 }
 
 }  // namespace files

@@ -28,6 +28,11 @@ class ResultFile {
     std::FILE* stream() const { return stream_; }
     std::FILE* takeStream();
     void closeStream();
+    // The first failure (an errno value) of a write through the stream that
+    // takeStream() handed over, 0 for none: a library that closes the stream
+    // itself seldom says why its file came out short ("No space left on
+    // device").
+    int takenStreamError() const { return takenError_; }
 
   private:
     friend class ResultSet;
@@ -35,6 +40,8 @@ class ResultFile {
     std::filesystem::path finalPath_;
     std::filesystem::path temporaryPath_;
     std::FILE* stream_ = nullptr;
+    std::FILE* taken_ = nullptr;  // the stream under the one handed over
+    int takenError_ = 0;
     int slot_ = -1;  // in the table of unfinished files
     bool inPlace_ = false;
 };
@@ -63,13 +70,29 @@ class ResultSet {
     // The file `name` with `content`, written and synced.
     void add(const std::string& name, const std::string& content);
 
+    // The file `name` is no part of this result: an earlier one goes when
+    // the result is put in place, and comes back if that fails.
+    void remove(const std::string& name);
+
     // Syncs every file whose stream a library closed, then renames all into
-    // place. Call once.
+    // place. Call once. A signal meanwhile (with the handlers of
+    // unfinished_files.h) brings back every earlier file.
     void commit();
+
+    // For tests: called after each file is put in place (its index), so that
+    // a test can interrupt a commit half done.
+    static void setAfterEachRename(void (*hook)(std::size_t index));
 
   private:
     std::filesystem::path folder_;
     std::vector<std::unique_ptr<ResultFile>> files_;
+    std::vector<std::filesystem::path> removals_;
 };
+
+// Removes what runs killed outright (SIGKILL, a power cut) left of their
+// results in `folder`: the temporaries and kept earlier versions of the
+// files `names`, under the names ResultFile makes. Call only while no other
+// process can be writing these results (a lock held on the folder).
+void removeLeftovers(const std::filesystem::path& folder, const std::vector<std::string>& names);
 
 }  // namespace files

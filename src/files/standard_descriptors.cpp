@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 namespace files {
 
@@ -22,6 +23,28 @@ void openClosedStandardDescriptors(ClosedOutput output) {
             ::dup2(null, fd);
             ::close(null);
         }
+    }
+}
+
+QuietStandardError::QuietStandardError() {
+    std::fflush(stderr);
+    saved_ = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ < 0 || null < 0) {
+        if (null >= 0) {
+            ::close(null);
+        }
+        return;
+    }
+    ::dup2(null, STDERR_FILENO);
+    ::close(null);
+}
+
+QuietStandardError::~QuietStandardError() {
+    if (saved_ >= 0) {
+        std::fflush(stderr);
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
     }
 }
 

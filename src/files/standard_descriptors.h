@@ -18,4 +18,19 @@ enum class ClosedOutput {
 // would go into that file or socket. Call first thing in main.
 void openClosedStandardDescriptors(ClosedOutput output = ClosedOutput::Discard);
 
+// Standard error goes to /dev/null for as long as this lives, and back after.
+// For a call into a library that writes complaints of its own straight to
+// the descriptor (libwayland's about XDG_RUNTIME_DIR when SDL probes for a
+// display) while the program tells the failure itself, in one line.
+class QuietStandardError {
+  public:
+    QuietStandardError();
+    ~QuietStandardError();
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+  private:
+    int saved_ = -1;
+};
+
 }  // namespace files

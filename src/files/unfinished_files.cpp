@@ -2,6 +2,7 @@
 
 #include <limits.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -25,6 +26,42 @@ struct Slot {
 };
 
 Slot slots[kSlots];
+
+struct Replacement {
+    std::atomic<int> state{kFree};
+    char temporary[PATH_MAX];
+    char kept[PATH_MAX];
+    char final[PATH_MAX];
+};
+
+Replacement replacements[kSlots];
+
+bool exists(const char* path) {
+    struct stat status {};
+    return ::lstat(path, &status) == 0;
+}
+
+// The earlier version back under its name. A kept link is made before any
+// rename, so with one the rename back is right whether or not the new file
+// was renamed already (renaming a link over another link of the same file
+// changes nothing). Without one there was no earlier file, and a new file
+// that reached its name goes again.
+void undoReplacement(Replacement& r) {
+    if (r.kept[0] != '\0' && exists(r.kept)) {
+        ::rename(r.kept, r.final);
+    } else if (r.temporary[0] != '\0' && !exists(r.temporary)) {
+        ::unlink(r.final);
+    }
+}
+
+bool copyPath(char (&to)[PATH_MAX], const char* from) {
+    const std::size_t length = std::strlen(from);
+    if (length >= PATH_MAX) {
+        return false;
+    }
+    std::memcpy(to, from, length + 1);
+    return true;
+}
 
 static_assert(std::atomic<int>::is_always_lock_free, "the handler reads the table lock-free");
 
@@ -82,7 +119,39 @@ void forgetUnfinished(int slot) {
     }
 }
 
+int rememberReplacement(const char* temporary, const char* kept, const char* final) {
+    for (int i = 0; i < kSlots; ++i) {
+        Replacement& r = replacements[i];
+        int expected = kFree;
+        if (r.state.compare_exchange_strong(expected, kFilling, std::memory_order_acq_rel)) {
+            if (!copyPath(r.temporary, temporary) || !copyPath(r.kept, kept) ||
+                !copyPath(r.final, final)) {
+                r.state.store(kFree, std::memory_order_release);
+                return -1;
+            }
+            r.state.store(kHeld, std::memory_order_release);
+            return i;
+        }
+    }
+    return -1;
+}
+
+void forgetReplacement(int slot) {
+    if (slot >= 0 && slot < kSlots) {
+        replacements[slot].state.store(kFree, std::memory_order_release);
+    }
+}
+
 void removeUnfinished() {
+    // Before the temporaries go: whether a new file was renamed yet is told
+    // by its temporary name being gone.
+    for (Replacement& r : replacements) {
+        int expected = kHeld;
+        if (r.state.compare_exchange_strong(expected, kFilling, std::memory_order_acq_rel)) {
+            undoReplacement(r);
+            r.state.store(kFree, std::memory_order_release);
+        }
+    }
     for (Slot& slot : slots) {
         int expected = kHeld;
         // Taken first, so that a file is removed once even when a signal

@@ -13,7 +13,19 @@ int rememberUnfinished(const char* path);
 // The file of `slot` was put in place or removed: forget it. -1 is ignored.
 void forgetUnfinished(int slot);
 
-// Removes every unfinished file. Async-signal-safe; for handlers of fatal
+// A file of a result being renamed over its earlier version, which is kept
+// meanwhile under a second name `kept` (a hard link; none when there was no
+// earlier file). Until forgotten, a signal puts the earlier version back (or
+// removes a new file that had none), whether or not the rename was made yet,
+// so that a result interrupted while its files are put in place is the
+// earlier one whole. `temporary` is the new file's name before the rename;
+// empty when the file is being removed from the result rather than replaced.
+// Returns the slot, or -1 when the table is full or a path too long.
+int rememberReplacement(const char* temporary, const char* kept, const char* final);
+void forgetReplacement(int slot);
+
+// Puts back every replacement begun, then removes every unfinished file.
+// Async-signal-safe; for handlers of fatal
 // library errors that end the process with _exit.
 void removeUnfinished();
 

@@ -4,8 +4,24 @@ namespace text {
 
 namespace {
 
+// A NUL byte would end the message wherever it is read as a C string (an
+// exception's what()): it is written out here, as the program's entry shows
+// the other control characters.
+std::string withNulShown(const std::string& text) {
+    std::string shown;
+    for (const char c : text) {
+        if (c == '\0') {
+            shown += "\\x00";
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
 std::string locatedMessage(int line, const std::string& expected, const std::string& got) {
-    return "line " + std::to_string(line) + ": expected " + expected + ", got '" + got + "'";
+    return "line " + std::to_string(line) + ": expected " + expected + ", got '" +
+           withNulShown(got) + "'";
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "files/unfinished_files.h"
 #include "support/work_dir.h"
@@ -163,6 +164,76 @@ TEST_F(ResultSetTest, ALibraryEndingTheProcessLeavesNoTemporaryAndNamesTheFile) 
         },
         ::testing::ExitedWithCode(3), "network.png: could not be completed");
     EXPECT_TRUE(onlyEarlierFilesIn(work.path()));
+}
+
+// A signal between the renames of a commit: the files already renamed are
+// put back, so the folder holds the earlier result whole, never some of
+// each. Interrupted after every one of the renames in turn, a new file
+// (species_sizes.csv, with no earlier version) and a removal among them.
+int interruptAfter = 0;
+
+void signalAtTheChosenRename(std::size_t index) {
+    if (static_cast<int>(index) == interruptAfter) {
+        ::raise(SIGTERM);
+    }
+}
+
+TEST_F(ResultSetTest, ASignalBetweenTheRenamesLeavesTheEarlierResultWhole) {
+    work.write("checkpoint.txt", "earlier checkpoint\n");
+    const auto before = contents(work);
+    // Four new files and one removal: five steps.
+    for (interruptAfter = 0; interruptAfter < 5; ++interruptAfter) {
+        EXPECT_EXIT(
+            {
+                files::removeUnfinishedOnSignalOrExit();
+                files::ResultSet::setAfterEachRename(signalAtTheChosenRename);
+                files::ResultSet result(work.path());
+                writeNewResult(result);
+                result.add("species_sizes.csv", "new sizes\n");
+                result.remove("checkpoint.txt");
+                result.commit();
+                std::_Exit(0);
+            },
+            ::testing::KilledBySignal(SIGTERM), "")
+            << "after rename " << interruptAfter;
+        EXPECT_EQ(contents(work), before) << "after rename " << interruptAfter;
+    }
+}
+
+// A file taken out of a result goes with the commit, and only then.
+TEST_F(ResultSetTest, ARemovedFileGoesWithTheCommit) {
+    work.write("checkpoint.txt", "earlier checkpoint\n");
+    files::ResultSet result(work.path());
+    writeNewResult(result);
+    result.remove("checkpoint.txt");
+    result.remove("never-there.txt");
+    EXPECT_EQ(work.read("checkpoint.txt"), "earlier checkpoint\n");
+    result.commit();
+    EXPECT_EQ(contents(work),
+              (std::map<std::string, std::string>{{"genome_fitness.csv", "new table\n"},
+                                                  {"genom.txt", "new genome\n"},
+                                                  {"run.txt", "new run\n"}}));
+}
+
+// What a run killed outright left is removed, and nothing else: other
+// files, and names that only look alike.
+TEST_F(ResultSetTest, RemoveLeftoversTakesOnlyTheTemporariesOfTheNamedFiles) {
+    const std::vector<std::string> left = {"genom.txt.tmp-Ab3xY9", "run.txt.tmp-000000-earlier",
+                                           "checkpoint.txt.tmp-zzzzzz"};
+    const std::vector<std::string> kept = {"genom.txt.tmp-short", "genom.txt.tmp-Ab3xY9-later",
+                                           "notes.txt.tmp-Ab3xY9", "genom.txt.bak"};
+    for (const std::string& name : left) {
+        work.write(name, "left\n");
+    }
+    for (const std::string& name : kept) {
+        work.write(name, "mine\n");
+    }
+    auto expected = contents(work);
+    for (const std::string& name : left) {
+        expected.erase(name);
+    }
+    files::removeLeftovers(work.path(), {"genom.txt", "run.txt", "checkpoint.txt"});
+    EXPECT_EQ(contents(work), expected);
 }
 
 // What a fatal-error handler that ends with _exit calls itself.

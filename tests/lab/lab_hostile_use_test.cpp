@@ -2,9 +2,12 @@
 // lost, results that must stay whole, signals in the middle of writing, and
 // the command line.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -276,6 +279,7 @@ struct OptionCase {
     int status;
     const char* refusal;  // stderr starts with "zindle-lab: " and this
     std::vector<std::string> unset = {};
+    std::vector<std::pair<std::string, std::string>> set = {};
 };
 
 std::ostream& operator<<(std::ostream& out, const OptionCase& c) {
@@ -289,9 +293,12 @@ TEST_P(LabOptions, AreRefusedInOneLineWithTheDocumentedStatus) {
     ScratchDir scratch;
     writeFile(scratch.file("good.txt"), fallingGenomeText());
     writeFile(scratch.file("binary.txt"), std::string("genome 1\n\x1b[2J\xff\xfe\x01 x\n"));
+    writeFile(scratch.file("nul.txt"), std::string("genome 1\nfit\0ness none\n", 24));
+    writeFile(scratch.file("bom.txt"), "\xef\xbb\xbfgenome 1\n");
     fs::create_directory(scratch.file("adir"));
     LabSetup setup;
     setup.unset = c.unset;
+    setup.set = c.set;
     const LabRun run = runLab(c.args, dirOf(scratch), setup);
     ASSERT_TRUE(run.exited) << run.err;
     EXPECT_EQ(run.status, c.status) << run.err;
@@ -342,11 +349,49 @@ const OptionCase kOptionCases[] = {
      "binary.txt: line 2: expected 'fitness <number>' or 'fitness none', got "
      "'\\x1b[2J\\xff\\xfe\\x01 x'"},
     {"report_of_nothing", {"report", "--dir", "adir"}, 1, "adir/genome_fitness.csv: "},
+    {"genome_file_with_a_nul",
+     {"score", "nul.txt"},
+     1,
+     "nul.txt: line 2: expected 'fitness <number>' or 'fitness none', got 'fit\\x00ness none'"},
+    {"genome_file_with_a_byte_order_mark",
+     {"score", "bom.txt"},
+     1,
+     "bom.txt: line 1: expected 'genome <key>', got '\\xef\\xbb\\xbfgenome 1'"},
+    {"option_given_twice",
+     {"train", "--seed", "1", "--seed", "2"},
+     2,
+     "command line: --seed: expected once, given 2 times"},
+    {"option_given_twice_with_equals",
+     {"score", "good.txt", "--courses=3", "--courses", "4"},
+     2,
+     "command line: --courses: expected once, given 2 times"},
     {"play_without_a_display",
      {"play", "good.txt"},
      1,
      "play: expected a display",
      {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}},
+    // A display named but not there: SDL would fall back to drawing nowhere.
+    {"play_on_a_display_not_there",
+     {"play", "good.txt"},
+     1,
+     "play: expected a display to show the window on, got none that could be opened "
+     "(DISPLAY=:99; SDL fell back to its offscreen driver)",
+     {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"},
+     {{"DISPLAY", ":99"}}},
+    {"play_on_a_display_misnamed",
+     {"play", "good.txt"},
+     1,
+     "play: expected a display to show the window on, got none that could be opened "
+     "(DISPLAY=garbage;",
+     {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"},
+     {{"DISPLAY", "garbage"}}},
+    {"play_on_a_wayland_display_not_there",
+     {"play", "good.txt"},
+     1,
+     "play: expected a display to show the window on, got none that could be opened "
+     "(WAYLAND_DISPLAY=wayland-9;",
+     {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"},
+     {{"WAYLAND_DISPLAY", "wayland-9"}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Options, LabOptions, ::testing::ValuesIn(kOptionCases),
@@ -429,6 +474,183 @@ TEST(LabOptions, ProgressCountsGenerationsAsTheTablesDo) {
     EXPECT_NE(table.find("\n1,"), std::string::npos);
     EXPECT_NE(run.out.find("generation 0 of 0-1 "), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("generation 1 of 0-1 "), std::string::npos) << run.out;
+}
+
+// ---- Before the work: what can be found at the start is refused there,
+// before the first generation, and a run refused makes no folder.
+
+struct BeforeWorkCase {
+    const char* name;
+    std::function<void(const ScratchDir&)> prepare;
+    std::vector<std::string> args;
+    LabSetup setup;
+    const char* refusal;  // stderr starts with "zindle-lab: " and this
+    const char* absent;   // a path the refused run must not have made
+};
+
+std::ostream& operator<<(std::ostream& out, const BeforeWorkCase& c) {
+    return out << c.name;
+}
+
+class LabBeforeWork : public ::testing::TestWithParam<BeforeWorkCase> {};
+
+TEST_P(LabBeforeWork, IsRefusedBeforeTheFirstGeneration) {
+    const BeforeWorkCase& c = GetParam();
+    ScratchDir scratch;
+    c.prepare(scratch);
+    const LabRun run = runLab(c.args, dirOf(scratch), c.setup);
+    ASSERT_TRUE(run.exited) << run.err;
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.err.rfind(std::string("zindle-lab: ") + c.refusal, 0), 0u) << run.err;
+    EXPECT_EQ(lines(run.err), 1) << run.err;
+    EXPECT_EQ(run.out.find("generation"), std::string::npos) << run.out;
+    EXPECT_FALSE(fs::exists(scratch.file(c.absent))) << c.absent;
+}
+
+LabSetup withFileSizeLimit(long bytes) {
+    LabSetup setup;
+    setup.fileSizeLimit = bytes;
+    return setup;
+}
+
+LabSetup withOutput(LabSetup::Output output) {
+    LabSetup setup;
+    setup.output = output;
+    return setup;
+}
+
+void nothing(const ScratchDir&) {}
+
+const BeforeWorkCase kBeforeWorkCases[] = {
+    // An empty probe file would pass on a full disk.
+    {"full_disk", nothing, shortTrain("1", "out/run"), withFileSizeLimit(100),
+     "out/run: expected a folder the results can be written to (File too large)", "out"},
+    {"genome_file_a_folder",
+     [](const ScratchDir& s) { fs::create_directories(s.file("out/genom.txt")); },
+     shortTrain("1", "out"),
+     {},
+     "out/genom.txt: expected a file the results can replace, got a folder",
+     "out/run.txt"},
+    {"checkpoint_a_folder",
+     [](const ScratchDir& s) { fs::create_directories(s.file("out/checkpoint.txt")); },
+     shortTrain("1", "out"),
+     {},
+     "out/checkpoint.txt: expected a file the results can replace, got a folder",
+     "out/run.txt"},
+    {"out_a_plain_file",
+     [](const ScratchDir& s) { writeFile(s.file("out"), "notes\n"); },
+     shortTrain("1", "out"),
+     {},
+     "out: expected a folder the results can be written to (it is a file)",
+     "out/run.txt"},
+    {"out_beneath_a_plain_file",
+     [](const ScratchDir& s) { writeFile(s.file("notes"), "notes\n"); },
+     shortTrain("1", "notes/out"),
+     {},
+     "notes/out: expected a folder the results can be written to (notes/out: Not a directory)",
+     "notes/out"},
+    {"standard_output_full", nothing, shortTrain("1", "out/run"),
+     withOutput(LabSetup::Output::Full), "standard output: cannot write the progress", "out"},
+    {"configuration_missing",
+     nothing,
+     {"train", "--out", "out/run", "--config", "missing.txt", "--generations", "1"},
+     {},
+     "missing.txt: expected",
+     "out"},
+};
+
+INSTANTIATE_TEST_SUITE_P(BeforeWork, LabBeforeWork, ::testing::ValuesIn(kBeforeWorkCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Two runs writing one folder would leave a mix of both: the second is
+// refused while the first holds the folder.
+TEST(LabBeforeWork, ABusyOutputFolderIsRefused) {
+    ScratchDir scratch;
+    fs::create_directories(scratch.file("out"));
+    const int held = ::open(scratch.file("out").c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    const LabRun run = runLab(shortTrain("1", "out"), dirOf(scratch));
+    ::close(held);
+    ASSERT_TRUE(run.exited) << run.err;
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.err,
+              "zindle-lab: out: expected a folder no other run is writing to (another "
+              "zindle-lab train holds it)\n");
+    EXPECT_TRUE(fs::is_empty(scratch.file("out")));
+    // Free again, the folder takes the run.
+    train("1", "out", dirOf(scratch));
+}
+
+// ---- Leftovers and the checkpoint: a folder holds one run's result.
+
+// Temporaries that a run killed outright (SIGKILL) could not remove are
+// removed by the next run in the folder; other files are left alone.
+TEST(LabLeftovers, TheNextRunRemovesTheTemporariesOfAKilledOne) {
+    ScratchDir scratch;
+    fs::create_directories(scratch.file("out"));
+    for (const char* name : {"checkpoint.txt.tmp-Ab12Cd", "genom.txt.tmp-Zz99Yy-earlier",
+                             "run.txt.tmp-000000", "notes.txt"}) {
+        writeFile(scratch.file(std::string("out/") + name), "left\n");
+    }
+    train("1", "out", dirOf(scratch));
+    std::set<std::string> left;
+    for (const auto& entry : fs::directory_iterator(scratch.file("out"))) {
+        left.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(left, (std::set<std::string>{"genom.txt", "genome_fitness.csv", "species_sizes.csv",
+                                           "species_fitness.csv", "run.txt", "notes.txt"}));
+}
+
+// A checkpoint beside a later run's results would, resumed, overwrite them
+// with the earlier run's: it goes with the result it was taken in.
+TEST(LabLeftovers, TheCheckpointBelongsToTheResult) {
+    ScratchDir scratch;
+    std::vector<std::string> checkpointed = shortTrain("1", "out");
+    checkpointed.insert(checkpointed.end(), {"--checkpoint-every", "1"});
+    const LabRun first = runLab(checkpointed, dirOf(scratch));
+    ASSERT_EQ(first.status, 0) << first.err;
+    ASSERT_TRUE(fs::exists(scratch.file("out/checkpoint.txt")));
+
+    train("2", "out", dirOf(scratch));
+    EXPECT_FALSE(fs::exists(scratch.file("out/checkpoint.txt")));
+}
+
+// ---- What a run tells.
+
+TEST(LabMessages, OneGenerationIsOneGeneration) {
+    ScratchDir scratch;
+    std::vector<std::string> args = shortTrain("1", "out");
+    args[2] = "1";  // --generations
+    const LabRun run = runLab(args, dirOf(scratch));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find(" after 1 generation, best fitness "), std::string::npos) << run.out;
+}
+
+// A picture cut short by a full disk is told by the reason the disk gave,
+// not by what the cut file lacks.
+TEST(LabMessages, AReportOnAFullDiskSaysWhy) {
+    ScratchDir scratch;
+    train("1", "run", dirOf(scratch));
+    LabSetup setup;
+    setup.fileSizeLimit = 1000;
+    const LabRun run = runLab({"report", "--dir", "run", "--out", "out"}, dirOf(scratch), setup);
+    ASSERT_TRUE(run.exited) << run.err;
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.err, "zindle-lab: out/fitness.png: cannot write (File too large)\n");
+}
+
+// A report says what it is doing, and where its page went.
+TEST(LabMessages, ReportTellsItsStepsAndWhereItsPageIs) {
+    ScratchDir scratch;
+    train("1", "run", dirOf(scratch));
+    const LabRun run = runLab({"report", "--dir", "run", "--out", "out"}, dirOf(scratch));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.rfind("reading run\n", 0), 0u) << run.out;
+    EXPECT_NE(run.out.find("drawing network.png\n"), std::string::npos) << run.out;
+    const std::string last = "wrote out/index.html\n";
+    ASSERT_GE(run.out.size(), last.size());
+    EXPECT_EQ(run.out.substr(run.out.size() - last.size()), last) << run.out;
 }
 
 }  // namespace

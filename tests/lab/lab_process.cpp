@@ -34,6 +34,9 @@ LabProcess::LabProcess(const std::vector<std::string>& args, const std::string& 
         for (const std::string& name : setup.unset) {
             ::unsetenv(name.c_str());
         }
+        for (const auto& [name, value] : setup.set) {
+            ::setenv(name.c_str(), value.c_str(), 1);
+        }
         if (setup.fileSizeLimit > 0) {
             // The write fails with EFBIG instead of the process being ended.
             ::signal(SIGXFSZ, SIG_IGN);

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 // zindle-lab started as a separate process, its output caught in files.
@@ -23,6 +24,8 @@ struct LabSetup {
     Output output = Output::File;
     // Environment variables taken away (SDL_VIDEODRIVER, DISPLAY, ...).
     std::vector<std::string> unset;
+    // Environment variables set, after those taken away (DISPLAY=:99, ...).
+    std::vector<std::pair<std::string, std::string>> set;
     // The largest file the process may write, in bytes (0: no limit); a
     // write beyond it fails as on a full disk.
     long fileSizeLimit = 0;

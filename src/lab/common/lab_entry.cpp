@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <exception>
 #include <iostream>
+#include <map>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -42,9 +44,15 @@ std::size_t utf8Length(const std::string& text, std::size_t at) {
     return length;
 }
 
+// U+FEFF, the byte-order mark: well-formed, but invisible in a quote.
+bool isByteOrderMark(const std::string& text, std::size_t at) {
+    return text.compare(at, 3, "\xef\xbb\xbf") == 0;
+}
+
 // A refusal is one line, readable on any terminal: line breaks (CLI11's
 // messages have some) become spaces, and control characters or bytes that
-// are not UTF-8 (a binary file quoted back) are shown escaped, \xNN.
+// are not UTF-8 (a binary file quoted back), and a byte-order mark, are
+// shown escaped, \xNN.
 std::string oneLine(const std::string& text) {
     std::string line;
     for (std::size_t i = 0; i < text.size();) {
@@ -54,7 +62,8 @@ std::string oneLine(const std::string& text) {
             ++i;
         } else if (c >= 0x20 && c < 0x7f) {
             line += text[i++];
-        } else if (const std::size_t length = c >= 0x80 ? utf8Length(text, i) : 0) {
+        } else if (const std::size_t length =
+                       c >= 0x80 && !isByteOrderMark(text, i) ? utf8Length(text, i) : 0) {
             line += text.substr(i, length);
             i += length;
         } else {
@@ -105,9 +114,42 @@ void checkSubcommandName(CLI::App& app, int argc, char** argv) {
                            CLI::ExitCodes::ExtrasError);
 }
 
+// CLI11 words a repeated option "At Most 1 required but received 2"; an
+// option given twice is most often a script that adds its own value to the
+// user's, and which one was meant is not for the program to guess.
+void refuseRepeatedOptions(CLI::App& app, int argc, char** argv) {
+    std::map<std::string, int> given;
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (word == "--") {
+            break;
+        }
+        if (word.rfind("--", 0) == 0) {
+            ++given[word.substr(0, word.find('='))];
+        }
+    }
+    for (CLI::App* command : app.get_subcommands({})) {
+        for (CLI::Option* option : command->get_options({})) {
+            for (const std::string& name : option->get_lnames()) {
+                const auto found = given.find("--" + name);
+                if (found != given.end() && found->second > 1 && option->get_type_size() != 0) {
+                    throw CLI::ArgumentMismatch("--" + name + ": expected once, given " +
+                                                    std::to_string(found->second) + " times",
+                                                CLI::ExitCodes::ArgumentMismatch);
+                }
+            }
+        }
+    }
+}
+
 int failure(const std::string& message, int status) {
     std::cerr << "zindle-lab: " << oneLine(message) << std::endl;
     return status;
+}
+
+std::string commandName(CLI::App& app) {
+    const std::vector<CLI::App*> chosen = app.get_subcommands();
+    return chosen.empty() ? std::string("zindle-lab") : chosen.front()->get_name();
 }
 
 // What the program printed must have reached standard output.
@@ -128,6 +170,7 @@ int runLabCommandLine(CLI::App& app, int argc, char** argv) {
     refuseEmptyValues(app);
     try {
         checkSubcommandName(app, argc, argv);
+        refuseRepeatedOptions(app, argc, argv);
         app.parse(argc, argv);
         return checkedEnd("the results");
     } catch (const CLI::CallForHelp& help) {
@@ -145,6 +188,13 @@ int runLabCommandLine(CLI::App& app, int argc, char** argv) {
         return failure(std::string("command line: ") + error.what(), kExitUsage);
     } catch (const UsageError& error) {
         return failure(error.what(), kExitUsage);
+    } catch (const std::bad_alloc&) {
+        // Where the program knows what asks for much (a course's pipes) it
+        // names it; anything else is at least told as what it is.
+        return failure(commandName(app) +
+                           ": expected enough memory for the work asked, "
+                           "and the system gave no more",
+                       kExitFailure);
     } catch (const std::exception& error) {
         return failure(error.what(), kExitFailure);
     }

@@ -9,6 +9,7 @@
 #include "draw/font.h"
 #include "draw/picture.h"
 #include "files/program_folder.h"
+#include "files/standard_descriptors.h"
 #include "game/generation_world.h"
 #include "lab/common/genome_choice.h"
 #include "lab/common/lab_error.h"
@@ -51,6 +52,18 @@ void requireDisplay() {
                    "set), or a video driver named in SDL_VIDEODRIVER");
 }
 
+// The display variables as set, for the refusal when none could be opened.
+std::string displayNamed() {
+    std::string named;
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && *value != '\0') {
+            named += std::string(named.empty() ? "" : ", ") + variable + "=" + value;
+        }
+    }
+    return named.empty() ? "no display named" : named;
+}
+
 std::string paceText(const WatchLoop& loop) {
     return (loop.paused() ? "paused, speed " : "speed ") + loop.speedName();
 }
@@ -76,7 +89,20 @@ void playInWindow(const PlayOptions& options) {
                      "%zu nodes or %zu enabled connections, too many to draw\n",
                      lab::kMostLaidOutNodes, lab::kMostLaidOutLinks);
     }
+    // SDL's probes for a display write their own complaints; a failure is
+    // told below, or by the window's error, in one line.
+    std::optional<files::QuietStandardError> quiet(std::in_place);
     Display display(showNetwork ? WINDOW_WIDTH + NetworkPanel::WIDTH : WINDOW_WIDTH);
+    quiet.reset();
+    // A DISPLAY naming a server that is not there passes the check above;
+    // SDL then falls back to drawing nowhere, and play would go on unseen.
+    if (!display.seen()) {
+        throw LabError("play",
+                       "expected a display to show the window on, got none that could "
+                       "be opened (" +
+                           displayNamed() + "; SDL fell back to its " + display.videoDriver() +
+                           " driver)");
+    }
     std::optional<draw::Font> panelFont;
     std::optional<draw::Font> panelSmallFont;
     std::optional<NetworkPanel> panel;

@@ -1,5 +1,7 @@
 #include "lab/report/report_command.h"
 
+#include <filesystem>
+#include <iostream>
 #include <memory>
 
 #include "files/unfinished_files.h"
@@ -33,6 +35,12 @@ void addReportCommand(CLI::App& app) {
         options->format = *lab::formatFromName(*format);
         files::removeUnfinishedOnSignalOrExit();
         // A failure is told once, by the program's entry.
-        lab::runReport(*options);
+        // The pictures of a long run take their time: each step is told as
+        // it begins, and where the page went at the end.
+        lab::runReport(*options, [](const std::string& step) {
+            std::cout << step << "\n" << std::flush;
+        });
+        const std::filesystem::path out = options->out.empty() ? options->dir : options->out;
+        std::cout << "wrote " << (out / "index.html").string() << "\n";
     });
 }

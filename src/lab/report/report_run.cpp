@@ -1,6 +1,7 @@
 #include "lab/report/report_run.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -43,6 +44,11 @@ void draw(Picture picture, const RunFiles& run, files::ResultFile& file, Picture
             drawNetworkPicture(buildNetworkGraph(run.champion), file, format);
             break;
     }
+    // The library closes the file itself and drops why a write failed.
+    if (const int error = file.takenStreamError()) {
+        throw errorInFile(file.finalPath().string(),
+                          std::string("cannot write (") + std::strerror(error) + ")");
+    }
     const std::string problem = checkWholePicture(file.temporaryPath(), format);
     if (!problem.empty()) {
         throw errorInFile(file.finalPath().string(), problem);
@@ -51,7 +57,14 @@ void draw(Picture picture, const RunFiles& run, files::ResultFile& file, Picture
 
 }  // namespace
 
-void runReport(const ReportOptions& options) {
+void runReport(const ReportOptions& options,
+               const std::function<void(const std::string& step)>& step) {
+    const auto tell = [&](const std::string& what) {
+        if (step) {
+            step(what);
+        }
+    };
+    tell("reading " + options.dir);
     const RunFiles run = readRunFiles(options.dir);
     const std::filesystem::path out = options.out.empty() ? options.dir : options.out;
     prepareOutDirectory(out);
@@ -59,6 +72,7 @@ void runReport(const ReportOptions& options) {
     // Destroyed on failure, which removes every temporary not yet in place.
     files::ResultSet result(out);
     for (Picture picture : kPictures) {
+        tell("drawing " + pictureFileName(picture, options.format));
         draw(picture, run, result.open(pictureFileName(picture, options.format)), options.format);
     }
     try {

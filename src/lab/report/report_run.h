@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "lab/report/common/picture_format.h"
@@ -17,7 +18,10 @@ struct ReportOptions {
 // input is read and checked before anything is written; every output is
 // written under a temporary name and renamed into place only once all of them
 // are complete, so a failure leaves no new or half-written file. Throws
-// ReportError with a one-line message naming the file.
-void runReport(const ReportOptions& options);
+// ReportError with a one-line message naming the file. `step` hears what is
+// being done as it begins (reading the run, drawing each picture), for a
+// report that takes long to show that it is at work.
+void runReport(const ReportOptions& options,
+               const std::function<void(const std::string& step)>& step = {});
 
 }  // namespace lab

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "neat/network/network_plan.h"
 #include "game/course.h"
 #include "game/lane_play.h"
 #include "game/play_alone.h"
+#include "neat/network/network_plan.h"
 
 namespace {
 
@@ -18,7 +18,8 @@ constexpr std::size_t kCourseBytesPerRound = std::size_t{64} << 20;
 // the courses drawn in rounds in course order; false, having played
 // nothing, when the rounds would be too small to fill the lanes.
 bool playInLanesByRounds(const neat::NetworkPlan& plan, RandomSource& courseRandom, int courses,
-                         long maxFrames, std::vector<long>& frames) {
+                         long maxFrames, std::vector<long>& frames,
+                         const std::function<void(int done)>& played) {
     const std::size_t courseBytes = obstaclesForFrames(maxFrames) * sizeof(ObstacleShape);
     const std::size_t round = kCourseBytesPerRound / courseBytes;
     if (round < neat::kBatchLanes) {
@@ -37,6 +38,9 @@ bool playInLanesByRounds(const neat::NetworkPlan& plan, RandomSource& courseRand
         }
         PlayQueue queue(plays.size());
         playInLanes(plays, queue, maxFrames);
+        if (played) {
+            played(static_cast<int>(first + count));
+        }
     }
     return true;
 }
@@ -44,7 +48,8 @@ bool playInLanesByRounds(const neat::NetworkPlan& plan, RandomSource& courseRand
 }  // namespace
 
 std::vector<long> playCourses(const neat::Genome& genome, const neat::Config& config,
-                              RandomSource& courseRandom, int courses, long maxFrames) {
+                              RandomSource& courseRandom, int courses, long maxFrames,
+                              const std::function<void(int done)>& played) {
     std::vector<long> frames;
     if (courses <= 0) {
         return frames;
@@ -53,13 +58,16 @@ std::vector<long> playCourses(const neat::Genome& genome, const neat::Config& co
     neat::planNetwork(genome, config.genome, plan);
     if (lanePlaySupported() && playableInLanes(plan) &&
         static_cast<std::size_t>(courses) >= neat::kBatchLanes &&
-        playInLanesByRounds(plan, courseRandom, courses, maxFrames, frames)) {
+        playInLanesByRounds(plan, courseRandom, courses, maxFrames, frames, played)) {
         return frames;
     }
     neat::Genome player = genome;
     for (int i = 0; i < courses; ++i) {
         const Course course = drawCourse(courseRandom, maxFrames);
         frames.push_back(playAlone(player, config, course, maxFrames).frames);
+        if (played) {
+            played(i + 1);
+        }
     }
     return frames;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "neat/config/config.h"
@@ -11,9 +12,12 @@
 
 // Plays `genome` alone on `courses` fresh courses drawn one after another
 // from `courseRandom`, each to at most `maxFrames` frames, and returns the
-// frames survived on each, in course order.
+// frames survived on each, in course order. `played`, when given, hears how
+// many courses are done so far, now and then, for a long score to show it
+// is at work.
 std::vector<long> playCourses(const neat::Genome& genome, const neat::Config& config,
-                              RandomSource& courseRandom, int courses, long maxFrames);
+                              RandomSource& courseRandom, int courses, long maxFrames,
+                              const std::function<void(int done)>& played = {});
 
 struct ChampionScore {
     int courses = 0;

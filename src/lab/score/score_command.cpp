@@ -1,6 +1,10 @@
 #include "lab/score/score_command.h"
 
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <memory>
 
@@ -17,6 +21,40 @@ struct RawScoreOptions {
     bool csv = false;
 };
 
+// A long score shows on a terminal's standard error how far it has come,
+// one line rewritten in place at most a few times a second; into a file or
+// a pipe it says nothing, so that a caught error stream holds only errors.
+class CourseCount {
+  public:
+    explicit CourseCount(int total) : total_(total), shown_(::isatty(STDERR_FILENO) == 1) {}
+
+    std::function<void(int done)> listener() {
+        if (!shown_) {
+            return {};
+        }
+        return [this](int done) {
+            const auto now = std::chrono::steady_clock::now();
+            if (now - last_ < std::chrono::milliseconds(250) && done < total_) {
+                return;
+            }
+            last_ = now;
+            std::cerr << "\rcourse " << done << " of " << total_ << "\x1b[K" << std::flush;
+            open_ = true;
+        };
+    }
+    void finish() {
+        if (open_) {
+            std::cerr << "\r\x1b[K" << std::flush;
+        }
+    }
+
+  private:
+    int total_;
+    bool shown_;
+    bool open_ = false;
+    std::chrono::steady_clock::time_point last_{};
+};
+
 void score(const RawScoreOptions& raw) {
     const int courses = static_cast<int>(parseWholeNumber("--courses", raw.courses, 1, 1000000));
     const long maxFrames = parseWholeNumber("--max-frames", raw.maxFrames, 1, 1000000000);
@@ -27,7 +65,10 @@ void score(const RawScoreOptions& raw) {
     const neat::Genome& genome = chosen.genome;
 
     RandomSource courseRandom(seed);
-    const std::vector<long> frames = playCourses(genome, config, courseRandom, courses, maxFrames);
+    CourseCount count(courses);
+    const std::vector<long> frames =
+        playCourses(genome, config, courseRandom, courses, maxFrames, count.listener());
+    count.finish();
     if (raw.csv) {
         // The table stays a table; a drawn seed, needed to repeat it, goes
         // beside it.

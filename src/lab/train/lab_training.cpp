@@ -19,6 +19,7 @@
 #include "lab/common/lab_error.h"
 #include "lab/train/champion_validation.h"
 #include "lab/train/course_streams.h"
+#include "lab/train/generation_courses.h"
 #include "lab/train/genome_plays.h"
 #include "lab/train/hard_courses.h"
 #include "lab/train/output_folder.h"
@@ -227,6 +228,8 @@ TrainOutcome runTraining(const TrainSettings& settings, std::ostream& out, bool 
     RandomSource& courseRandom = start.courseRandom;
     RunState& run = start.run;
     out << "seed " << run.seed << "\n" << std::flush;
+    // Output that cannot be written is found before the work, not after it.
+    checkProgressOutput(out);
 
     const auto progress =
         std::make_shared<ProgressLine>(out, terminal, run.played, settings.generations);
@@ -258,12 +261,26 @@ TrainOutcome runTraining(const TrainSettings& settings, std::ostream& out, bool 
     neat::GenomeList played;
     HardCourses& hard = start.hard;
     std::vector<long> playFrames;
+    // Hard courses are kept whole from one generation to the next, so they
+    // are played only while the pool and a generation's courses fit in
+    // memory together; a frame cap too large for that plays fresh courses
+    // only, each drawn as it is played.
+    const std::size_t courseBytes = obstaclesForFrames(run.maxFrames) * sizeof(ObstacleShape);
+    const bool replaysHardCourses =
+        run.hardCourses > 0 &&
+        courseBytes * (static_cast<std::size_t>(run.courses) + HARD_COURSE_POOL) <=
+            kCourseBytesTogether;
     const auto evaluate = [&](const neat::GenomeList& genomes, const neat::Config& config) {
-        const std::vector<Course> courses =
-            hard.nextCourses(courseRandom, run.courses, run.maxFrames);
-        outcome.genomeFrames += evaluateOnCourses(genomes, config, courses, run.maxFrames,
-                                                  EvaluationPath::Fastest, &playFrames);
-        hard.learn(genomes, courses, playFrames, run.maxFrames);
+        if (!replaysHardCourses) {
+            outcome.genomeFrames +=
+                evaluateOnFreshCourses(genomes, config, courseRandom, run.courses, run.maxFrames);
+        } else {
+            const std::vector<Course> courses =
+                hard.nextCourses(courseRandom, run.courses, run.maxFrames);
+            outcome.genomeFrames += evaluateOnCourses(genomes, config, courses, run.maxFrames,
+                                                      EvaluationPath::Fastest, &playFrames);
+            hard.learn(genomes, courses, playFrames, run.maxFrames);
+        }
         played = genomes;
     };
     const auto started = std::chrono::steady_clock::now();
@@ -271,6 +288,9 @@ TrainOutcome runTraining(const TrainSettings& settings, std::ostream& out, bool 
         return settings.minutes && std::chrono::steady_clock::now() - started >=
                                        std::chrono::minutes(*settings.minutes);
     };
+    // The checkpoint belongs to the result it was taken in: written again
+    // with it, or an earlier run's removed with the earlier result.
+    std::string lastCheckpoint;
     // One generation per call, so that a checkpoint can follow any of them.
     while (!run.solved && run.played < settings.generations) {
         if (outOfTime()) {
@@ -304,8 +324,9 @@ TrainOutcome runTraining(const TrainSettings& settings, std::ostream& out, bool 
         if (settings.checkpointEvery > 0 && run.played % settings.checkpointEvery == 0) {
             const ValidationState state{validation.champion(), validationRandom,
                                         validation.triedAmong(played)};
-            folder.replace(CHECKPOINT_FILE, writeRunCheckpoint(run, game, courseRandom, population,
-                                                               *stats, state, hard));
+            lastCheckpoint =
+                writeRunCheckpoint(run, game, courseRandom, population, *stats, state, hard);
+            folder.replace(CHECKPOINT_FILE, lastCheckpoint);
         }
     }
     progress->finish();
@@ -328,6 +349,7 @@ TrainOutcome runTraining(const TrainSettings& settings, std::ostream& out, bool 
     files::ResultSet result(folder.path());
     core.addResults(result);
     result.add(RUN_FILE, runDescription(run, game, stopReason, test));
+    addCheckpointTo(result, lastCheckpoint);
     result.commit();
 
     outcome.seed = run.seed;

@@ -77,13 +77,6 @@ TrainSettings settingsFrom(const RawTrainOptions& raw) {
     return settings;
 }
 
-// Made with its parents, as `report --out` makes its folder; what stands in
-// the way is refused when the folder is checked.
-void makeOutputFolder(const std::string& path) {
-    std::error_code ignored;
-    std::filesystem::create_directories(path, ignored);
-}
-
 }  // namespace
 
 void addTrainCommand(CLI::App& app) {
@@ -167,11 +160,10 @@ void addTrainCommand(CLI::App& app) {
         ->type_name("M");
     train->callback([raw] {
         const TrainSettings settings = settingsFrom(*raw);
-        makeOutputFolder(settings.outDir);
         files::removeUnfinishedOnSignalOrExit();
         const TrainOutcome outcome = runTraining(settings, std::cout, ::isatty(STDOUT_FILENO) == 1);
         std::cout << (outcome.solved ? "solved" : "not solved") << " after " << outcome.played
-                  << " generations (stopped: " << outcome.stopReason << "), best fitness "
-                  << outcome.bestFitness << "\n";
+                  << (outcome.played == 1 ? " generation" : " generations") << ", best fitness "
+                  << outcome.bestFitness << "; stopped: " << outcome.stopReason << "\n";
     });
 }
