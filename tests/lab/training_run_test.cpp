@@ -9,6 +9,7 @@
 #include "lab/train/lab_training.h"
 #include "lab_files.h"
 #include "support/scratch_dir.h"
+#include "text/checksum_line.h"
 
 namespace fs = std::filesystem;
 
@@ -126,24 +127,97 @@ INSTANTIATE_TEST_SUITE_P(Checkpoints, ResumedRun,
                                            ResumeCase{"validating_at_the_end", 3, 3, 1, 16}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A run that validates hands over the champion that survived the most
-// validation courses, records it in run.txt, and ends once the champion
-// survives them all.
-TEST(LabTraining, ValidatingRunWritesItsChampionAndStopsWhenItSurvivesEveryCourse) {
+// A run that validates records its champion's validation in run.txt, and
+// one whose candidates may play too few courses for the test to accept any
+// plays every generation and says so; either way the champion is stated on
+// its test courses.
+TEST(LabTraining, ValidatingRunRecordsItsChampionAndWhyItStopped) {
     ScratchDir scratch;
     fs::create_directories(scratch.file("v"));
     TrainSettings settings = settingsFor(scratch.file("v"), 12);
     settings.courses = 2;
-    settings.validationCourses = 4;
+    settings.validationCourses = 4;  // far below the 846 courses an acceptance needs
+    settings.testCourses = 50;
     const TrainOutcome outcome = train(settings);
     const std::string run = readFile(scratch.file("v/run.txt"));
+    EXPECT_FALSE(outcome.solved);
+    EXPECT_EQ(outcome.played, 12);
+    EXPECT_STREQ(outcome.stopReason, "generations");
     EXPECT_NE(run.find("validation-courses 4\n"), std::string::npos) << run;
-    const auto at = run.find("champion-survived ");
+    EXPECT_NE(run.find("solved no\nconfig-fingerprint"), std::string::npos) << run;
+    EXPECT_NE(run.find("stop-reason generations\n"), std::string::npos) << run;
+    const auto at = run.find("champion-courses ");
     ASSERT_NE(at, std::string::npos) << run;
-    const int survived = std::stoi(run.substr(at + 18));
-    EXPECT_EQ(outcome.solved, survived == 4) << run;
-    EXPECT_EQ(outcome.solved, outcome.played < 12) << run;
-    EXPECT_NE(run.find(std::string("solved ") + (outcome.solved ? "yes" : "no")),
+    const int courses = std::stoi(run.substr(at + 17));
+    EXPECT_GE(courses, 1) << run;
+    EXPECT_LE(courses, 4) << run;
+    EXPECT_EQ(outcome.test.courses, 50);
+    EXPECT_NE(run.find("test-courses 50\ntest-survived " + std::to_string(outcome.test.survived) +
+                       "\ntest-interval "),
+              std::string::npos)
+        << run;
+}
+
+// A checkpoint of the first format, when every candidate played one fixed
+// set of validation courses, still resumes: the champion's record carries
+// over, and the run goes on to the end and states its champion.
+TEST(LabTraining, ACheckpointOfTheFirstFormatStillResumes) {
+    ScratchDir scratch;
+    fs::create_directories(scratch.file("stopped"));
+    fs::create_directories(scratch.file("resumed"));
+    TrainSettings stopped = settingsFor(scratch.file("stopped"), 3);
+    stopped.courses = 2;
+    stopped.validationCourses = 16;
+    stopped.checkpointEvery = 3;
+    stopped.testCourses = 0;
+    train(stopped);
+
+    // The same state in the first format: the champion's record as survived
+    // of a fixed set, none of the lines the second format added.
+    std::istringstream lines(readFile(scratch.file("stopped/checkpoint.txt")));
+    std::string first;
+    std::string line;
+    bool inChampion = false;
+    while (std::getline(lines, line)) {
+        if (line == "zindle-lab checkpoint 2") {
+            line = "zindle-lab checkpoint 1";
+        } else if (line.rfind("validation ", 0) == 0) {
+            std::istringstream words(line);
+            std::string key;
+            int most = 0, candidates = 0, survived = 0, played = 0;
+            words >> key >> most >> candidates >> survived >> played;
+            // One course more than the champion played, so that its record
+            // cannot read as every course survived, which that format took
+            // for a finished run.
+            line = "validation " + std::to_string(played + 1) + " " + std::to_string(candidates) +
+                   " " + std::to_string(survived);
+            inChampion = true;
+        } else if (line.rfind("validation-random ", 0) == 0 || line.rfind("tried ", 0) == 0) {
+            continue;
+        } else if (line.rfind("hard-per-generation ", 0) == 0 || line.rfind("checksum ", 0) == 0) {
+            inChampion = false;
+            continue;
+        } else if (!inChampion &&
+                   (line.rfind("restart ", 0) == 0 || line.rfind("hard-courses ", 0) == 0 ||
+                    line.rfind("course ", 0) == 0)) {
+            continue;
+        }
+        first += line + "\n";
+    }
+    first += text::checksumLine(first);
+    const std::string file = scratch.file("first-format.txt");
+    writeFile(file, first);
+
+    TrainSettings resumed;
+    resumed.configPath = ZINDLE_CONFIG;
+    resumed.generations = 5;
+    resumed.outDir = scratch.file("resumed");
+    resumed.resumeFile = file;
+    resumed.testCourses = 20;
+    const TrainOutcome outcome = train(resumed);
+    EXPECT_EQ(outcome.played, 5);
+    EXPECT_EQ(outcome.test.courses, 20);
+    EXPECT_NE(readFile(scratch.file("resumed/run.txt")).find("hard-courses 0\n"),
               std::string::npos);
 }
 
