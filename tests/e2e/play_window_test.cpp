@@ -49,20 +49,24 @@ constexpr const char* HOVERING_GENOME =
     "end\n";
 
 constexpr int PLAY_WIDTH = 1000;
-constexpr int PANEL_WIDTH = 460;
+// Room for a network of 12 hidden layers side by side; a larger one scrolls.
+constexpr int PANEL_WIDTH = 720;
 constexpr int HEIGHT = 600;
 
-// The panel's colours for a positive and a negative connection, and the
-// ring of the jump output while the ball jumps.
-constexpr Rgb kPositive{70, 130, 230};
-constexpr Rgb kNegative{220, 60, 60};
+// The panel's colours for a positive and a negative connection (the same
+// as for a node's positive and negative value), and the ring of the jump
+// output while the ball jumps.
+constexpr Rgb kPositive{255, 160, 40};
+constexpr Rgb kNegative{70, 140, 255};
 constexpr Rgb kJumpLit{40, 230, 80};
 
 struct Region {
     int left, top, right, bottom;  // right and bottom excluded
 };
 constexpr Region kPanel{PLAY_WIDTH, 0, PLAY_WIDTH + PANEL_WIDTH, HEIGHT};
-constexpr Region kPanelNetwork{PLAY_WIDTH, 0, PLAY_WIDTH + PANEL_WIDTH, 395};
+// The network's drawing alone, above the legend and the numbers (which
+// change every frame by themselves).
+constexpr Region kPanelNetwork{PLAY_WIDTH, 0, PLAY_WIDTH + PANEL_WIDTH, 330};
 constexpr Region kPanelStatus{PLAY_WIDTH, 540, PLAY_WIDTH + PANEL_WIDTH, 570};
 constexpr Region kCourseLine{0, 500, PLAY_WIDTH, 550};
 constexpr Region kPlayField{0, 0, PLAY_WIDTH, 500};
@@ -252,7 +256,7 @@ TEST(PlayWindow, DrawsTheNetworkBesideTheGameAndObeysTheKeys) {
     const std::optional<Screenshot> first = screenshotWhen(x, *window, [](const Screenshot& s) {
         return count(s, kPanel, kPositive) > 0 && count(s, kPanel, kNegative) > 0;
     });
-    ASSERT_TRUE(first) << "no network panel with blue and red connections";
+    ASSERT_TRUE(first) << "no network panel with orange and blue connections";
     keep(*first, "play-running");
     EXPECT_EQ(count(*first, kPlayField, kPositive), 0) << "the panel spills onto the play field";
 

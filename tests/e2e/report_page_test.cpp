@@ -1,9 +1,14 @@
 // The report's index.html as people see it: loaded in headless Chromium at a
 // desktop width and at a phone's, with every picture loaded, no error on the
-// console, and nothing wider than the screen.
+// console, nothing wider than the screen, and the network's labels at a
+// readable size as shown.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
 #include <string>
 
 #include "headless_browser.h"
@@ -24,6 +29,10 @@ constexpr const char* kInspect = R"JS(
     naturalWidth: img.naturalWidth,
     naturalHeight: img.naturalHeight,
     right: img.getBoundingClientRect().right,
+    shownWidth: img.getBoundingClientRect().width,
+    // A picture shown at its own size scrolls inside its frame; that frame,
+    // not the picture, must fit the screen.
+    frameRight: (img.closest('.full-size') || img).getBoundingClientRect().right,
   }));
   let smallestText = 1000;
   for (const element of document.body.querySelectorAll('*')) {
@@ -94,6 +103,33 @@ Loaded load(const std::filesystem::path& page, const Screen& screen, const std::
     return loaded;
 }
 
+// The network picture as drawn: its width and its smallest text, both in
+// the picture's points, read from its SVG (the PNG is drawn from the same
+// layout over the same area of points).
+struct NetworkText {
+    double widthPoints = 0.0;
+    double smallestPoints = 0.0;
+    int texts = 0;
+};
+
+NetworkText readNetworkSvg(const std::filesystem::path& svg) {
+    std::ifstream in(svg);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    NetworkText found;
+    std::smatch width;
+    if (std::regex_search(text, width, std::regex("<svg width=\"([0-9.]+)pt\""))) {
+        found.widthPoints = std::stod(width[1]);
+    }
+    found.smallestPoints = 1000.0;
+    const std::regex fontSize("<text[^>]* font-size=\"([0-9.]+)\"");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), fontSize);
+         it != std::sregex_iterator(); ++it) {
+        found.smallestPoints = std::min(found.smallestPoints, std::stod((*it)[1]));
+        ++found.texts;
+    }
+    return found;
+}
+
 class ReportPageInBrowser : public ::testing::TestWithParam<lab::PictureFormat> {};
 
 TEST_P(ReportPageInBrowser, ShowsEveryPictureWithoutErrorsAtADesktopAndAPhoneWidth) {
@@ -110,6 +146,17 @@ TEST_P(ReportPageInBrowser, ShowsEveryPictureWithoutErrorsAtADesktopAndAPhoneWid
     options.format = GetParam();
     lab::runReport(options);
     const std::filesystem::path page = std::filesystem::path(options.out) / "index.html";
+    // The same run drawn in SVG, whose text sizes can be read.
+    lab::ReportOptions vector = options;
+    vector.out = scratch.file("report-svg");
+    vector.format = lab::PictureFormat::Svg;
+    lab::runReport(vector);
+    const NetworkText network =
+        readNetworkSvg(std::filesystem::path(vector.out) /
+                       lab::pictureFileName(lab::Picture::Network, lab::PictureFormat::Svg));
+    ASSERT_GT(network.texts, 0) << "no text found in the network's SVG";
+    ASSERT_GT(network.widthPoints, 0.0) << "no width found in the network's SVG";
+    const std::string networkFile = lab::pictureFileName(lab::Picture::Network, GetParam());
 
     const Screen screens[] = {{"desktop", 1280, 800, false}, {"phone", 390, 844, true}};
     for (const Screen& screen : screens) {
@@ -123,7 +170,15 @@ TEST_P(ReportPageInBrowser, ShowsEveryPictureWithoutErrorsAtADesktopAndAPhoneWid
             EXPECT_TRUE(image["complete"].get<bool>()) << image.dump();
             EXPECT_GT(image["naturalWidth"].get<double>(), 0) << image.dump();
             EXPECT_GT(image["naturalHeight"].get<double>(), 0) << image.dump();
-            EXPECT_LE(image["right"].get<double>(), screen.width) << image.dump();
+            EXPECT_LE(image["frameRight"].get<double>(), screen.width) << image.dump();
+            if (image["src"] == networkFile) {
+                // CSS pixels per point of the picture, as shown; a CSS
+                // pixel is 3/4 of a point.
+                const double shownScale = image["shownWidth"].get<double>() / network.widthPoints;
+                EXPECT_GE(network.smallestPoints * shownScale * 0.75, 10.0)
+                    << "smallest text " << network.smallestPoints << " pt in a picture "
+                    << network.widthPoints << " pt wide, shown " << image.dump();
+            }
         }
         // Laid out for the screen's own width (a phone would otherwise lay
         // the page out at 980 px and shrink it), with nothing to scroll

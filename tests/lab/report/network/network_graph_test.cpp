@@ -1,6 +1,8 @@
 #include <graphviz/cgraph.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -209,6 +211,109 @@ TEST(NetworkGraph, HiddenNodesStandInLayersByDepth) {
             found.insert(agnameof(node));
         }
         EXPECT_EQ(found, members) << layer;
+    }
+}
+
+// Genomes in text form, shaped like the grown champions that made the
+// report's picture unreadable: 4-20-1, a chain 10 deep, 33 hidden nodes of
+// which 32 reach no output, and none with an enabled connection.
+std::string grownGenome(const std::function<void(std::string&)>& body) {
+    std::string text =
+        "genome 1\nfitness 1\n"
+        "node 0 output bias 0 response 1 activation sigmoid aggregation sum\n";
+    body(text);
+    return text + "end\n";
+}
+
+std::string hiddenNode(int key) {
+    return "node " + std::to_string(key) +
+           " hidden bias 0.125 response 1 activation sigmoid aggregation sum\n";
+}
+
+std::string link(int from, int to, double weight, bool enabled = true) {
+    return "connection " + std::to_string(from) + " " + std::to_string(to) + " weight " +
+           std::to_string(weight) + (enabled ? " enabled\n" : " disabled\n");
+}
+
+struct LabelCase {
+    const char* name;
+    std::string genome;
+};
+
+const LabelCase kLabelCases[] = {
+    {"4-20-1", grownGenome([](std::string& t) {
+         for (int h = 1; h <= 20; ++h) {
+             t += hiddenNode(h);
+         }
+         for (int h = 1; h <= 20; ++h) {
+             t += link(-(1 + h % 4), h, h % 2 == 0 ? 1.5 : -0.75) + link(h, 0, 0.5 * h - 5.0);
+         }
+     })},
+    {"a chain 10 deep", grownGenome([](std::string& t) {
+         for (int h = 1; h <= 10; ++h) {
+             t += hiddenNode(h);
+         }
+         t += link(-1, 1, 1.0) + link(-2, 0, -2.0);
+         for (int h = 1; h < 10; ++h) {
+             t += link(h, h + 1, h % 2 == 0 ? 1.0 : -1.0);
+         }
+         t += link(10, 0, 3.0);
+     })},
+    {"33 hidden, 32 of them dead ends", grownGenome([](std::string& t) {
+         for (int h = 1; h <= 33; ++h) {
+             t += hiddenNode(h);
+         }
+         t += link(-1, 1, 1.0) + link(1, 0, 1.0);
+         for (int h = 2; h <= 33; ++h) {
+             t += link(-(1 + h % 4), h, 0.5);
+         }
+     })},
+    {"no enabled connection", grownGenome([](std::string& t) {
+         t += hiddenNode(4) + link(-1, 4, 1.0, false) + link(4, 0, 1.0, false);
+     })},
+};
+
+// The picture is drawn at the graph's own size (a point is a point in SVG,
+// 100/72 pixels in PNG) and shown at that size, so a font size in the graph
+// is the label's size at 100 %. Every label must be at least 10 pt and fit
+// the box the layout gave its node.
+TEST(NetworkGraph, EveryLabelIsAtLeastTenPointsAndFitsItsNode) {
+    constexpr double kLeastPoints = 10.0;
+    for (const LabelCase& c : kLabelCases) {
+        SCOPED_TRACE(c.name);
+        const lab::NetworkGraph graph = lab::buildNetworkGraph(lab::parseChampion(c.genome, "g"));
+        Agraph_t* g = graph.get();
+        EXPECT_GE(std::stod(attribute(g, "fontsize")), kLeastPoints) << "the legend";
+        int nodes = 0;
+        for (Agnode_t* node = agfstnode(g); node != nullptr; node = agnxtnode(g, node)) {
+            ++nodes;
+            const double points = std::stod(attribute(node, "fontsize"));
+            EXPECT_GE(points, kLeastPoints) << agnameof(node);
+            // A line per "\n", at 1.2 em; a character at least 0.5 em wide.
+            const std::string label = attribute(node, "label");
+            std::size_t lines = 1;
+            std::size_t longest = 0;
+            std::size_t start = 0;
+            for (std::size_t at = label.find("\\n");; at = label.find("\\n", start)) {
+                longest = std::max(longest, (at == std::string::npos ? label.size() : at) - start);
+                if (at == std::string::npos) {
+                    break;
+                }
+                ++lines;
+                start = at + 2;
+            }
+            EXPECT_GE(std::stod(attribute(node, "height")) * 72.0, 1.2 * points * lines)
+                << agnameof(node) << ": " << label;
+            EXPECT_GE(std::stod(attribute(node, "width")) * 72.0, 0.5 * points * longest)
+                << agnameof(node) << ": " << label;
+            for (Agedge_t* edge = agfstout(g, node); edge != nullptr; edge = agnxtout(g, edge)) {
+                if (!attribute(edge, "label").empty()) {
+                    EXPECT_GE(std::stod(attribute(edge, "fontsize")), kLeastPoints)
+                        << agnameof(node) << "'s edge";
+                }
+            }
+        }
+        EXPECT_GT(nodes, 4) << "the inputs and the output at least";
     }
 }
 
