@@ -18,8 +18,9 @@ namespace lab {
 namespace {
 
 constexpr int kGameInputs = SENSOR_COUNT;
-constexpr const char* kPositive = "#1f77b4";
-constexpr const char* kNegative = "#d62728";
+// The play panel's colours: orange for a positive, blue for a negative weight.
+constexpr const char* kPositive = "#e07b00";
+constexpr const char* kNegative = "#2f6fd6";
 constexpr const char* kFont = "DejaVu Sans";
 constexpr const char* kFontSize = "14";
 constexpr const char* kEdgeFontSize = "12";

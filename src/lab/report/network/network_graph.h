@@ -27,8 +27,8 @@ std::string inputName(int inputKey);
 //   from sum and 1); outputs in the last column, hidden nodes in columns by
 //   depth (subgraphs "layer_<depth>": one more than the deepest hidden node
 //   they read, 1 for those that read only inputs);
-// - one edge per enabled connection, its width growing with |weight|, blue for
-//   a positive and red for a negative weight; labelled with the weight only
+// - one edge per enabled connection, its width growing with |weight|, orange for
+//   a positive and blue for a negative weight; labelled with the weight only
 //   when at most 12 connections are drawn, where the numbers stay legible;
 //   disabled connections are left out;
 // - a legend at the top (an HTML-like label): the genome, sample lines of

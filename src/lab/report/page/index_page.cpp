@@ -155,7 +155,8 @@ std::string indexPage(const RunFiles& run, const std::string& runName, PictureFo
     html += figure(Picture::Network, format,
                    "The champion (first genome of genom.txt): inputs on the left, the jump output "
                    "on the right, hidden nodes in layers between, in the layout the play panel "
-                   "draws too; blue for a positive and red for a negative weight, wider for a "
+                   "draws too; orange for a positive and blue for a negative weight, as in the "
+                   "play panel, wider for a "
                    "larger one; grey for what reaches no output; disabled connections are left "
                    "out.");
     html += "<h2>The champion's connections</h2>\n" + connectionTable(run.champion);
