@@ -78,6 +78,13 @@ void compare(const RawCompareOptions& raw) {
         std::filesystem::exists(std::filesystem::path(raw.folders[0]) / SWEEP_MANIFEST_FILE);
     const Comparison comparison =
         isSweep ? compareSweep(raw.folders[0], rule) : compareRuns(raw.folders, raw.config, rule);
+    std::size_t finished = 0;
+    for (const Variant& variant : comparison.variants) {
+        finished += variant.runs.size();
+    }
+    if (finished == 0) {
+        throw LabError(raw.folders[0], "expected at least one finished run to compare, got none");
+    }
     std::filesystem::path page = raw.page;
     if (page.empty() && isSweep) {
         page = std::filesystem::path(raw.folders[0]) / SWEEP_PAGE_FOLDER;
