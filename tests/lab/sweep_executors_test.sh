@@ -227,6 +227,7 @@ if [[ $executor == local ]]; then
     >"$work/failing.out" 2>"$work/failing.err" || status=$?
   cat "$work/failing.out" "$work/failing.err"
   [[ $status -eq 1 ]] || fail "a sweep with a failed run ended with status $status"
+  [[ $(wc -l <"$work/failing.err") -eq 1 ]] || fail "the sweep's failure is not one line"
   grep -q "2 runs, 1 finished (0 of them before), 1 failed" "$work/failing.out" ||
     fail "the failed run is not counted"
   grep -q "failed: runs/shipped_max-frames-0/seed-11 (exit 2), log $work/failing/logs/shipped_max-frames-0-seed-11.log" \

@@ -99,8 +99,11 @@ void addSweepCommands(CLI::App& app) {
     command->add_option("--out", raw->out, "Sweep folder: manifest, run folders, statuses, logs")
         ->type_name("SWEEP")
         ->required();
+    // One value each time it is given, so that "--" after it still starts
+    // train's options.
     command->add_option("--config", raw->request.configs, "A NEAT configuration (repeatable)")
-        ->type_name("FILE");
+        ->type_name("FILE")
+        ->allow_extra_args(false);
     command
         ->add_option("--seeds", raw->request.seeds,
                      "Seeds of every variant: FIRST-LAST, a list 1,5,9, or both")
@@ -109,7 +112,8 @@ void addSweepCommands(CLI::App& app) {
     command
         ->add_option("--set", raw->request.sets,
                      "A train option with several values, e.g. courses=5,10 (repeatable)")
-        ->type_name("OPTION=V1,V2");
+        ->type_name("OPTION=V1,V2")
+        ->allow_extra_args(false);
     command->add_option("--executor", raw->executor, "local, slurm or parallel")
         ->capture_default_str();
     command->add_flag("--print", raw->print,
@@ -126,7 +130,8 @@ void addSweepCommands(CLI::App& app) {
     command
         ->add_option("--slurm-option", raw->slurmOptions,
                      "A line '#SBATCH OPTION' in the job script, e.g. --partition=short")
-        ->type_name("OPTION");
+        ->type_name("OPTION")
+        ->allow_extra_args(false);
     command
         ->add_option("--sshloginfile", raw->sshLoginFile,
                      "parallel: run on these machines (parallel's own --sshloginfile)")

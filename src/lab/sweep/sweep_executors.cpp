@@ -92,7 +92,9 @@ bool runLocal(const ExecutorSettings& settings, const std::vector<SweepRun>& tod
         return false;
     }
     // Every slot busy until the list is done; a run that fails frees its
-    // slot like any other and spoils none of the rest.
+    // slot like any other and spoils none of the rest. What a task says of
+    // itself goes to its task log, as Slurm's output file takes it there, so
+    // that the sweep's own failure stays one line.
     std::map<int, const SweepRun*> playing;
     std::size_t next = 0;
     const std::string program = labProgramPath().string();
@@ -103,7 +105,7 @@ bool runLocal(const ExecutorSettings& settings, const std::vector<SweepRun>& tod
                 spawnProgram(program,
                              {"sweep-run", settings.sweep.string(), std::to_string(run.index),
                               "--threads", std::to_string(settings.threads)},
-                             "");
+                             taskLogPath(settings.sweep, run).string());
             playing[pid] = &run;
             std::cout << "started " << run.folder << "\n" << std::flush;
         }

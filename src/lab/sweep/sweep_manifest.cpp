@@ -118,3 +118,7 @@ std::filesystem::path statusPath(const std::filesystem::path& sweep, const Sweep
 std::filesystem::path logPath(const std::filesystem::path& sweep, const SweepRun& run) {
     return sweep / SWEEP_LOG_FOLDER / (run.id() + ".log");
 }
+
+std::filesystem::path taskLogPath(const std::filesystem::path& sweep, const SweepRun& run) {
+    return sweep / SWEEP_LOG_FOLDER / (run.id() + ".task.log");
+}

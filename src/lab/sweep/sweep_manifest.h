@@ -49,3 +49,5 @@ std::vector<std::string> trainArguments(const SweepRun& run, const std::filesyst
 // The sweep-owned files of a run.
 std::filesystem::path statusPath(const std::filesystem::path& sweep, const SweepRun& run);
 std::filesystem::path logPath(const std::filesystem::path& sweep, const SweepRun& run);
+// What the local executor's task (sweep-run) itself said, beside train's log.
+std::filesystem::path taskLogPath(const std::filesystem::path& sweep, const SweepRun& run);
