@@ -23,7 +23,7 @@ struct RawCompareOptions {
     bool rescore = false;
     std::string scoreCourses = "200";
     std::string scoreSeed = "7";
-    std::string config;
+    std::vector<std::string> configs;
     std::string page;
     bool noPage = false;
     std::string format = "png";
@@ -77,7 +77,7 @@ void compare(const RawCompareOptions& raw) {
         raw.folders.size() == 1 &&
         std::filesystem::exists(std::filesystem::path(raw.folders[0]) / SWEEP_MANIFEST_FILE);
     const Comparison comparison =
-        isSweep ? compareSweep(raw.folders[0], rule) : compareRuns(raw.folders, raw.config, rule);
+        isSweep ? compareSweep(raw.folders[0], rule) : compareRuns(raw.folders, raw.configs, rule);
     std::size_t finished = 0;
     for (const Variant& variant : comparison.variants) {
         finished += variant.runs.size();
@@ -124,10 +124,11 @@ void addCompareCommand(CLI::App& app) {
         ->type_name("X")
         ->capture_default_str();
     command
-        ->add_option("--config", raw->config,
-                     "Runs given one by one: their configuration (default lab-params.txt beside "
-                     "the program)")
-        ->type_name("FILE");
+        ->add_option("--config", raw->configs,
+                     "Runs given one by one: their configurations, each matched by its "
+                     "fingerprint (default lab-params.txt beside the program; repeatable)")
+        ->type_name("FILE")
+        ->allow_extra_args(false);
     command
         ->add_option("--page", raw->page,
                      "Folder for index.html and the box plot (default: SWEEP/compare; none for "

@@ -84,11 +84,19 @@ Comparison compareSweep(const std::filesystem::path& sweep, const ScoreRule& rul
     return comparison;
 }
 
-Comparison compareRuns(const std::vector<std::string>& folders, const std::string& configPath,
-                       const ScoreRule& rule) {
-    const GameConfig game =
-        loadGameConfig(configPath.empty() ? defaultConfigPath(LAB_CONFIG_FILE) : configPath);
-    const std::string fingerprint = text::hexNumber(game.fingerprint);
+Comparison compareRuns(const std::vector<std::string>& folders,
+                       const std::vector<std::string>& configPaths, const ScoreRule& rule) {
+    // Each run is built with the configuration of its own fingerprint.
+    std::map<std::string, GameConfig> games;
+    std::string given;
+    for (const std::string& path :
+         configPaths.empty() ? std::vector<std::string>{defaultConfigPath(LAB_CONFIG_FILE)}
+                             : configPaths) {
+        GameConfig game = loadGameConfig(path);
+        const std::string fingerprint = text::hexNumber(game.fingerprint);
+        given += (given.empty() ? "" : ", ") + fingerprint + " (" + path + ")";
+        games.emplace(fingerprint, std::move(game));
+    }
     Comparison comparison;
     comparison.source = std::to_string(folders.size()) + " runs";
     comparison.rule = rule;
@@ -98,10 +106,11 @@ Comparison compareRuns(const std::vector<std::string>& folders, const std::strin
         const std::filesystem::path runPath = std::filesystem::path(folder) / RUN_FILE;
         const std::map<std::string, std::string> runFile = readRunFile(runPath);
         const auto found = runFile.find("config-fingerprint");
-        if (found == runFile.end() || found->second != fingerprint) {
-            throw LabError(runPath.string(), "expected config-fingerprint " + fingerprint +
-                                                 " (of " + game.path + "), got '" +
-                                                 (found == runFile.end() ? "none" : found->second) +
+        const std::string fingerprint = found == runFile.end() ? "none" : found->second;
+        const auto game = games.find(fingerprint);
+        if (game == games.end()) {
+            throw LabError(runPath.string(), "expected config-fingerprint " + given + ", got '" +
+                                                 fingerprint +
                                                  "'; give the run's configuration with --config");
         }
         std::string recipe;
@@ -118,7 +127,7 @@ Comparison compareRuns(const std::vector<std::string>& folders, const std::strin
             variant.label = recipe;
             comparison.variants.push_back(variant);
         }
-        jobs.push_back({folder, &game.config, variantIndex[recipe], std::nullopt});
+        jobs.push_back({folder, &game->second.config, variantIndex[recipe], std::nullopt});
     }
     readAll(jobs, rule, comparison);
     return comparison;

@@ -26,7 +26,8 @@ struct Comparison {
 Comparison compareSweep(const std::filesystem::path& sweep, const ScoreRule& rule);
 
 // Run folders given one by one, grouped by their recipe: run.txt's settings
-// but the seed and what the run found. Their champions are built with the
-// configuration at `configPath`, whose fingerprint must be each run's.
-Comparison compareRuns(const std::vector<std::string>& folders, const std::string& configPath,
-                       const ScoreRule& rule);
+// but the seed and what the run found. Each champion is built with the one
+// of `configPaths` (default: lab-params.txt beside the program) whose
+// fingerprint is its run's.
+Comparison compareRuns(const std::vector<std::string>& folders,
+                       const std::vector<std::string>& configPaths, const ScoreRule& rule);
