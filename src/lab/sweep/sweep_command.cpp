@@ -45,8 +45,9 @@ int sweep(const RawSweepOptions& raw) {
     // in Slurm's working directory.
     settings.sweep = std::filesystem::absolute(raw.out).lexically_normal();
     const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    // Locally several one-thread runs at once keep every core busier than one
-    // run on all of them (docs/lab.md gives the figures).
+    // Locally one-thread runs side by side, one per core: runs need no
+    // coordination between them, and a run's files do not depend on its
+    // threads (docs/lab.md says what was measured of the choice so far).
     settings.jobs =
         raw.jobs.empty() ? cores : static_cast<int>(parseWholeNumber("--jobs", raw.jobs, 1, 4096));
     settings.threads = raw.threads.empty()
