@@ -33,6 +33,8 @@ case $executor in
     for program in munged slurmctld slurmd sbatch; do
       command -v "$program" >/dev/null || skip "$program is not installed"
     done
+    # slurmd starts every job as its user, which only root can do.
+    [[ $(id -u) -eq 0 ]] || skip "slurmd needs root to run jobs, and this test runs as $(id -un)"
     ;;
   *) fail "unknown executor $executor" ;;
 esac
