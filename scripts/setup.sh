@@ -22,6 +22,10 @@ packages=(
   chromium nlohmann-json3-dev
   # fuzzing
   clang libclang-rt-14-dev
+  # zindle-lab sweep's executors, tested against the real schedulers: a
+  # one-machine Slurm cluster (controller, node daemon, sbatch and squeue,
+  # munge for its authentication) and GNU parallel
+  slurmctld slurmd slurm-client munge parallel
 )
 
 missing=()

@@ -14,6 +14,13 @@
 //
 // Seeds run one after the other, each on every core (or T threads), so the
 // wall time of each is what a user waits for.
+//
+// The same line, from runs played by a sweep (on a cluster, say), comes from
+//
+//   zindle-lab sweep --out S --config lab-params.txt --seeds FIRST-LAST --jobs 1 --threads T
+//   zindle-lab compare S --robust --score-seed X
+//
+// which scores each champion with the same code on the same 200 courses.
 
 #include <sys/resource.h>
 

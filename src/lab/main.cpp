@@ -6,10 +6,12 @@
 
 #include "files/standard_descriptors.h"
 #include "lab/common/lab_entry.h"
+#include "lab/compare/compare_command.h"
 #include "lab/play/play_command.h"
 #include "lab/play/player_program.h"
 #include "lab/report/report_command.h"
 #include "lab/score/score_command.h"
+#include "lab/sweep/sweep_command.h"
 #include "lab/train/train_command.h"
 
 int main(int argc, char** argv) {
@@ -27,5 +29,7 @@ int main(int argc, char** argv) {
     addPlayCommand(app, [argc, argv](const PlayOptions&) { replaceWithPlayer(argc, argv); });
     addScoreCommand(app);
     addReportCommand(app);
+    addSweepCommands(app);
+    addCompareCommand(app);
     return runLabCommandLine(app, argc, argv);
 }

@@ -1,0 +1,134 @@
+#include "lab/compare/variant_runs.h"
+
+#include <tbb/parallel_for.h>
+
+#include <map>
+#include <memory>
+
+#include "lab/common/game_config.h"
+#include "lab/common/lab_error.h"
+#include "lab/sweep/sweep_summary.h"
+#include "lab/train/train_settings.h"
+#include "text/number_text.h"
+
+namespace {
+
+// What to read, gathered first so that the champions are scored on every
+// core at once: scoring is the slow part, and runs are independent.
+struct Job {
+    std::filesystem::path folder;
+    const neat::Config* config = nullptr;
+    std::size_t variant = 0;
+    std::optional<RunStatus> status;
+};
+
+void readAll(std::vector<Job>& jobs, const ScoreRule& rule, Comparison& comparison) {
+    std::vector<std::optional<RunFigures>> figures(jobs.size());
+    std::vector<std::string> errors(jobs.size());
+    tbb::parallel_for(std::size_t(0), jobs.size(), [&](std::size_t i) {
+        try {
+            figures[i] = readRunFigures(jobs[i].folder, *jobs[i].config, rule);
+        } catch (const std::exception& error) {
+            errors[i] = error.what();
+        }
+    });
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        if (!errors[i].empty()) {
+            throw std::runtime_error(errors[i]);
+        }
+        if (jobs[i].status) {
+            figures[i]->processorSeconds = jobs[i].status->processorSeconds;
+            figures[i]->wallSeconds = jobs[i].status->wallSeconds;
+        }
+        comparison.variants[jobs[i].variant].runs.push_back(*figures[i]);
+    }
+}
+
+// The settings of run.txt that make a recipe; the seed and what the run
+// found (generations played, solved, the champion's survivals) are not.
+constexpr const char* kRecipeKeys[] = {"config-fingerprint", "courses",    "max-frames",
+                                       "validation-courses", "candidates", "test-courses"};
+
+}  // namespace
+
+Comparison compareSweep(const std::filesystem::path& sweep, const ScoreRule& rule) {
+    const SweepState state = readSweepState(sweep);
+    Comparison comparison;
+    comparison.source = "sweep " + sweep.string();
+    comparison.rule = rule;
+    std::map<std::string, std::size_t> variantIndex;
+    std::map<std::string, std::unique_ptr<neat::Config>> configs;
+    std::vector<Job> jobs;
+    for (std::size_t i = 0; i < state.runs.size(); ++i) {
+        const SweepRun& run = state.runs[i];
+        if (variantIndex.count(run.variant) == 0) {
+            variantIndex[run.variant] = comparison.variants.size();
+            Variant variant;
+            variant.name = run.variant;
+            variant.label = std::filesystem::path(run.config).filename().string() +
+                            (run.varied.empty() ? "" : " " + run.varied);
+            comparison.variants.push_back(variant);
+        }
+        const std::size_t v = variantIndex[run.variant];
+        if (state.checks[i].state != RunState::Finished) {
+            comparison.variants[v].unfinished.push_back(run.folder);
+            continue;
+        }
+        if (configs.count(run.config) == 0) {
+            configs[run.config] = std::make_unique<neat::Config>(
+                loadGameConfig((sweep / run.config).string()).config);
+        }
+        jobs.push_back({sweep / run.folder, configs[run.config].get(), v, state.checks[i].status});
+    }
+    readAll(jobs, rule, comparison);
+    return comparison;
+}
+
+Comparison compareRuns(const std::vector<std::string>& folders,
+                       const std::vector<std::string>& configPaths, const ScoreRule& rule) {
+    // Each run is built with the configuration of its own fingerprint.
+    std::map<std::string, GameConfig> games;
+    std::string given;
+    for (const std::string& path :
+         configPaths.empty() ? std::vector<std::string>{defaultConfigPath(LAB_CONFIG_FILE)}
+                             : configPaths) {
+        GameConfig game = loadGameConfig(path);
+        const std::string fingerprint = text::hexNumber(game.fingerprint);
+        given += (given.empty() ? "" : ", ") + fingerprint + " (" + path + ")";
+        games.emplace(fingerprint, std::move(game));
+    }
+    Comparison comparison;
+    comparison.source = std::to_string(folders.size()) + " runs";
+    comparison.rule = rule;
+    std::map<std::string, std::size_t> variantIndex;
+    std::vector<Job> jobs;
+    for (const std::string& folder : folders) {
+        const std::filesystem::path runPath = std::filesystem::path(folder) / RUN_FILE;
+        const std::map<std::string, std::string> runFile = readRunFile(runPath);
+        const auto found = runFile.find("config-fingerprint");
+        const std::string fingerprint = found == runFile.end() ? "none" : found->second;
+        const auto game = games.find(fingerprint);
+        if (game == games.end()) {
+            throw LabError(runPath.string(), "expected config-fingerprint " + given + ", got '" +
+                                                 fingerprint +
+                                                 "'; give the run's configuration with --config");
+        }
+        std::string recipe;
+        for (const char* key : kRecipeKeys) {
+            const auto value = runFile.find(key);
+            if (value != runFile.end()) {
+                recipe += (recipe.empty() ? "" : " ") + std::string(key) + " " + value->second;
+            }
+        }
+        if (variantIndex.count(recipe) == 0) {
+            variantIndex[recipe] = comparison.variants.size();
+            Variant variant;
+            variant.name = "v" + std::to_string(comparison.variants.size() + 1);
+            variant.label = recipe;
+            comparison.variants.push_back(variant);
+        }
+        jobs.push_back({folder, &game->second.config, variantIndex[recipe], std::nullopt});
+    }
+    readAll(jobs, rule, comparison);
+    return comparison;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "lab/sweep/run_status.h"
+#include "lab/sweep/sweep_manifest.h"
+
+// Where every run of a sweep stands.
+struct SweepState {
+    std::vector<SweepRun> runs;
+    std::vector<RunCheck> checks;  // one per run, in manifest order
+
+    int count(RunState state) const;
+};
+
+// Reads the manifest and checks every run. Throws LabError naming the first
+// run file edited after its run finished.
+SweepState readSweepState(const std::filesystem::path& sweep);
+
+// The summary: one line of counts, then one line per failed run with its
+// exit status and log, and per run not played. `keptBefore` counts the
+// runs that were finished before this sweep command started.
+std::string summaryText(const std::filesystem::path& sweep, const SweepState& state,
+                        int keptBefore);

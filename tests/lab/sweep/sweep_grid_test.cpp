@@ -1,0 +1,134 @@
+#include "lab/sweep/sweep_grid.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "lab/common/lab_error.h"
+
+namespace {
+
+struct SeedCase {
+    std::string text;
+    std::vector<std::uint64_t> seeds;
+};
+
+TEST(SweepGrid, ReadsSeedRangesAndLists) {
+    const SeedCase cases[] = {
+        {"1001-1003", {1001, 1002, 1003}},
+        {"7", {7}},
+        {"5,1,9", {5, 1, 9}},
+        {"1-2,10", {1, 2, 10}},
+        {"18446744073709551614-18446744073709551615",
+         {18446744073709551614ull, 18446744073709551615ull}},
+    };
+    for (const SeedCase& c : cases) {
+        EXPECT_EQ(parseSeeds(c.text), c.seeds) << c.text;
+    }
+}
+
+TEST(SweepGrid, RefusesSeedsThatMakeNoRunsOrRepeatOne) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"5-3", "FIRST at most LAST, got '5-3'"},
+        {"1-3,2", "got 2 twice"},
+        {"", "--seeds"},
+        {"1,,2", "--seeds"},
+        {"a-b", "--seeds"},
+        {"1-", "--seeds"},
+        {"-1", "--seeds"},
+        {"1-2000000", "at most 1000000 seeds"},
+    };
+    for (const auto& [text, expected] : cases) {
+        try {
+            parseSeeds(text);
+            ADD_FAILURE() << "accepted '" << text << "'";
+        } catch (const UsageError& error) {
+            EXPECT_NE(std::string(error.what()).find(expected), std::string::npos)
+                << text << ": " << error.what();
+        }
+    }
+}
+
+TEST(SweepGrid, ReadsOptionValues) {
+    const OptionValues plain = parseSet("courses=5,10");
+    EXPECT_EQ(plain.option, "--courses");
+    EXPECT_EQ(plain.values, (std::vector<std::string>{"5", "10"}));
+    EXPECT_EQ(parseSet("--max-frames=300").option, "--max-frames");
+    for (const std::string bad :
+         {"courses", "=5", "courses=", "courses=5,", "courses=5,,6", "courses=a b"}) {
+        EXPECT_THROW(parseSet(bad), UsageError) << bad;
+    }
+}
+
+TEST(SweepGrid, ChecksOptionsWithTrainsOwnParser) {
+    EXPECT_NO_THROW(checkTrainArguments({"--courses", "5", "--max-frames=300"}, "x"));
+    const std::vector<std::vector<std::string>> refused = {
+        {"--no-such-option", "1"},  // train does not know it
+        {"--courses"},              // no value
+        {"--seed", "4"},            // the sweep's own
+        {"--out=elsewhere"},
+        {"--config", "a.txt"},
+        {"--resume", "checkpoint.txt"},
+        {"stray"},
+    };
+    for (const auto& arguments : refused) {
+        EXPECT_THROW(checkTrainArguments(arguments, "-- TRAIN-OPTIONS"), UsageError)
+            << arguments[0];
+    }
+}
+
+TEST(SweepGrid, PlaysEveryConfigurationValueAndSeedInManifestOrder) {
+    SweepRequest request;
+    request.configs = {ZINDLE_LAB_CONFIG, ZINDLE_CONFIG};
+    request.seeds = "3-4";
+    request.sets = {"courses=1,2"};
+    request.trainOptions = {"--generations", "2"};
+    const SweepPlan plan = planSweep(request);
+    ASSERT_EQ(plan.runs.size(), 8u);
+    const std::vector<std::string> expectedFolders = {
+        "runs/lab-params_courses-1/seed-3",    "runs/lab-params_courses-1/seed-4",
+        "runs/lab-params_courses-2/seed-3",    "runs/lab-params_courses-2/seed-4",
+        "runs/config-params_courses-1/seed-3", "runs/config-params_courses-1/seed-4",
+        "runs/config-params_courses-2/seed-3", "runs/config-params_courses-2/seed-4",
+    };
+    for (std::size_t i = 0; i < plan.runs.size(); ++i) {
+        EXPECT_EQ(plan.runs[i].index, static_cast<int>(i));
+        EXPECT_EQ(plan.runs[i].folder, expectedFolders[i]);
+    }
+    EXPECT_EQ(plan.runs[2].varied, "--courses 2");
+    EXPECT_EQ(plan.runs[2].options,
+              (std::vector<std::string>{"--courses", "2", "--generations", "2"}));
+    EXPECT_EQ(plan.runs[0].config, "configs/lab-params.txt");
+    EXPECT_EQ(plan.runs[7].config, "configs/config-params.txt");
+    EXPECT_NE(plan.runs[0].fingerprint, plan.runs[7].fingerprint);
+}
+
+TEST(SweepGrid, KeepsConfigurationsOfTheSameNameApart) {
+    SweepRequest request;
+    request.configs = {ZINDLE_LAB_CONFIG, ZINDLE_LAB_CONFIG};
+    request.seeds = "1";
+    const SweepPlan plan = planSweep(request);
+    ASSERT_EQ(plan.runs.size(), 2u);
+    EXPECT_EQ(plan.runs[0].config, "configs/1-lab-params.txt");
+    EXPECT_EQ(plan.runs[1].config, "configs/2-lab-params.txt");
+    EXPECT_NE(plan.runs[0].folder, plan.runs[1].folder);
+}
+
+TEST(SweepGrid, RefusesAGridWithoutRunsOrWithAnOptionTwice) {
+    SweepRequest noConfig;
+    noConfig.seeds = "1-2";
+    EXPECT_THROW(planSweep(noConfig), UsageError);
+    SweepRequest twice;
+    twice.configs = {ZINDLE_LAB_CONFIG};
+    twice.seeds = "1";
+    twice.sets = {"courses=1,2"};
+    twice.trainOptions = {"--courses", "3"};
+    EXPECT_THROW(planSweep(twice), UsageError);
+    SweepRequest unknown = twice;
+    unknown.sets = {"speed=1,2"};
+    unknown.trainOptions = {};
+    EXPECT_THROW(planSweep(unknown), UsageError);
+}
+
+}  // namespace
