@@ -1,6 +1,7 @@
 #include "lab/compare/comparison_table.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 
@@ -186,22 +187,44 @@ std::string comparisonCsv(const Comparison& comparison) {
     return text;
 }
 
+// What a run stated of its champion (its test share) minus what the champion
+// scored here, in points; only for a run scored (--rescore) that also
+// states a test share.
+std::optional<double> statedMinusScored(const RunFigures& run) {
+    const auto courses = run.runFile.find("test-courses");
+    const auto survived = run.runFile.find("test-survived");
+    if (run.shareFromTest || courses == run.runFile.end() || survived == run.runFile.end()) {
+        return std::nullopt;
+    }
+    const double testCourses = std::atof(courses->second.c_str());
+    if (testCourses <= 0.0) {
+        return std::nullopt;
+    }
+    return 100.0 * (std::atof(survived->second.c_str()) / testCourses - run.survivalShare);
+}
+
 std::string robustLines(const Comparison& comparison) {
     std::string text;
-    for (const Row& row : rowsOf(comparison)) {
+    const std::vector<Row> rows = rowsOf(comparison);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Row& row = rows[i];
+        const std::string gap = medianText(comparison.variants[i], statedMinusScored, "%.1f");
         text += "# " + row.name + " (" + row.label + ")\n";
         if (row.runs == 0) {
             text += "ROBUST: no finished run\n";
             continue;
         }
         char line[512];
-        std::snprintf(line, sizeof line,
-                      "ROBUST: median %s %% of fresh courses survived, lowest %s %%, median wall "
-                      "%s s, median network %s hidden nodes and %s connections (%d seeds)\n",
-                      row.median.c_str(), row.lowest.c_str(),
-                      row.wall.empty() ? "-" : format("%.0f", std::stod(row.wall)).c_str(),
-                      format("%.0f", std::stod(row.hidden)).c_str(),
-                      format("%.0f", std::stod(row.connections)).c_str(), row.runs);
+        std::snprintf(
+            line, sizeof line,
+            "ROBUST: median %s %% of fresh courses survived, lowest %s %%, "
+            "stated-minus-scored median %s points, median wall %s s, median processor "
+            "%s s, median network %s hidden nodes and %s connections (%d seeds)\n",
+            row.median.c_str(), row.lowest.c_str(), gap.empty() ? "-" : gap.c_str(),
+            row.wall.empty() ? "-" : format("%.0f", std::stod(row.wall)).c_str(),
+            row.processor.empty() ? "-" : format("%.0f", std::stod(row.processor)).c_str(),
+            format("%.0f", std::stod(row.hidden)).c_str(),
+            format("%.0f", std::stod(row.connections)).c_str(), row.runs);
         text += line;
     }
     return text;
