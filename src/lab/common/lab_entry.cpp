@@ -119,6 +119,7 @@ void checkSubcommandName(CLI::App& app, int argc, char** argv) {
 // user's, and which one was meant is not for the program to guess.
 void refuseRepeatedOptions(CLI::App& app, int argc, char** argv) {
     std::map<std::string, int> given;
+    std::string subcommand;
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
         if (word == "--") {
@@ -126,10 +127,21 @@ void refuseRepeatedOptions(CLI::App& app, int argc, char** argv) {
         }
         if (word.rfind("--", 0) == 0) {
             ++given[word.substr(0, word.find('='))];
+        } else if (subcommand.empty() && word.rfind('-', 0) != 0) {
+            subcommand = word;
         }
     }
     for (CLI::App* command : app.get_subcommands({})) {
+        // Only the subcommand given: another may name an option alike.
+        if (command->get_name() != subcommand) {
+            continue;
+        }
         for (CLI::Option* option : command->get_options({})) {
+            // An option made to be given again (sweep's --config, --set)
+            // takes every value.
+            if (option->get_expected_max() > 1) {
+                continue;
+            }
             for (const std::string& name : option->get_lnames()) {
                 const auto found = given.find("--" + name);
                 if (found != given.end() && found->second > 1 && option->get_type_size() != 0) {
