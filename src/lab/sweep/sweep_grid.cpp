@@ -133,12 +133,10 @@ void checkTrainArguments(const std::vector<std::string>& arguments, const std::s
         }
         checkPlainWord(argument, subject);
     }
-    // train's own parser, its callback taken away: what it refuses here it
-    // would refuse in every run.
+    // train's own parser, without the run: what it refuses here it would
+    // refuse in every run.
     CLI::App scratch;
-    addTrainCommand(scratch);
-    CLI::App* train = scratch.get_subcommand("train");
-    train->callback(std::function<void()>());
+    addTrainCommand(scratch, false);
     std::vector<std::string> reversed = {"train"};
     reversed.insert(reversed.end(), arguments.begin(), arguments.end());
     std::reverse(reversed.begin(), reversed.end());

@@ -79,7 +79,7 @@ TrainSettings settingsFrom(const RawTrainOptions& raw) {
 
 }  // namespace
 
-void addTrainCommand(CLI::App& app) {
+void addTrainCommand(CLI::App& app, bool trains) {
     CLI::App* train = app.add_subcommand(
         "train",
         "Train headless at full speed on every core; write the statistics tables, genom.txt and "
@@ -158,6 +158,11 @@ void addTrainCommand(CLI::App& app) {
                      "Stop after the generation in play once M minutes have passed (run.txt says "
                      "so; the run is then not repeatable)")
         ->type_name("M");
+    if (!trains) {
+        // The options are read into `raw`, which the callback keeps alive.
+        train->callback([raw] {});
+        return;
+    }
     train->callback([raw] {
         const TrainSettings settings = settingsFrom(*raw);
         files::removeUnfinishedOnSignalOrExit();

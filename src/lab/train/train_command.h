@@ -2,5 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
-// Registers `zindle-lab train`: headless training on every core.
-void addTrainCommand(CLI::App& app);
+// Registers `zindle-lab train`: headless training on every core. With
+// `trains` false the command only reads its options, so that another command
+// can check a run's options with train's own parser before any run starts.
+void addTrainCommand(CLI::App& app, bool trains = true);
