@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <tbb/global_control.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "neat/evolution/population.h"
 #include "neat/genome/innovation_tracker.h"
 #include "support/genome_list.h"
+#include "support/known_genomes.h"
 
 namespace {
 
@@ -51,7 +53,7 @@ TEST(LaneEvaluation, MixedShapesGetTheFitnessOfPlayingAloneOnAnyNumberOfThreads)
     const neat::Config config = growingConfig();
     RandomSource random(21);
     const std::vector<neat::Genome> genomes = mixedShapes(config, random);
-    for (const std::size_t courseCount : {std::size_t{1}, std::size_t{3}}) {
+    for (const std::size_t courseCount : {std::size_t{1}, std::size_t{3}, std::size_t{5}}) {
         std::vector<Course> courses;
         for (std::size_t i = 0; i < courseCount; ++i) {
             courses.push_back(drawCourse(random, CAP));
@@ -80,6 +82,44 @@ TEST(LaneEvaluation, MixedShapesGetTheFitnessOfPlayingAloneOnAnyNumberOfThreads)
         }
         EXPECT_GT(best, 3.0 * static_cast<double>(courseCount));
     }
+}
+
+TEST(LaneEvaluation, AGenomeWithoutKinPlaysEachOfItsCoursesAsItDoesAlone) {
+    const neat::Config config = gameConfig();
+    // Forty hovering balls of one shape, and one that hovers at its own row
+    // through a hidden node no other genome has: too few plays to fill
+    // lanes, and no kin to share them with.
+    std::vector<neat::Genome> genomes;
+    for (int key = 0; key < 40; ++key) {
+        genomes.push_back(jumpsBelowRow(key, 200.0 + 5.0 * key));
+    }
+    neat::Genome lone = jumpsBelowRow(40, 310.0);
+    neat::NodeGene hidden;
+    hidden.key = 1;
+    hidden.activation = neat::Activation::Identity;
+    lone.nodes[1] = hidden;
+    lone.connections[{-2, 1}] = neat::ConnectionGene{{-2, 1}, 1.0, true};
+    lone.connections[{1, 0}] = neat::ConnectionGene{{1, 0}, 0.0, true};
+    genomes.push_back(lone);
+
+    RandomSource random(33);
+    std::vector<Course> courses;
+    for (int i = 0; i < 6; ++i) {
+        courses.push_back(drawCourse(random, CAP));
+    }
+    std::vector<neat::Genome> inLanes = genomes;
+    std::vector<long> frames;
+    evaluateOnCourses(listOf(inLanes), config, courses, CAP, EvaluationPath::Fastest, &frames);
+    const std::size_t loneIndex = genomes.size() - 1;
+    neat::Genome player = lone;
+    std::vector<long> loneFrames;
+    for (std::size_t c = 0; c < courses.size(); ++c) {
+        loneFrames.push_back(playAlone(player, config, courses[c], CAP).frames);
+        EXPECT_EQ(frames[loneIndex * courses.size() + c], loneFrames.back()) << "course " << c;
+    }
+    // The courses tell apart: a play on the wrong course would be seen.
+    EXPECT_NE(*std::min_element(loneFrames.begin(), loneFrames.end()),
+              *std::max_element(loneFrames.begin(), loneFrames.end()));
 }
 
 TEST(LaneEvaluation, ACourseTooShortForTheCapFailsAsPlayingAloneDoes) {

@@ -20,9 +20,14 @@
 
 namespace {
 
-// A shape with fewer plays than this plays alone: lanes that wait for a
-// play of their shape would do the work of many for one.
-constexpr std::size_t kMinLanePlays = 2 * neat::kBatchLanes;
+// A shape with fewer plays than this looks for kin to share its lanes
+// with: lanes that wait for a play of their shape would do the work of
+// many for one.
+constexpr std::size_t kMinLanePlays = neat::kBatchLanes;
+// A genome that found no kin still plays its courses in lanes of its own
+// when it has at least this many: even a batch with a few lanes idle steps
+// a network several times faster than the network stepped alone.
+constexpr std::size_t kMinOwnLanePlays = 4;
 
 long long sumOf(const std::vector<long>& frames) {
     long long sum = 0;
@@ -233,6 +238,25 @@ long long evaluateOnCourses(const neat::GenomeList& genomes, const neat::Config&
     alone.erase(std::remove_if(alone.begin(), alone.end(),
                                [&inKinGroup](std::size_t i) { return inKinGroup[i]; }),
                 alone.end());
+
+    // Those left, planned again from their own genomes (a failed padding
+    // left its plan behind), play in lanes of their own where they can.
+    std::vector<std::size_t> unbatched;
+    for (const std::size_t i : alone) {
+        neat::NetworkPlan& plan = plans[i];
+        neat::planNetwork(*genomes[i].second, config.genome, plan);
+        if (k < kMinOwnLanePlays || !playableInLanes(plan)) {
+            unbatched.push_back(i);
+            continue;
+        }
+        ShapeGroup& group = kinGroups.emplace_back();
+        for (std::size_t c = 0; c < k; ++c) {
+            group.plays.push_back(LanePlay{&plan, &courses[c], &frames[i * k + c]});
+        }
+        group.queue = std::make_unique<PlayQueue>(group.plays.size());
+        laneGroups.push_back(&group);
+    }
+    alone.swap(unbatched);
 
     // Every thread takes plays from the groups in turn, then genomes to
     // play alone; whichever thread plays a play, its frames are the same.
