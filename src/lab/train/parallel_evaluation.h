@@ -20,8 +20,9 @@ enum class EvaluationPath { Fastest, Alone };
 // c at [g * courses.size() + c].
 //
 // Genomes whose networks share one shape play in lanes, sixteen plays at once
-// (lane_play.h), when the processor has AVX2 and there are enough of them
-// to fill the lanes; the others play alone.
+// (lane_play.h), when the processor has AVX2; a shape with too few plays to
+// fill the lanes shares them with near kin padded to one shape, or else plays
+// in lanes of its own. Only networks the lanes cannot take play alone.
 long long evaluateOnCourses(const neat::GenomeList& genomes, const neat::Config& config,
                             const std::vector<Course>& courses, long maxFrames,
                             EvaluationPath path = EvaluationPath::Fastest,
