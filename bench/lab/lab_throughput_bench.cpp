@@ -21,14 +21,15 @@
 #include <vector>
 
 #include "game/course.h"
+#include "game/course_play.h"
+#include "game/run_rules.h"
 #include "lab/train/lab_training.h"
-#include "lab/train/parallel_evaluation.h"
 #include "neat/evolution/population.h"
 #include "neat/genome/innovation_tracker.h"
 
 namespace {
 
-constexpr long MAX_FRAMES = 20000;
+constexpr long MAX_FRAMES = game::COURSE_FRAME_CAP;
 constexpr int EVOLVED_GENERATIONS = 8;
 
 struct Generation {
@@ -41,11 +42,11 @@ const Generation& evolvedGeneration() {
         Generation made;
         made.config = neat::Config::load(ZINDLE_CONFIG);
         neat::Population population(made.config, 1);
-        RandomSource courseRandom(2);
+        RandomSource courseRandom(game::scoreCourseSeed(2));
         population.run(
             [&](const neat::GenomeList& genomes, const neat::Config& config) {
                 const std::vector<Course> courses{drawCourse(courseRandom, MAX_FRAMES)};
-                evaluateOnCourses(genomes, config, courses, MAX_FRAMES);
+                game::playGeneration(genomes, config, courses, MAX_FRAMES);
             },
             EVOLVED_GENERATIONS);
         for (const auto& entry : population.genomes()) {
@@ -77,8 +78,8 @@ const Generation& grownGeneration() {
 void evaluate(benchmark::State& state, const Generation& generation) {
     tbb::global_control threads(tbb::global_control::max_allowed_parallelism,
                                 static_cast<std::size_t>(state.range(0)));
-    const auto path = static_cast<EvaluationPath>(state.range(1));
-    RandomSource courseRandom(3);
+    const auto path = static_cast<game::PlayPath>(state.range(1));
+    RandomSource courseRandom(game::scoreCourseSeed(3));
     const std::vector<Course> courses{drawCourse(courseRandom, MAX_FRAMES)};
     long long frames = 0;
     std::vector<neat::Genome> genomes = generation.genomes;
@@ -89,7 +90,7 @@ void evaluate(benchmark::State& state, const Generation& generation) {
     // Evaluation sets every fitness anew, so the same genomes serve every
     // iteration and only the scoring is timed.
     for (auto _ : state) {
-        frames += evaluateOnCourses(list, generation.config, courses, MAX_FRAMES, path);
+        frames += game::playGeneration(list, generation.config, courses, MAX_FRAMES, path);
     }
     state.counters["genome_frames_per_s"] =
         benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
@@ -107,15 +108,15 @@ void BM_EvaluateGrowingGeneration(benchmark::State& state) {
 // the real time is measured.
 BENCHMARK(BM_EvaluateGeneration)
     ->ArgsProduct({{1, 2},
-                   {static_cast<int>(EvaluationPath::Fastest),
-                    static_cast<int>(EvaluationPath::Alone)}})
+                   {static_cast<int>(game::PlayPath::Fastest),
+                    static_cast<int>(game::PlayPath::Alone)}})
     ->UseRealTime()
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EvaluateGrowingGeneration)
     ->ArgsProduct({{1, 2},
-                   {static_cast<int>(EvaluationPath::Fastest),
-                    static_cast<int>(EvaluationPath::Alone)}})
+                   {static_cast<int>(game::PlayPath::Fastest),
+                    static_cast<int>(game::PlayPath::Alone)}})
     ->UseRealTime()
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);

@@ -33,6 +33,8 @@
 #include <string>
 #include <vector>
 
+#include "game/course_play.h"
+#include "game/run_rules.h"
 #include "lab/common/genome_file.h"
 #include "lab/score/champion_score.h"
 #include "lab/train/lab_training.h"
@@ -42,7 +44,7 @@
 namespace {
 
 constexpr int SCORE_COURSES = 1000;
-constexpr long SCORE_FRAMES = 20000;
+constexpr long SCORE_FRAMES = game::COURSE_FRAME_CAP;
 
 // Processor time used by this process so far, all threads together: the
 // work a run took whatever else the machine was doing.
@@ -118,10 +120,12 @@ int main(int argc, char** argv) {
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const double processor = processorSeconds() - processorStart;
 
-        const neat::Genome champion = loadGenome((out / "genom.txt").string(), 0, config);
-        RandomSource courseRandom(options.scoreSeed);
-        const ChampionScore score = summariseScore(
-            playCourses(champion, config, courseRandom, SCORE_COURSES, SCORE_FRAMES), SCORE_FRAMES);
+        const neat::Genome champion = loadGenome((out / game::GENOME_FILE).string(), 0, config);
+        RandomSource courseRandom(game::scoreCourseSeed(options.scoreSeed));
+        const ChampionScore score =
+            summariseScore(game::playGenomeOnDrawnCourses(champion, config, courseRandom,
+                                                          SCORE_COURSES, SCORE_FRAMES),
+                           SCORE_FRAMES);
         int hiddenNodes = 0;
         for (const auto& node : champion.nodes) {
             hiddenNodes += node.first >= champion.numOutputs ? 1 : 0;

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/course_play.h"
+#include "game/run_rules.h"
 #include "lab/score/champion_score.h"
 #include "neat/config/config.h"
 #include "neat/genome/genome.h"
@@ -16,7 +18,7 @@
 namespace champion_courses {
 
 // A ball that lasts this long has solved the course.
-constexpr long SOLVED_FRAMES = 20000;
+constexpr long SOLVED_FRAMES = game::COURSE_FRAME_CAP;
 constexpr int CHAMPION_COURSES = 200;
 // Champion courses come from seeds far above any training seed's courses.
 constexpr std::uint64_t CHAMPION_COURSE_BASE = 1'000'000'000ULL;
@@ -25,8 +27,9 @@ constexpr std::uint64_t CHAMPION_COURSE_BASE = 1'000'000'000ULL;
 // courses of run `seed`, each capped at SOLVED_FRAMES.
 inline std::vector<long> playChampionCourses(const neat::Genome& champion,
                                              const neat::Config& config, std::uint64_t seed) {
-    RandomSource courseRandom(CHAMPION_COURSE_BASE + seed);
-    return playCourses(champion, config, courseRandom, CHAMPION_COURSES, SOLVED_FRAMES);
+    RandomSource courseRandom(game::scoreCourseSeed(CHAMPION_COURSE_BASE + seed));
+    return game::playGenomeOnDrawnCourses(champion, config, courseRandom, CHAMPION_COURSES,
+                                          SOLVED_FRAMES);
 }
 
 inline ChampionScore scoreChampion(const neat::Genome& champion, const neat::Config& config,

@@ -5,7 +5,7 @@
 // engine's termination rule are those of the windowed program, so the genome
 // the run returns is the one the program would write first to genom.txt.
 // Training runs through the trainers' shared core, and a run's courses are
-// drawn by its one rule (training::courseSeed), as zindle-lab train draws
+// drawn by its one rule (game::trainingCourseSeed), as zindle-lab train draws
 // them.
 //
 //   learn_bench [config-file] [runs] [--first-seed N] [--report] [--champions]
@@ -61,8 +61,10 @@
 #include "champion_courses.h"
 #include "game/config_fit.h"
 #include "game/course.h"
+#include "game/course_play.h"
 #include "game/generation_world.h"
 #include "game/play_alone.h"
+#include "game/run_rules.h"
 #include "game/training_core.h"
 #include "lab/score/champion_score.h"
 #include "neat/config/config.h"
@@ -113,7 +115,7 @@ RunResult trainOnce(const neat::Config& config, std::uint64_t seed, bool report,
     }
     training::TrainingCore core(population);
     // The run's courses by the trainers' one rule, as zindle-lab train draws them.
-    RandomSource obstacleRandom(training::courseSeed(seed));
+    RandomSource obstacleRandom(game::trainingCourseSeed(seed));
 
     const auto start = std::chrono::steady_clock::now();
     core.play(
@@ -155,7 +157,7 @@ RunResult trainOnce(const neat::Config& config, std::uint64_t seed, bool report,
 
 // Course number `course`: its obstacles drawn from RandomSource(course).
 long playOnCourse(neat::Genome genome, const neat::Config& config, std::uint64_t course) {
-    RandomSource obstacleRandom(course);
+    RandomSource obstacleRandom(game::scoreCourseSeed(course));
     return playAlone(genome, config, drawCourse(obstacleRandom, SOLVED_FRAMES), SOLVED_FRAMES)
         .frames;
 }
@@ -202,8 +204,9 @@ long framesBeforeFirstPipe() {
 int ceilingCoursesSurvived(const neat::Genome& genome, const neat::Config& config,
                            std::uint64_t seed) {
     // Held out from training: another seed's courses, by the same rule.
-    RandomSource courseRandom(training::courseSeed(CEILING_COURSE_BASE + seed));
-    return summariseScore(playCourses(genome, config, courseRandom, CEILING_COURSES, SOLVED_FRAMES),
+    RandomSource courseRandom(game::trainingCourseSeed(CEILING_COURSE_BASE + seed));
+    return summariseScore(game::playGenomeOnDrawnCourses(genome, config, courseRandom,
+                                                         CEILING_COURSES, SOLVED_FRAMES),
                           SOLVED_FRAMES)
         .survived;
 }

@@ -18,6 +18,10 @@ std::size_t obstaclesForFrames(long frames) {
     return 1 + static_cast<std::size_t>((frames - 1) / FRAMES_BETWEEN_OBSTACLES);
 }
 
+std::size_t courseBytes(long frames) {
+    return obstaclesForFrames(frames) * sizeof(ObstacleShape);
+}
+
 Course drawCourse(RandomSource& random, long frames) {
     Course course;
     const std::size_t count = obstaclesForFrames(frames);

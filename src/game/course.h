@@ -24,6 +24,14 @@ using Course = std::vector<ObstacleShape>;
 // start, then one every 150 frames.
 std::size_t obstaclesForFrames(long frames);
 
+// The memory one course of `frames` frames takes.
+std::size_t courseBytes(long frames);
+
+// Courses drawn to be played together take at most this much memory: at
+// 20,000 frames a course takes about 1 KiB, but the cap may be set far
+// higher, and a course of 10^9 frames holds millions of pipes.
+constexpr std::size_t kCourseBytesAtOnce = std::size_t{64} << 20;
+
 // Draws the obstacles of a course of `frames` frames from `random`, the same
 // draws in the same order as a world playing that course from it.
 Course drawCourse(RandomSource& random, long frames);

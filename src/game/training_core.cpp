@@ -4,13 +4,10 @@
 #include <utility>
 
 #include "files/result_set.h"
+#include "game/run_rules.h"
 #include "neat/genome/genome_text.h"
 
 namespace training {
-
-std::uint64_t courseSeed(std::uint64_t seed) {
-    return seed ^ 0x9e3779b97f4a7c15ull;
-}
 
 // Hears whether the fitness criterion ended the run.
 class TrainingCore::SolutionFlag : public neat::Reporter {
@@ -57,15 +54,15 @@ void TrainingCore::addResults(
     const std::string bestText = neat::toText(statistics_->bestGenome());
     about(neat::StatisticsReporter::kGenomeFitnessFile);
     result.add(neat::StatisticsReporter::kGenomeFitnessFile,
-               statistics_->genomeFitnessTable(TABLE_DELIMITER));
+               statistics_->genomeFitnessTable(game::TABLE_DELIMITER));
     about(neat::StatisticsReporter::kSpeciesSizesFile);
     result.add(neat::StatisticsReporter::kSpeciesSizesFile,
-               statistics_->speciesCountTable(TABLE_DELIMITER));
+               statistics_->speciesCountTable(game::TABLE_DELIMITER));
     about(neat::StatisticsReporter::kSpeciesFitnessFile);
     result.add(neat::StatisticsReporter::kSpeciesFitnessFile,
-               statistics_->speciesFitnessTable(TABLE_DELIMITER));
-    about(GENOME_FILE);
-    result.add(GENOME_FILE, winnerText + bestText);
+               statistics_->speciesFitnessTable(game::TABLE_DELIMITER));
+    about(game::GENOME_FILE);
+    result.add(game::GENOME_FILE, winnerText + bestText);
 }
 
 void TrainingCore::writeResults(

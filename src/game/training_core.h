@@ -17,18 +17,6 @@
 
 namespace training {
 
-// The one rule for a run's courses: the courses of the run with seed `seed`
-// are drawn, one after the other, from RandomSource(courseSeed(seed)). They
-// get a stream of their own, apart from the engine's draws (which come from
-// the seed itself), so that a change in how the engine draws leaves the
-// courses as they were. Held-out courses (scored apart from training) are
-// those of another seed by the same rule.
-std::uint64_t courseSeed(std::uint64_t seed);
-
-// The result files of a run.
-constexpr const char* GENOME_FILE = "genom.txt";
-constexpr const char* TABLE_DELIMITER = ",";
-
 class TrainingCore {
   public:
     // Watches `population` (which must outlive the core) with `statistics`:

@@ -9,6 +9,7 @@
 
 #include "files/standard_output.h"
 #include "game/config_fit.h"
+#include "game/run_rules.h"
 #include "game/training_core.h"
 #include "neat/evolution/population.h"
 #include "neat/genome/genome_text.h"
@@ -51,8 +52,8 @@ void run(const std::string& config_file, Session& session) {
 
     // The working directory, named as the user knows the files.
     core.writeResults("", [&session](const std::string& file) {
-        session.activity = file == training::GENOME_FILE ? "writing " + file
-                                                         : "saving the statistics table " + file;
+        session.activity =
+            file == game::GENOME_FILE ? "writing " + file : "saving the statistics table " + file;
     });
 
     session.activity = "printing the best genomes on standard output";

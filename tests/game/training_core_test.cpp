@@ -73,10 +73,4 @@ TEST(TrainingCore, HasNoWinnerBeforeAGenerationIsPlayed) {
     EXPECT_THROW(core.winner(), neat::EvolutionError);
 }
 
-// The rule zindle-lab runs have always used: changing it changes every run.
-TEST(TrainingCore, DrawsARunsCoursesFromTheSeedByTheOneRule) {
-    EXPECT_EQ(training::courseSeed(0), 0x9e3779b97f4a7c15ull);
-    EXPECT_EQ(training::courseSeed(42), 42ull ^ 0x9e3779b97f4a7c15ull);
-}
-
 }  // namespace

@@ -60,20 +60,4 @@ INSTANTIATE_TEST_SUITE_P(
                     10.5}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A genome whose ball falls straight down leaves every course in frame 39,
-// the earliest a ball can; the courses do not matter to it.
-TEST(PlayCourses, AFallingBallLastsThirtyNineFramesOnEveryCourse) {
-    neat::Config config;
-    config.genome.numInputs = 4;
-    config.genome.numOutputs = 1;
-    neat::Genome genome;
-    genome.numOutputs = 1;
-    neat::NodeGene output;
-    output.bias = -30.0;  // sigmoid near 0: never jumps
-    genome.nodes[0] = output;
-    RandomSource random(9);
-    const std::vector<long> frames = playCourses(genome, config, random, 7, 20000);
-    EXPECT_EQ(frames, std::vector<long>(7, 39));
-}
-
 }  // namespace

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "game/course.h"
+#include "game/course_play.h"
 #include "game/generation_world.h"
 #include "game/play_alone.h"
-#include "lab/train/parallel_evaluation.h"
 #include "neat/evolution/population.h"
 #include "support/genome_list.h"
 
@@ -112,7 +112,7 @@ TEST_P(HeadlessEvaluation, ParallelEvaluationGivesTheWindowsFitnessOnAnyNumberOf
         tbb::global_control limit(tbb::global_control::max_allowed_parallelism,
                                   static_cast<std::size_t>(threads));
         std::vector<neat::Genome> genomes = *genomes_;
-        evaluateOnCourses(listOf(genomes), *config_, courses, CAP);
+        game::playGeneration(listOf(genomes), *config_, courses, CAP);
         for (const neat::Genome& genome : genomes) {
             EXPECT_EQ(genome.fitness.value(), expected.at(genome.key))
                 << "genome " << genome.key << " on " << threads << " threads";
@@ -129,7 +129,7 @@ TEST(ParallelEvaluation, SeveralCoursesAddUpEachCoursesFitnessInCourseOrder) {
     const std::vector<Course> courses{drawCourse(courseRandom, CAP), drawCourse(courseRandom, CAP),
                                       drawCourse(courseRandom, CAP)};
     std::vector<neat::Genome> alone = genomes;
-    evaluateOnCourses(listOf(genomes), config, courses, CAP);
+    game::playGeneration(listOf(genomes), config, courses, CAP);
     for (std::size_t i = 0; i < genomes.size(); ++i) {
         double sum = 0.0;
         for (const Course& course : courses) {

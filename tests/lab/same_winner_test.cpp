@@ -13,9 +13,10 @@
 #include <vector>
 
 #include "game/course.h"
+#include "game/course_play.h"
+#include "game/run_rules.h"
 #include "game/training_core.h"
 #include "lab/train/lab_training.h"
-#include "lab/train/parallel_evaluation.h"
 #include "lab_files.h"
 #include "neat/genome/genome_text.h"
 #include "support/scratch_dir.h"
@@ -51,14 +52,14 @@ void trainInOneCall(const std::string& configPath, std::uint64_t seed, int cours
     const neat::Config config = neat::Config::load(configPath);
     neat::Population population(config, seed);
     training::TrainingCore core(population);
-    RandomSource courseRandom(training::courseSeed(seed));
+    RandomSource courseRandom(game::trainingCourseSeed(seed));
     core.play(
         [&](const neat::GenomeList& genomes, const neat::Config& generationConfig) {
             std::vector<Course> drawn;
             for (int i = 0; i < courses; ++i) {
                 drawn.push_back(drawCourse(courseRandom, MAX_FRAMES));
             }
-            evaluateOnCourses(genomes, generationConfig, drawn, MAX_FRAMES);
+            game::playGeneration(genomes, generationConfig, drawn, MAX_FRAMES);
         },
         GENERATIONS);
     core.writeResults(out);

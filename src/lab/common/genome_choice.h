@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include <CLI/CLI.hpp>
@@ -8,16 +9,23 @@
 #include "neat/genome/genome.h"
 
 // What play and score are told alike: the genome file, which genome of it,
-// the configuration to build it with and the seed of the courses, as typed.
+// the configuration to build it with and the courses, as typed.
 struct GenomeChoiceOptions {
     std::string genomeFile;
     std::string seed;
+    std::string coursesOf = "score";  // which stream of courses --seed names
     std::string config;
     std::string index = "0";
 };
 
-// Registers GENOME_FILE, --seed, --config and --index on `command`.
+// Registers GENOME_FILE, --seed, --courses-of, --config and --index on
+// `command`.
 void addGenomeChoiceOptions(CLI::App& command, GenomeChoiceOptions& options);
+
+// The seed of the courses to play: --seed, or one drawn unpredictably, given
+// as `seed`, is the score's own (the default) or a training run's, whose
+// training, validation or test courses --courses-of then asks for.
+std::uint64_t courseSeedOf(const GenomeChoiceOptions& options, std::uint64_t seed);
 
 struct ChosenGenome {
     GameConfig game;

@@ -1,5 +1,7 @@
 #include "lab/compare/run_figures.h"
 
+#include "game/course_play.h"
+#include "game/run_rules.h"
 #include "lab/common/genome_file.h"
 #include "lab/common/lab_error.h"
 #include "lab/common/text_file.h"
@@ -47,14 +49,14 @@ RunFigures readRunFigures(const std::filesystem::path& folder, const neat::Confi
                           const ScoreRule& rule) {
     RunFigures figures;
     figures.folder = folder.string();
-    const std::filesystem::path runPath = folder / RUN_FILE;
+    const std::filesystem::path runPath = folder / game::RUN_FILE;
     figures.runFile = readRunFile(runPath);
     const std::optional<int> generations = numberAt<int>(figures.runFile, "generations");
     if (!generations) {
         throw LabError(runPath.string(), "expected a line 'generations N'");
     }
     figures.generations = *generations;
-    const neat::Genome champion = loadGenome((folder / GENOME_FILE).string(), 0, config);
+    const neat::Genome champion = loadGenome((folder / game::GENOME_FILE).string(), 0, config);
     figures.hiddenNodes = champion.hiddenNodeCount();
     figures.connections = champion.enabledConnectionCount();
 
@@ -69,9 +71,10 @@ RunFigures readRunFigures(const std::filesystem::path& folder, const neat::Confi
         return figures;
     }
     RandomSource courseRandom(rule.seed);
-    figures.survivalShare = summariseScore(playCourses(champion, config, courseRandom, rule.courses,
-                                                       VALIDATION_MAX_FRAMES),
-                                           VALIDATION_MAX_FRAMES)
-                                .survivedShare;
+    figures.survivalShare =
+        summariseScore(game::playGenomeOnDrawnCourses(champion, config, courseRandom, rule.courses,
+                                                      VALIDATION_MAX_FRAMES),
+                       VALIDATION_MAX_FRAMES)
+            .survivedShare;
     return figures;
 }

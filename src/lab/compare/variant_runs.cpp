@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 
+#include "game/run_rules.h"
 #include "lab/common/game_config.h"
 #include "lab/common/lab_error.h"
 #include "lab/sweep/sweep_summary.h"
@@ -103,7 +104,7 @@ Comparison compareRuns(const std::vector<std::string>& folders,
     std::map<std::string, std::size_t> variantIndex;
     std::vector<Job> jobs;
     for (const std::string& folder : folders) {
-        const std::filesystem::path runPath = std::filesystem::path(folder) / RUN_FILE;
+        const std::filesystem::path runPath = std::filesystem::path(folder) / game::RUN_FILE;
         const std::map<std::string, std::string> runFile = readRunFile(runPath);
         const auto found = runFile.find("config-fingerprint");
         const std::string fingerprint = found == runFile.end() ? "none" : found->second;

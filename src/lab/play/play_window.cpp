@@ -71,9 +71,10 @@ std::string paceText(const WatchLoop& loop) {
 }  // namespace
 
 void playInWindow(const PlayOptions& options) {
-    RandomSource courseRandom = options.genome.seed.empty()
-                                    ? RandomSource()
-                                    : RandomSource(parseSeed("--seed", options.genome.seed));
+    RandomSource courseRandom =
+        options.genome.seed.empty()
+            ? RandomSource()
+            : RandomSource(courseSeedOf(options.genome, parseSeed("--seed", options.genome.seed)));
     ChosenGenome chosen = loadChosenGenome(options.genome);
     requireDisplay();
     const GameConfig& game = chosen.game;

@@ -1,23 +1,10 @@
 #pragma once
 
-#include <functional>
 #include <vector>
 
-#include "neat/config/config.h"
-#include "neat/genome/genome.h"
-#include "random/random_source.h"
-
-// How long one genome survives on courses it has never seen: a score of a
-// trained champion that does not depend on the course it was trained on.
-
-// Plays `genome` alone on `courses` fresh courses drawn one after another
-// from `courseRandom`, each to at most `maxFrames` frames, and returns the
-// frames survived on each, in course order. `played`, when given, hears how
-// many courses are done so far, now and then, for a long score to show it
-// is at work.
-std::vector<long> playCourses(const neat::Genome& genome, const neat::Config& config,
-                              RandomSource& courseRandom, int courses, long maxFrames,
-                              const std::function<void(int done)>& played = {});
+// How long one genome survived on courses it had never seen (played by
+// game::playGenomeOnDrawnCourses): a score of a trained champion that does
+// not depend on the course it was trained on.
 
 struct ChampionScore {
     int courses = 0;

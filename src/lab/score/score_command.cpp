@@ -8,6 +8,8 @@
 #include <iostream>
 #include <memory>
 
+#include "game/course_play.h"
+#include "game/run_rules.h"
 #include "lab/common/genome_choice.h"
 #include "lab/common/option_numbers.h"
 #include "lab/score/champion_score.h"
@@ -17,7 +19,7 @@ namespace {
 struct RawScoreOptions {
     GenomeChoiceOptions choice;
     std::string courses = "100";
-    std::string maxFrames = "20000";
+    std::string maxFrames = std::to_string(game::COURSE_FRAME_CAP);
     bool csv = false;
 };
 
@@ -64,10 +66,10 @@ void score(const RawScoreOptions& raw) {
     const neat::Config& config = chosen.game.config;
     const neat::Genome& genome = chosen.genome;
 
-    RandomSource courseRandom(seed);
+    RandomSource courseRandom(courseSeedOf(raw.choice, seed));
     CourseCount count(courses);
-    const std::vector<long> frames =
-        playCourses(genome, config, courseRandom, courses, maxFrames, count.listener());
+    const std::vector<long> frames = game::playGenomeOnDrawnCourses(
+        genome, config, courseRandom, courses, maxFrames, count.listener());
     count.finish();
     if (raw.csv) {
         // The table stays a table; a drawn seed, needed to repeat it, goes

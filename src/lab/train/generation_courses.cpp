@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "game/course.h"
+#include "game/course_play.h"
 #include "lab/common/lab_error.h"
-#include "lab/train/parallel_evaluation.h"
 
 namespace {
 
@@ -26,22 +26,22 @@ Course drawNamed(RandomSource& random, long maxFrames) {
 long long evaluateOnFreshCourses(const neat::GenomeList& genomes, const neat::Config& config,
                                  RandomSource& courseRandom, int count, long maxFrames,
                                  std::size_t togetherBytes) {
-    const std::size_t courseBytes = obstaclesForFrames(maxFrames) * sizeof(ObstacleShape);
-    if (courseBytes * static_cast<std::size_t>(count) <= togetherBytes) {
+    const std::size_t bytesPerCourse = courseBytes(maxFrames);
+    if (bytesPerCourse * static_cast<std::size_t>(count) <= togetherBytes) {
         std::vector<Course> courses;
         for (int i = 0; i < count; ++i) {
             courses.push_back(drawNamed(courseRandom, maxFrames));
         }
-        return evaluateOnCourses(genomes, config, courses, maxFrames);
+        return game::playGeneration(genomes, config, courses, maxFrames);
     }
     // One course at a time: each play's fitness is the one it has among all
     // the courses, and 0.0 plus the first course's is that course's, so the
-    // running sums below are the sums evaluateOnCourses would make.
+    // running sums below are the sums game::playGeneration would make.
     long long frames = 0;
     std::vector<double> totals(genomes.size(), 0.0);
     for (int c = 0; c < count; ++c) {
         const std::vector<Course> one{drawNamed(courseRandom, maxFrames)};
-        frames += evaluateOnCourses(genomes, config, one, maxFrames);
+        frames += game::playGeneration(genomes, config, one, maxFrames);
         for (std::size_t i = 0; i < genomes.size(); ++i) {
             totals[i] += genomes[i].second->fitness.value_or(0.0);
         }

@@ -2,13 +2,14 @@
 
 #include <cstddef>
 
+#include "game/course.h"
 #include "neat/config/config.h"
 #include "neat/evolution/population.h"
 #include "random/random_source.h"
 
 // Scores a generation on `count` fresh courses drawn from `courseRandom`, in
 // the order the run has always drawn them: each genome's fitness is the sum
-// of its courses' fitness, added in course order, as evaluateOnCourses adds
+// of its courses' fitness, added in course order, as game::playGeneration adds
 // it. The courses are held in memory together only while they take little
 // room; a frame cap that makes them large (a course of 10^9 frames holds
 // millions of pipes) plays them one at a time, each drawn just before it is
@@ -18,11 +19,8 @@
 // A course too large for the memory left is refused with a LabError naming
 // --max-frames, rather than an anonymous std::bad_alloc.
 //
-// A generation's courses together take at most kCourseBytesTogether by
-// default: at the cap of 20,000 frames a course takes about 1 KiB.
 // `togetherBytes` is how much the courses may take together before they are
 // played one at a time.
-constexpr std::size_t kCourseBytesTogether = std::size_t{64} << 20;
 long long evaluateOnFreshCourses(const neat::GenomeList& genomes, const neat::Config& config,
                                  RandomSource& courseRandom, int count, long maxFrames,
-                                 std::size_t togetherBytes = kCourseBytesTogether);
+                                 std::size_t togetherBytes = kCourseBytesAtOnce);

@@ -14,16 +14,15 @@
 
 #include "files/result_set.h"
 #include "game/course.h"
+#include "game/course_play.h"
+#include "game/run_rules.h"
 #include "game/training_core.h"
 #include "lab/common/game_config.h"
 #include "lab/common/lab_error.h"
 #include "lab/train/champion_validation.h"
-#include "lab/train/course_streams.h"
 #include "lab/train/generation_courses.h"
-#include "lab/train/genome_plays.h"
 #include "lab/train/hard_courses.h"
 #include "lab/train/output_folder.h"
-#include "lab/train/parallel_evaluation.h"
 #include "lab/train/progress_line.h"
 #include "lab/train/run_checkpoint.h"
 #include "neat/evolution/population.h"
@@ -48,8 +47,8 @@ std::vector<bool> playNextCourses(const neat::Genome& genome, const neat::Config
                                   RandomSource& random, std::size_t count,
                                   std::atomic<long long>& frames) {
     const std::vector<Course> courses = drawCourses(random, count);
-    const std::vector<long> played =
-        playOnCourses(genome, config, courses.data(), courses.size(), VALIDATION_MAX_FRAMES);
+    const std::vector<long> played = game::playGenomeOnCourses(
+        genome, config, courses.data(), courses.size(), VALIDATION_MAX_FRAMES);
     std::vector<bool> survived;
     survived.reserve(played.size());
     for (const long f : played) {
@@ -65,7 +64,7 @@ std::vector<bool> playNextCourses(const neat::Genome& genome, const neat::Config
 SurvivalShare testChampion(const neat::Genome& champion, const neat::Config& config,
                            std::uint64_t seed, int courses, std::atomic<long long>& frames) {
     constexpr int block = 256;
-    RandomSource random(testSeed(seed));
+    RandomSource random(game::testCourseSeed(seed));
     SurvivalShare record;
     while (record.courses < courses) {
         const int count = std::min(block, courses - record.courses);
@@ -158,8 +157,8 @@ RunStart freshRun(const TrainSettings& settings, const GameConfig& game) {
     start.run.restartAfter =
         settings.restartAfter.value_or(start.run.validationCourses > 0 ? DEFAULT_RESTART_AFTER : 0);
     start.population = std::make_unique<neat::Population>(game.config, start.run.seed);
-    start.courseRandom = RandomSource(training::courseSeed(start.run.seed));
-    start.validation.random = RandomSource(validationSeed(start.run.seed));
+    start.courseRandom = RandomSource(game::trainingCourseSeed(start.run.seed));
+    start.validation.random = RandomSource(game::validationCourseSeed(start.run.seed));
     return start;
 }
 
@@ -265,11 +264,11 @@ TrainOutcome runTraining(const TrainSettings& settings, std::ostream& out, bool 
     // are played only while the pool and a generation's courses fit in
     // memory together; a frame cap too large for that plays fresh courses
     // only, each drawn as it is played.
-    const std::size_t courseBytes = obstaclesForFrames(run.maxFrames) * sizeof(ObstacleShape);
+    const std::size_t bytesPerCourse = courseBytes(run.maxFrames);
     const bool replaysHardCourses =
         run.hardCourses > 0 &&
-        courseBytes * (static_cast<std::size_t>(run.courses) + HARD_COURSE_POOL) <=
-            kCourseBytesTogether;
+        bytesPerCourse * (static_cast<std::size_t>(run.courses) + HARD_COURSE_POOL) <=
+            kCourseBytesAtOnce;
     const auto evaluate = [&](const neat::GenomeList& genomes, const neat::Config& config) {
         if (!replaysHardCourses) {
             outcome.genomeFrames +=
@@ -277,8 +276,8 @@ TrainOutcome runTraining(const TrainSettings& settings, std::ostream& out, bool 
         } else {
             const std::vector<Course> courses =
                 hard.nextCourses(courseRandom, run.courses, run.maxFrames);
-            outcome.genomeFrames += evaluateOnCourses(genomes, config, courses, run.maxFrames,
-                                                      EvaluationPath::Fastest, &playFrames);
+            outcome.genomeFrames += game::playGeneration(genomes, config, courses, run.maxFrames,
+                                                         game::PlayPath::Fastest, &playFrames);
             hard.learn(genomes, courses, playFrames, run.maxFrames);
         }
         played = genomes;
@@ -326,7 +325,7 @@ TrainOutcome runTraining(const TrainSettings& settings, std::ostream& out, bool 
                                         validation.triedAmong(played)};
             lastCheckpoint =
                 writeRunCheckpoint(run, game, courseRandom, population, *stats, state, hard);
-            folder.replace(CHECKPOINT_FILE, lastCheckpoint);
+            folder.replace(game::CHECKPOINT_FILE, lastCheckpoint);
         }
     }
     progress->finish();
@@ -348,7 +347,7 @@ TrainOutcome runTraining(const TrainSettings& settings, std::ostream& out, bool 
     // the earlier run's files whole, never some of each.
     files::ResultSet result(folder.path());
     core.addResults(result);
-    result.add(RUN_FILE, runDescription(run, game, stopReason, test));
+    result.add(game::RUN_FILE, runDescription(run, game, stopReason, test));
     addCheckpointTo(result, lastCheckpoint);
     result.commit();
 

@@ -12,7 +12,7 @@
 
 #include "files/replace_file.h"
 #include "files/result_set.h"
-#include "game/training_core.h"
+#include "game/run_rules.h"
 #include "lab/common/lab_error.h"
 #include "lab/train/train_settings.h"
 #include "neat/report/statistics_reporter.h"
@@ -53,9 +53,9 @@ std::vector<std::string> OutputFolder::resultNames() {
     return {neat::StatisticsReporter::kGenomeFitnessFile,
             neat::StatisticsReporter::kSpeciesSizesFile,
             neat::StatisticsReporter::kSpeciesFitnessFile,
-            training::GENOME_FILE,
-            RUN_FILE,
-            CHECKPOINT_FILE};
+            game::GENOME_FILE,
+            game::RUN_FILE,
+            game::CHECKPOINT_FILE};
 }
 
 // Made with its parents; each folder made is remembered, so that a run
@@ -174,8 +174,8 @@ void OutputFolder::replace(const std::string& name, const std::string& content) 
 
 void addCheckpointTo(files::ResultSet& result, const std::string& checkpoint) {
     if (checkpoint.empty()) {
-        result.remove(CHECKPOINT_FILE);
+        result.remove(game::CHECKPOINT_FILE);
     } else {
-        result.add(CHECKPOINT_FILE, checkpoint);
+        result.add(game::CHECKPOINT_FILE, checkpoint);
     }
 }

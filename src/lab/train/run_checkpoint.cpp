@@ -2,9 +2,9 @@
 
 #include <sstream>
 
+#include "game/run_rules.h"
 #include "lab/common/lab_error.h"
 #include "lab/common/text_file.h"
-#include "lab/train/course_streams.h"
 #include "lab/train/train_settings.h"
 #include "neat/evolution/checkpoint.h"
 #include "neat/genome/genome_text.h"
@@ -75,7 +75,7 @@ void readFixedValidation(text::LineReader& reader, RunState& run, int solvedLine
     run.candidates = reader.number<int>(2, form);
     run.champion.survived = reader.number<int>(3, form);
     run.champion.courses = run.validationCourses;
-    validation.random = RandomSource(validationSeed(run.seed));
+    validation.random = RandomSource(game::validationCourseSeed(run.seed));
     if (run.validationCourses < 0 || run.candidates < 0 || run.champion.survived < 0 ||
         run.champion.survived > run.validationCourses ||
         (run.validationCourses > 0 && run.candidates < 1)) {

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "game/run_rules.h"
+
 // The lab's training recipe, with the configuration lab-params.txt: every
 // genome plays 10 courses a generation, 4 of them replays of courses the
 // fittest genomes lately failed on; after each generation the 5 fittest
@@ -16,7 +18,7 @@
 // states. docs/lab.md gives the figures behind these values.
 constexpr int DEFAULT_GENERATIONS = 2000;
 constexpr int DEFAULT_COURSES = 10;
-constexpr long DEFAULT_MAX_FRAMES = 20000;
+constexpr long DEFAULT_MAX_FRAMES = game::COURSE_FRAME_CAP;
 constexpr int DEFAULT_VALIDATION_COURSES = 6000;
 constexpr int DEFAULT_CANDIDATES = 5;
 constexpr int DEFAULT_TEST_COURSES = 1000;
@@ -60,9 +62,4 @@ struct TrainSettings {
 
 // Validation and test courses are played to the cap that a champion's score
 // uses.
-constexpr long VALIDATION_MAX_FRAMES = 20000;
-
-// The files a training run leaves in its output folder.
-constexpr const char* CHECKPOINT_FILE = "checkpoint.txt";
-constexpr const char* RUN_FILE = "run.txt";
-constexpr const char* GENOME_FILE = "genom.txt";
+constexpr long VALIDATION_MAX_FRAMES = game::COURSE_FRAME_CAP;

@@ -1,5 +1,7 @@
 #include "lab/report/input/run_files.h"
 
+#include "game/run_rules.h"
+
 #include "lab/report/common/report_error.h"
 #include "lab/report/input/input_file.h"
 #include "neat/genome/genome_text.h"
@@ -37,7 +39,7 @@ RunFiles readRunFiles(const std::filesystem::path& directory) {
     const std::string fitnessFile = path(neat::StatisticsReporter::kGenomeFitnessFile);
     const std::string sizesFile = path(neat::StatisticsReporter::kSpeciesSizesFile);
     const std::string speciesFitnessFile = path(neat::StatisticsReporter::kSpeciesFitnessFile);
-    const std::string genomeFile = path("genom.txt");
+    const std::string genomeFile = path(game::GENOME_FILE);
 
     RunFiles run;
     run.fitness = parseFitnessHistory(readInputFile(fitnessFile), fitnessFile);

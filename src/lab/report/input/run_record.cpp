@@ -1,5 +1,7 @@
 #include "lab/report/input/run_record.h"
 
+#include "game/run_rules.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -64,7 +66,7 @@ std::optional<long long> RunRecord::count(const std::string& key) const {
 
 RunRecord readRunRecord(const std::string& directory) {
     RunRecord record;
-    const std::filesystem::path path = std::filesystem::path(directory) / "run.txt";
+    const std::filesystem::path path = std::filesystem::path(directory) / game::RUN_FILE;
     std::error_code error;
     if (!std::filesystem::exists(path, error)) {
         return record;

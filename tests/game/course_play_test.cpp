@@ -9,10 +9,8 @@
 #include <vector>
 
 #include "game/course.h"
+#include "game/course_play.h"
 #include "game/play_alone.h"
-#include "lab/score/champion_score.h"
-#include "lab/train/genome_plays.h"
-#include "lab/train/parallel_evaluation.h"
 #include "neat/evolution/population.h"
 #include "neat/genome/innovation_tracker.h"
 #include "support/genome_list.h"
@@ -60,12 +58,12 @@ TEST(LaneEvaluation, MixedShapesGetTheFitnessOfPlayingAloneOnAnyNumberOfThreads)
         }
         std::vector<neat::Genome> alone = genomes;
         const long long aloneFrames =
-            evaluateOnCourses(listOf(alone), config, courses, CAP, EvaluationPath::Alone);
+            game::playGeneration(listOf(alone), config, courses, CAP, game::PlayPath::Alone);
         for (const std::size_t threads : {std::size_t{1}, std::size_t{2}}) {
             tbb::global_control limit(tbb::global_control::max_allowed_parallelism, threads);
             std::vector<neat::Genome> lanes = genomes;
             const long long laneFrames =
-                evaluateOnCourses(listOf(lanes), config, courses, CAP, EvaluationPath::Fastest);
+                game::playGeneration(listOf(lanes), config, courses, CAP, game::PlayPath::Fastest);
             EXPECT_EQ(laneFrames, aloneFrames);
             for (std::size_t i = 0; i < genomes.size(); ++i) {
                 const double expected = alone[i].fitness.value();
@@ -109,7 +107,7 @@ TEST(LaneEvaluation, AGenomeWithoutKinPlaysEachOfItsCoursesAsItDoesAlone) {
     }
     std::vector<neat::Genome> inLanes = genomes;
     std::vector<long> frames;
-    evaluateOnCourses(listOf(inLanes), config, courses, CAP, EvaluationPath::Fastest, &frames);
+    game::playGeneration(listOf(inLanes), config, courses, CAP, game::PlayPath::Fastest, &frames);
     const std::size_t loneIndex = genomes.size() - 1;
     neat::Genome player = lone;
     std::vector<long> loneFrames;
@@ -131,14 +129,14 @@ TEST(LaneEvaluation, ACourseTooShortForTheCapFailsAsPlayingAloneDoes) {
     const std::vector<Course> courses{drawCourse(random, 200)};
     bool sawLongPlay = false;
     try {
-        evaluateOnCourses(listOf(genomes), config, courses, 20000);
+        game::playGeneration(listOf(genomes), config, courses, 20000);
     } catch (const std::out_of_range&) {
         sawLongPlay = true;
     }
     std::vector<neat::Genome> again = genomes;
     bool aloneThrew = false;
     try {
-        evaluateOnCourses(listOf(again), config, courses, 20000, EvaluationPath::Alone);
+        game::playGeneration(listOf(again), config, courses, 20000, game::PlayPath::Alone);
     } catch (const std::out_of_range&) {
         aloneThrew = true;
     }
@@ -153,7 +151,8 @@ TEST(LaneEvaluation, AChampionsScoreInLanesIsItsScoreCourseByCourseAlone) {
     for (std::size_t g = 0; g < 40; ++g) {
         const neat::Genome& genome = genomes[g];
         RandomSource inLanes(100 + g);
-        const std::vector<long> frames = playCourses(genome, config, inLanes, 37, CAP);
+        const std::vector<long> frames =
+            game::playGenomeOnDrawnCourses(genome, config, inLanes, 37, CAP);
         RandomSource alone(100 + g);
         neat::Genome player = genome;
         ASSERT_EQ(frames.size(), 37u);
@@ -185,7 +184,7 @@ TEST(LaneEvaluation, AValidatedGenomesPlaysOfABlockOfCoursesAreItsPlaysAlone) {
             tbb::global_control limit(tbb::global_control::max_allowed_parallelism, threads);
             for (std::size_t g = 0; g < 30; ++g) {
                 const std::vector<long> frames =
-                    playOnCourses(genomes[g], config, courses.data(), count, CAP);
+                    game::playGenomeOnCourses(genomes[g], config, courses.data(), count, CAP);
                 ASSERT_EQ(frames.size(), count);
                 neat::Genome player = genomes[g];
                 for (std::size_t i = 0; i < count; ++i) {
@@ -198,6 +197,23 @@ TEST(LaneEvaluation, AValidatedGenomesPlaysOfABlockOfCoursesAreItsPlaysAlone) {
         }
     }
     EXPECT_GT(longest, 300);
+}
+
+// A genome whose ball falls straight down leaves every course in frame 39,
+// the earliest a ball can; the courses do not matter to it.
+TEST(PlayCourses, AFallingBallLastsThirtyNineFramesOnEveryCourse) {
+    neat::Config config;
+    config.genome.numInputs = 4;
+    config.genome.numOutputs = 1;
+    neat::Genome genome;
+    genome.numOutputs = 1;
+    neat::NodeGene output;
+    output.bias = -30.0;  // sigmoid near 0: never jumps
+    genome.nodes[0] = output;
+    RandomSource random(9);
+    const std::vector<long> frames =
+        game::playGenomeOnDrawnCourses(genome, config, random, 7, 20000);
+    EXPECT_EQ(frames, std::vector<long>(7, 39));
 }
 
 }  // namespace

@@ -13,6 +13,10 @@
 
 // From `rare` (indices into `genomes`), groups of near kin of at least
 // `minGenomes` whose union stays small; a genome of no group stays out.
+namespace game {
+
 std::vector<std::vector<std::size_t>> gatherKin(const neat::GenomeList& genomes,
                                                 const std::vector<std::size_t>& rare,
                                                 std::size_t minGenomes);
+
+}  // namespace game

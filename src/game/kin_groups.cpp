@@ -1,4 +1,4 @@
-#include "lab/train/kin_groups.h"
+#include "game/kin_groups.h"
 
 #include <algorithm>
 #include <set>
@@ -13,6 +13,8 @@ constexpr std::size_t kMaxKin = 48;
 constexpr double kMaxGrowth = 2.0;
 
 }  // namespace
+
+namespace game {
 
 std::vector<std::vector<std::size_t>> gatherKin(const neat::GenomeList& genomes,
                                                 const std::vector<std::size_t>& rare,
@@ -65,3 +67,5 @@ std::vector<std::vector<std::size_t>> gatherKin(const neat::GenomeList& genomes,
     close();
     return groups;
 }
+
+}  // namespace game

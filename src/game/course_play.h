@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+#include "game/course.h"
+#include "neat/config/config.h"
+#include "neat/evolution/population.h"
+#include "neat/genome/genome.h"
+#include "neat/network/network_plan.h"
+#include "random/random_source.h"
+
+// Genomes played on courses on every core: a generation on its courses, or
+// one genome on many. Every play is one ball alone on one course to a frame
+// cap, and ends with exactly the frames playAlone gives it, whichever way it
+// is played and on however many threads; the fitness of a genome is the sum
+// of its courses' fitness, added in course order.
+//
+// Where the processor has AVX2, plays go into lanes (lane_play.h): sixteen
+// balls at once, each on its own course, all steered by networks of one
+// shape. How a generation is played, step by step: each genome's network is
+// planned; genomes are grouped by the shape of their networks; a shape with
+// too few plays to fill a batch looks for near kin to pad to one shape with
+// (kin_groups.h); every group with enough plays goes into lanes, and only
+// what the lanes cannot take plays alone; the threads then take plays from
+// the groups in turn; last, the frames are credited as fitness.
+
+namespace game {
+
+// How a generation plays: in lanes wherever the processor and the networks
+// allow (Fastest), or every play alone as the window's world does (Alone).
+// Both give the same fitness to the bit; tests compare them.
+enum class PlayPath { Fastest, Alone };
+
+// The one rule for lanes or alone: `plays` plays of networks planned as
+// `plan` go into lanes when the processor plays lanes, the lanes take the
+// network, and there are at least this many plays. Fewer would step a batch
+// of mostly idle lanes; even a batch a quarter full steps each network
+// faster than stepping it alone.
+constexpr std::size_t kMinLanePlays = 4;
+bool playsInLanes(const neat::NetworkPlan& plan, std::size_t plays);
+
+// Scores a generation: each genome plays each of `courses`, to at most
+// `maxFrames` frames, and its fitness is the sum of its courses' fitness.
+// Genomes share nothing but the read-only courses and configuration.
+// Returns the frames played by all genomes together; with `playFrames`, also
+// what each play lasted, genome g's play of course c at
+// [g * courses.size() + c]. A course shorter than obstaclesForFrames(maxFrames)
+// plays alone, and throws std::out_of_range as playAlone does when a ball
+// outlasts it.
+long long playGeneration(const neat::GenomeList& genomes, const neat::Config& config,
+                         const std::vector<Course>& courses, long maxFrames,
+                         PlayPath path = PlayPath::Fastest,
+                         std::vector<long>* playFrames = nullptr);
+
+// Plays one genome on `count` courses starting at `courses`, each to at most
+// `maxFrames` frames, and returns the frames each play lasted, in course
+// order. Every course must hold obstaclesForFrames(maxFrames) obstacles.
+std::vector<long> playGenomeOnCourses(const neat::Genome& genome, const neat::Config& config,
+                                      const Course* courses, std::size_t count, long maxFrames);
+
+// Plays one genome on `count` courses drawn one after the other from
+// `courseRandom`, each to at most `maxFrames` frames, and returns the frames
+// survived on each, in course order. The courses are drawn in rounds that
+// take at most kCourseBytesAtOnce together, so memory does not grow with
+// the count; `played`, when given, hears after each round how many courses
+// are done.
+std::vector<long> playGenomeOnDrawnCourses(const neat::Genome& genome, const neat::Config& config,
+                                           RandomSource& courseRandom, int count, long maxFrames,
+                                           const std::function<void(int done)>& played = {});
+
+}  // namespace game
