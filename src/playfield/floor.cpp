@@ -5,6 +5,18 @@
 #include "draw/picture.h"
 #include "playfield/constants.h"
 
+std::string floorPicturePath() {
+    return FLOOR_PICTURE_FILE;
+}
+
+std::string floorPicturePathOrBesideProgram(const std::filesystem::path& programFolder) {
+    const std::string inWorkingDirectory = floorPicturePath();
+    if (std::filesystem::exists(inWorkingDirectory)) {
+        return inWorkingDirectory;
+    }
+    return (programFolder / FLOOR_PICTURE_FILE).string();
+}
+
 Floor::Floor(const std::string& picturePath)
     : height(20), image(draw::loadPicture(picturePath, WINDOW_WIDTH, height)), x(0), velocity(2) {}
 

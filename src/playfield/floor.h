@@ -1,18 +1,30 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include "draw/canvas.h"
 #include "draw/surface.h"
+
+// The file the floor's picture is read from.
+constexpr const char* FLOOR_PICTURE_FILE = "floor.png";
+
+// Where the window reads the floor's picture: the bare file name, and so
+// the working directory, the one place a user is told to put it.
+std::string floorPicturePath();
+// Where zindle-lab's player reads it: floorPicturePath() when the working
+// directory holds the file; otherwise the copy the build places in
+// `programFolder`, beside the programs, since the player is started from a
+// run's folder, which holds no picture. The window never falls back so.
+std::string floorPicturePathOrBesideProgram(const std::filesystem::path& programFolder);
 
 // The ground strip in the floor band: a picture as wide as the window,
 // drawn twice side by side and scrolled left in an endless loop.
 class Floor {
   public:
     // Reads and scales the picture anew; throws draw::DrawError naming the
-    // file when it is missing or not a picture. The program always uses the
-    // bare name, so the picture comes from the working directory.
-    explicit Floor(const std::string& picturePath = "floor.png");
+    // file when it is missing or not a picture.
+    explicit Floor(const std::string& picturePath = floorPicturePath());
 
     // Both copies of the strip, top edge on the first row of the floor band.
     void draw(draw::Canvas& window) const;

@@ -19,19 +19,22 @@ std::string withNulShown(const std::string& text) {
     return shown;
 }
 
-std::string locatedMessage(int line, const std::string& expected, const std::string& got) {
-    return "line " + std::to_string(line) + ": expected " + expected + ", got '" +
-           withNulShown(got) + "'";
+std::string expectation(const std::string& expected, const std::string& got) {
+    return "expected " + expected + ", got '" + withNulShown(got) + "'";
 }
 
 }  // namespace
 
+std::string atLine(const std::string& source, int line, const std::string& message) {
+    const std::string located = "line " + std::to_string(line) + ": " + message;
+    return source.empty() ? located : source + ": " + located;
+}
+
 LineError::LineError(const std::string& source, int line, const std::string& expected,
                      const std::string& got)
-    : std::runtime_error(source.empty() ? locatedMessage(line, expected, got)
-                                        : source + ": " + locatedMessage(line, expected, got)),
+    : std::runtime_error(atLine(source, line, expectation(expected, got))),
       source_(source),
       line_(line),
-      located_(locatedMessage(line, expected, got)) {}
+      located_(atLine("", line, expectation(expected, got))) {}
 
 }  // namespace text

@@ -5,6 +5,11 @@
 
 namespace text {
 
+// "<source>: line <n>: <message>", or "line <n>: <message>" when the text has
+// no name: how every message about one line of a file the programs read
+// begins, whichever reader found the fault, so that a user sees one form.
+std::string atLine(const std::string& source, int line, const std::string& message);
+
 // A line of text that does not hold what its reader expected. what() is one
 // line, "<source>: line <n>: expected <what>, got '<found>'", without the
 // "<source>: " when the text has no name (a text handed over in memory).

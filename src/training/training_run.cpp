@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "files/standard_output.h"
-#include "game/config_fit.h"
+#include "game/game_config.h"
 #include "game/run_rules.h"
 #include "game/training_core.h"
 #include "neat/evolution/population.h"
@@ -28,10 +28,9 @@ void printBestGenome(const std::string& text) {
 
 void run(const std::string& config_file, Session& session) {
     session.activity = "reading the configuration " + config_file;
-    const neat::Config config = neat::Config::load(config_file);
-    // Before any generation, so that a misfit shows at once and not as an
-    // engine error in the middle of the first one.
-    checkConfigFitsGame(config, config_file);
+    // Checked against the game before any generation, so that a misfit shows
+    // at once and not as an engine error in the middle of the first one.
+    const neat::Config config = loadGameConfig(config_file).config;
 
     session.activity = "creating the population configured by " + config_file;
     neat::Population population(config);

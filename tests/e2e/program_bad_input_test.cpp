@@ -75,7 +75,7 @@ std::vector<BadInput> configCases() {
          config(std::string("\x7f"
                             "ELF\x02\x01\x01\0\0\xff\xfe=\x80\n",
                             15)),
-         {file, ":1:"}},
+         {file, ": line 1:"}},
         {"unknown key",
          config(replaced(baseConfig(), "[genome]\n", "[genome]\nwings = 2\n")),
          {file, "wings"}},
@@ -100,7 +100,11 @@ std::vector<BadInput> configCases() {
              ASSERT_EQ(mkfifo((sandbox.programDir() / file).c_str(), 0600), 0);
          },
          {file, "FIFO"}},
-        {"inline comment", config(withLine("elitism", "1 ; one")), {file + ":55:", "';'"}},
+        {"inline comment", config(withLine("elitism", "1 ; one")), {file + ": line 55:", "';'"}},
+        // 1.8 MB, as zindle-lab train refuses it too.
+        {"larger than the limit",
+         config(baseConfig() + std::string(1'800'000, '\n')),
+         {file, "cannot read configuration file (it is larger than the limit of 1048576 bytes)"}},
     };
 }
 

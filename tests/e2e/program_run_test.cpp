@@ -187,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RefusalCase{"missing_config", "", true, "config-params.txt"},
                       RefusalCase{"missing_floor", neverJumpConfig(3), false, "floor.png"},
                       RefusalCase{"invalid_config", "[run]\npopulation_size = many\n", true,
-                                  "config-params.txt:2"},
+                                  "config-params.txt: line 2:"},
                       RefusalCase{"three_inputs", threeInputConfig(), true,
                                   "config-params.txt: [genome] num_inputs: expected 4"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -556,7 +556,7 @@ const BeforeWorkCase kBeforeWorkCases[] = {
      nothing,
      {"train", "--out", "out/run", "--config", "missing.txt", "--generations", "1"},
      {},
-     "missing.txt: expected",
+     "missing.txt: cannot read configuration file (No such file or directory)",
      "out"},
 };
 

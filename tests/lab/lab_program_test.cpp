@@ -82,15 +82,21 @@ std::ostream& operator<<(std::ostream& out, const BadInputCase& c) {
 
 class LabBadInput : public ::testing::TestWithParam<BadInputCase> {};
 
-// Files every case can point at: a good genome, a malformed one, a
-// configuration whose networks the game cannot drive, and a plain file.
+// Files every case can point at: a good genome, a malformed one,
+// configurations with a bad line, too large to read, or whose networks the
+// game cannot drive, and a plain file.
 void prepareInputs(const ScratchDir& scratch) {
     writeFile(scratch.file("good.txt"), fallingGenomeText());
     writeFile(scratch.file("bad.txt"), "genome 1\nfitness many\nend\n");
-    std::string config = readFile(ZINDLE_CONFIG);
-    const std::string from = "num_inputs = 4";
-    config.replace(config.find(from), from.size(), "num_inputs = 3");
-    writeFile(scratch.file("misfit.txt"), config);
+    const auto changed = [](const std::string& from, const std::string& to) {
+        std::string config = readFile(ZINDLE_CONFIG);
+        return config.replace(config.find(from), from.size(), to);
+    };
+    writeFile(scratch.file("misfit.txt"), changed("num_inputs = 4", "num_inputs = 3"));
+    writeFile(scratch.file("badline.txt"),
+              changed("population_size = 3000", "population_size = many"));
+    // 1.8 MB: over the one limit that zindle holds to as well.
+    writeFile(scratch.file("large.txt"), readFile(ZINDLE_CONFIG) + std::string(1'800'000, '\n'));
     writeFile(scratch.file("afile"), "not a folder\n");
     writeFile(scratch.file("genom.txt"), "an earlier result\n");
 }
@@ -133,6 +139,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadInputCase{"play_negative_index",
                      {"play", "good.txt", "--index", "-1"},
                      "--index: expected a whole number"},
+        BadInputCase{"train_configuration_with_a_bad_line",
+                     {"train", "--config", "badline.txt", "--out", "."},
+                     "badline.txt: line 11: [run] population_size: expected a whole number"},
+        BadInputCase{"train_configuration_too_large",
+                     {"train", "--config", "large.txt", "--out", "."},
+                     "large.txt: cannot read configuration file (it is larger than the limit of "
+                     "1048576 bytes)"},
         BadInputCase{"train_unfit_configuration",
                      {"train", "--config", "misfit.txt", "--out", "."},
                      "misfit.txt: [genome] num_inputs: expected 4"},

@@ -161,6 +161,24 @@ TEST_F(FloorInWorkingDirectory, UnreadablePictureIsAnErrorNamingTheFile) {
     }
 }
 
+// The window reads the bare name whatever the working directory holds; only
+// the player, started from a run's folder, falls back to the copy beside the
+// programs, and only when the working directory has none.
+TEST_F(FloorInWorkingDirectory, OnlyThePlayerFallsBackToThePictureBesideTheProgram) {
+    const std::filesystem::path programFolder = "/opt/zindle/bin";
+    struct Case {
+        bool inWorkingDirectory;
+        std::string player;
+    };
+    for (const Case& c : {Case{false, "/opt/zindle/bin/floor.png"}, Case{true, "floor.png"}}) {
+        if (c.inWorkingDirectory) {
+            std::ofstream("floor.png") << "a picture\n";
+        }
+        EXPECT_EQ(floorPicturePath(), "floor.png") << c.inWorkingDirectory;
+        EXPECT_EQ(floorPicturePathOrBesideProgram(programFolder), c.player) << c.inWorkingDirectory;
+    }
+}
+
 TEST_F(FloorInWorkingDirectory, ReadsFloorPngFromTheWorkingDirectory) {
     draw::Surface picture(10, 2);
     draw::fill(picture, draw::Color{5, 6, 7});

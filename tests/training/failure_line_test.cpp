@@ -22,8 +22,8 @@ std::string lineFor(const Thrown& thrown) {
 // The program's own errors name their file already; anything else is given
 // what the program was doing, so that every failure says where it happened.
 TEST(FailureLine, OwnErrorsAsTheyAreOthersWithTheActivity) {
-    EXPECT_EQ(lineFor(neat::ConfigError("config-params.txt:3: [run] x: expected y, got 'z'")),
-              "zindle: config-params.txt:3: [run] x: expected y, got 'z'");
+    EXPECT_EQ(lineFor(neat::ConfigError("config-params.txt: line 3: [run] x: expected y, got 'z'")),
+              "zindle: config-params.txt: line 3: [run] x: expected y, got 'z'");
     EXPECT_EQ(lineFor(std::bad_alloc()), "zindle: out of memory while writing genom.txt");
     EXPECT_EQ(lineFor(std::length_error("vector::reserve")),
               "zindle: unexpected failure while writing genom.txt (vector::reserve)");

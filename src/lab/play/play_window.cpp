@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <optional>
 
 #include "display/display.h"
@@ -28,15 +27,6 @@ constexpr const char* PANEL_FONT_FAMILY = "DejaVu Sans";
 constexpr int PANEL_FONT_SIZE = 14;
 // The hidden nodes' keys inside their discs and the legend.
 constexpr int PANEL_SMALL_FONT_SIZE = 11;
-
-// The window's own rule: from the working directory; failing that, the copy
-// the build places beside the program.
-std::string floorPicture() {
-    if (std::filesystem::exists("floor.png")) {
-        return "floor.png";
-    }
-    return (files::programFolder() / "floor.png").string();
-}
 
 // With no display at all, SDL would fall back to its dummy driver and play
 // unseen for ever; a driver named explicitly is taken as meant.
@@ -79,7 +69,7 @@ void playInWindow(const PlayOptions& options) {
     requireDisplay();
     const GameConfig& game = chosen.game;
     neat::Genome& genome = chosen.genome;
-    const std::string picture = floorPicture();
+    const std::string picture = floorPicturePathOrBesideProgram(files::programFolder());
 
     // Checked before the window opens: a genome too big to draw is played
     // without the panel, at once, instead of holding the window up.

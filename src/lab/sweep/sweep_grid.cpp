@@ -183,7 +183,7 @@ SweepPlan planSweep(const SweepRequest& request) {
         const std::string name =
             (stemsUnique ? "" : std::to_string(i + 1) + "-") + folderSafe(fileStem(path));
         config.copy = std::string(SWEEP_CONFIG_FOLDER) + "/" + name + ".txt";
-        config.text = readTextFile(path, "a NEAT configuration file", 16u * 1024u * 1024u);
+        config.text = game.text;
         config.fingerprint = text::hexNumber(game.fingerprint);
         plan.configs.push_back(config);
     }

@@ -224,14 +224,16 @@ Config Config::parse(const std::string& text, const std::string& sourceName) {
     return config;
 }
 
-Config Config::load(const std::string& path) {
-    std::string text;
+std::string readConfigFile(const std::string& path) {
     try {
-        text = files::readRegularFile(path, kMaxConfigFileBytes);
+        return files::readRegularFile(path, kMaxConfigFileBytes);
     } catch (const files::ReadError& error) {
         throw ConfigError(path + ": cannot read configuration file (" + error.what() + ")");
     }
-    return parse(text, path);
+}
+
+Config Config::load(const std::string& path) {
+    return parse(readConfigFile(path), path);
 }
 
 }  // namespace neat

@@ -90,8 +90,14 @@ struct ReproductionConfig {
 };
 
 // A configuration is a few kilobytes; the limit keeps a wrong path (a log, a
-// device) from being read into memory whole.
+// device) from being read into memory whole. Every program reads its
+// configuration through readConfigFile, so this is the only limit there is.
 constexpr std::size_t kMaxConfigFileBytes = 1024 * 1024;
+
+// The whole text of the configuration file `path`, which must be a regular
+// file of at most kMaxConfigFileBytes; throws ConfigError "<path>: cannot
+// read configuration file (<reason>)" before reading anything else.
+std::string readConfigFile(const std::string& path);
 
 // The whole configuration of one engine: the run and the engine's four standard
 // components (genome encoding, reproduction, speciation, stagnation).
@@ -102,8 +108,8 @@ struct Config {
     SpeciationConfig speciation;
     StagnationConfig stagnation;
 
-    // Reads and checks a configuration file; throws ConfigError. Only a
-    // regular file of at most kMaxConfigFileBytes is read.
+    // Reads (readConfigFile) and checks a configuration file; throws
+    // ConfigError.
     static Config load(const std::string& path);
     // The same from text already in memory; `sourceName` names it in errors.
     // A UTF-8 byte-order mark at the start of `text` is skipped.

@@ -7,6 +7,7 @@
 
 #include "neat/config/config_error.h"
 #include "neat/config/config_lines.h"
+#include "text/line_error.h"
 
 namespace neat {
 
@@ -45,7 +46,7 @@ struct ReadState {
     std::map<int, std::string> errors;  // by line; the first one wins
 
     void error(int line, const std::string& message) {
-        errors.emplace(line, *sourceName + ":" + std::to_string(line) + ": " + message);
+        errors.emplace(line, text::atLine(*sourceName, line, message));
     }
 
     std::string knownSections() const {

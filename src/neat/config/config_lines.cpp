@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "neat/config/config_error.h"
+#include "text/line_error.h"
 
 namespace neat {
 namespace {
@@ -105,7 +106,7 @@ void checkConfigLines(const std::string& text, const std::string& sourceName) {
         }
         const std::string problem = problemOf(text.substr(start, end - start));
         if (!problem.empty()) {
-            throw ConfigError(sourceName + ":" + std::to_string(number) + ": " + problem);
+            throw ConfigError(text::atLine(sourceName, number, problem));
         }
         start = end + 1;
     }

@@ -14,7 +14,7 @@ constexpr std::size_t kMaxConfigLineLength = 198;
 // continuation lines, spaces in headers, a NUL that ends the line early).
 // A line is blank, a comment starting with '#' or ';' in its first column, a
 // section header "[name]", or "key = value" with the key in the first column.
-// Throws ConfigError "<sourceName>:<line>: expected ..., got ..." for the
+// Throws ConfigError "<sourceName>: line <n>: expected ..., got ..." for the
 // first line that is none of these.
 void checkConfigLines(const std::string& text, const std::string& sourceName);
 

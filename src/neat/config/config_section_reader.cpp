@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "neat/config/config_error.h"
+#include "text/line_error.h"
 #include "text/number_text.h"
 
 namespace neat {
@@ -62,8 +63,9 @@ void ConfigSectionReader::fail(const std::string& key, const std::string& expect
 
 void ConfigSectionReader::fail(const std::string& key, const std::string& expected,
                                const std::string& got) const {
-    throw ConfigError(sourceName_ + ":" + std::to_string(lineOf(key)) + ": [" + section_ + "] " +
-                      key + ": expected " + expected + ", got '" + got + "'");
+    throw ConfigError(text::atLine(
+        sourceName_, lineOf(key),
+        "[" + section_ + "] " + key + ": expected " + expected + ", got '" + got + "'"));
 }
 
 const RawValue& ConfigSectionReader::require(const std::string& key) const {

@@ -7,7 +7,7 @@
 #include "neat/config/config_file_reader.h"
 
 // Typed, range-checked values of one configuration section. Every failure is a
-// ConfigError of one line: "<file>:<line>: [section] key: expected <what>, got '<value>'",
+// ConfigError of one line: "<file>: line <n>: [section] key: expected <what>, got '<value>'",
 // or "<file>: [section] key: missing required key".
 namespace neat {
 

@@ -121,7 +121,7 @@ struct BadFile {
     const char* name;
     const char* from;
     const char* to;
-    const char* message;  // after "test.cfg:<line>: " (or "test.cfg: " when to is empty)
+    const char* message;  // after "test.cfg: line <n>: " (or "test.cfg: " when to is empty)
 };
 
 class ConfigErrorTest : public ::testing::TestWithParam<BadFile> {};
@@ -135,7 +135,7 @@ TEST_P(ConfigErrorTest, NamesFileLineSectionKeyAndExpectation) {
     for (std::string line; std::getline(lines, line);) {
         std::string from = std::string("\n") + bad.from + "\n";
         if (!line.empty() && from.find("\n" + line + "\n") == std::string::npos) {
-            prefix = "test.cfg:" + std::to_string(lineContaining(text, line + "\n")) + ": ";
+            prefix = "test.cfg: line " + std::to_string(lineContaining(text, line + "\n")) + ": ";
             break;
         }
     }
@@ -228,7 +228,7 @@ TEST(ConfigTest, LinesOutsideTheDocumentedFormsAreRefusedWithTheirNumber) {
     struct Case {
         const char* name;
         std::string from, to;
-        std::string message;  // after "test.cfg:<line of `to`>: "
+        std::string message;  // after "test.cfg: line <line of `to`>: "
     };
     const std::vector<Case> cases = {
         {"inline comment after a value", "elitism = 4\n", "elitism = 4 ; four\n",
@@ -271,7 +271,8 @@ TEST(ConfigTest, LinesOutsideTheDocumentedFormsAreRefusedWithTheirNumber) {
         if (c.to.find('\n') != c.to.rfind('\n')) {
             ++line;  // the added line follows an unchanged one
         }
-        EXPECT_EQ(errorOf(text), "test.cfg:" + std::to_string(line) + ": " + c.message) << c.name;
+        EXPECT_EQ(errorOf(text), "test.cfg: line " + std::to_string(line) + ": " + c.message)
+            << c.name;
     }
 }
 
