@@ -161,12 +161,9 @@ inline cart_poles::State generalizationStart(int index) {
     return start;
 }
 
-inline bool solves(const neat::Genome& genome, const neat::Config& config) {
-    neat::RecurrentNetwork network = neat::RecurrentNetwork::create(genome, config);
-    if (actionsBalanced(network, observe, cart_poles::standardStart(), kBalancedActions) <
-        kBalancedActions) {
-        return false;
-    }
+// How many of the other starts `network` balances for a whole trial, each
+// from a fresh memory so that no start inherits what the one before taught.
+inline int generalizedStarts(neat::RecurrentNetwork& network) {
     int generalized = 0;
     for (int index = 0; index < kGeneralizationStarts; ++index) {
         network.reset();
@@ -175,7 +172,16 @@ inline bool solves(const neat::Genome& genome, const neat::Config& config) {
             ++generalized;
         }
     }
-    return generalized >= kGeneralizationNeeded;
+    return generalized;
+}
+
+inline bool solves(const neat::Genome& genome, const neat::Config& config) {
+    neat::RecurrentNetwork network = neat::RecurrentNetwork::create(genome, config);
+    if (actionsBalanced(network, observe, cart_poles::standardStart(), kBalancedActions) <
+        kBalancedActions) {
+        return false;
+    }
+    return generalizedStarts(network) >= kGeneralizationNeeded;
 }
 
 inline void evaluate(const neat::GenomeList& genomes, const neat::Config& config) {
