@@ -66,8 +66,8 @@ void networkActivation(benchmark::State& state) {
 BENCHMARK_TEMPLATE(networkActivation, neat::FeedForwardNetwork)->Arg(10)->Arg(100)->Arg(1000);
 BENCHMARK_TEMPLATE(networkActivation, neat::RecurrentNetwork)->Arg(10)->Arg(100)->Arg(1000);
 
-// The benchmark's fixed 3-5-1 sigmoid network (game_network.h) on varied inputs, one activation per
-// iteration; bench/neat/side_by_side.sh sets it against JavaScript.
+// The benchmark's fixed network of the game's shape (game_network.h: 4-8-1) on varied inputs,
+// one activation per iteration; bench/neat/side_by_side.sh sets it against JavaScript.
 void gameNetworkActivation(benchmark::State& state) {
     neat::FeedForwardNetwork network =
         neat::FeedForwardNetwork::create(game_network::genome(), game_network::config());
@@ -96,10 +96,12 @@ inline double straightLineBody(const double* input) {
     using namespace game_network;
     double hidden[kHidden];
     for (int h = 0; h < kHidden; ++h) {
-        // Each node sums its inputs in the order of their keys, -3 first.
-        double sum = input[2] * kHiddenWeights[h][2];
-        sum += input[1] * kHiddenWeights[h][1];
-        sum += input[0] * kHiddenWeights[h][0];
+        // Each node sums its inputs in the order of their keys, the lowest
+        // (the last input) first.
+        double sum = input[kInputs - 1] * kHiddenWeights[h][kInputs - 1];
+        for (int i = kInputs - 2; i >= 0; --i) {
+            sum += input[i] * kHiddenWeights[h][i];
+        }
         hidden[h] = neat::sigmoid(kHiddenBias[h] + 1.0 * sum);
     }
     double sum = hidden[0] * kOutputWeights[0];

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The benchmark's fixed 3-5-1 network (game_network.h) evaluated by the engine (neat_core_bench's
+# The benchmark's fixed network of the game's shape (game_network.h: 4
+# inputs, 8 hidden nodes, 1 output) evaluated by the engine (neat_core_bench's
 # gameNetworkActivation) and by a JIT-compiled standalone JavaScript function
 # (game_network.js), in alternating rounds on the same machine, both timed by
 # the wall clock; prints the median rate of each and their ratio. The same

@@ -19,7 +19,6 @@
 #include <chrono>
 #include <fstream>
 #include <memory>
-#include <utility>
 
 #include "game/generation_world.h"
 #include "neat/config/config.h"
@@ -30,6 +29,7 @@
 #include "random/random_source.h"
 #include "support/headless_main.h"
 #include "support/test_configs.h"
+#include "training/generation_play.h"
 
 namespace {
 
@@ -65,18 +65,18 @@ void generationTurnover(benchmark::State& state) {
     population.addReporter(std::make_shared<neat::StatisticsReporter>());
     RandomSource obstacleRandom(7);
 
-    // What eval_genoms does around its frames; the frames' time is kept to
-    // be left out.
+    // What eval_genoms does around its frames, through the same code; the
+    // frames' time is kept to be left out.
     Clock::duration frameTime{};
     GenerationWorld::Storage worldStorage;
     const neat::FitnessFunction fitness = [&](const neat::GenomeList& genomes,
                                               const neat::Config& given) {
         Floor floor(ZINDLE_FLOOR_PNG);
-        GenerationWorld world(genomes, given, obstacleRandom, std::move(worldStorage));
-        const auto framesStarted = Clock::now();
-        playFrames(world, floor);
-        frameTime = Clock::now() - framesStarted;
-        worldStorage = world.releaseStorage();
+        playGeneration(genomes, given, obstacleRandom, worldStorage, [&](GenerationWorld& world) {
+            const auto framesStarted = Clock::now();
+            playFrames(world, floor);
+            frameTime = Clock::now() - framesStarted;
+        });
     };
     // The first call evaluates the first generation; every later call breeds
     // the next one first, as between two generations of the program. One

@@ -10,7 +10,6 @@
 //
 //   learn_bench [config-file] [runs] [--first-seed N] [--report] [--champions]
 //               [--ceiling]
-//   learn_bench --play genome-file [courses] [config-file]
 //
 // One line per run, then a BEST line (the median over runs of the longest
 // survival) and the LEARN summary; with --champions a CHAMPION line last. Medians are taken over
@@ -35,13 +34,6 @@
 // scored on the champion courses like the returned genome. Picking the best of
 // many on a few courses flatters it, so only that second score is reported: a
 // CEILING line with the share it survived, as a median over seeds.
-//
-// --play checks the game side of training without evolution: every genome of
-// the file (texts back to back) plays alone on courses 1 ... courses, the
-// obstacles drawn from RandomSource(course), and the frames it survived are
-// printed (at most SOLVED_FRAMES). A hand-made controller whose frame counts
-// match an independent model of the game shows that the sensor values reach
-// the network as intended.
 
 #include <algorithm>
 #include <chrono>
@@ -49,27 +41,22 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "champion_courses.h"
 #include "game/config_fit.h"
-#include "game/course.h"
 #include "game/course_play.h"
 #include "game/generation_world.h"
-#include "game/play_alone.h"
 #include "game/run_rules.h"
 #include "game/training_core.h"
 #include "lab/score/champion_score.h"
 #include "neat/config/config.h"
 #include "neat/evolution/population.h"
-#include "neat/genome/genome_text.h"
 #include "neat/report/console_reporter.h"
 #include "playfield/ball.h"
 #include "playfield/constants.h"
@@ -155,44 +142,6 @@ RunResult trainOnce(const neat::Config& config, std::uint64_t seed, bool report,
     return result;
 }
 
-// Course number `course`: its obstacles drawn from RandomSource(course).
-long playOnCourse(neat::Genome genome, const neat::Config& config, std::uint64_t course) {
-    RandomSource obstacleRandom(game::scoreCourseSeed(course));
-    return playAlone(genome, config, drawCourse(obstacleRandom, SOLVED_FRAMES), SOLVED_FRAMES)
-        .frames;
-}
-
-int playGenomes(int argc, char** argv) {
-    if (argc < 3) {
-        std::fprintf(stderr, "learn_bench: --play needs a genome file\n");
-        return 1;
-    }
-    const std::string genomeFile = argv[2];
-    const int courses = argc > 3 ? std::stoi(argv[3]) : DEFAULT_RUNS;
-    const std::string configFile = argc > 4 ? argv[4] : ZINDLE_CONFIG;
-    const neat::Config config = neat::Config::load(configFile);
-    checkConfigFitsGame(config, configFile);
-    std::ifstream in(genomeFile);
-    if (!in) {
-        std::fprintf(stderr, "learn_bench: %s: cannot read the genome file\n", genomeFile.c_str());
-        return 1;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    for (const neat::Genome& genome : neat::parseGenomes(text.str())) {
-        std::vector<long> frames;
-        int survived = 0;
-        for (int course = 1; course <= courses; ++course) {
-            frames.push_back(playOnCourse(genome, config, static_cast<std::uint64_t>(course)));
-            survived += frames.back() >= SOLVED_FRAMES ? 1 : 0;
-            std::printf("genome %d course %2d: %5ld frames\n", genome.key, course, frames.back());
-        }
-        std::printf("PLAY genome %d: %d/%d courses survived %ld frames\n", genome.key, survived,
-                    courses, SOLVED_FRAMES);
-    }
-    return 0;
-}
-
 // Frames before the first pipe can touch a ball: a course lost sooner was lost
 // to the floor or the top edge, whatever its pipes were like.
 long framesBeforeFirstPipe() {
@@ -259,14 +208,6 @@ Options parseOptions(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && std::string(argv[1]) == "--play") {
-        try {
-            return playGenomes(argc, argv);
-        } catch (const std::exception& error) {
-            std::fprintf(stderr, "learn_bench: %s\n", error.what());
-            return 1;
-        }
-    }
     try {
         const Options options = parseOptions(argc, argv);
         const neat::Config config = neat::Config::load(options.configFile);

@@ -60,8 +60,11 @@ void composeFrame(draw::Surface& window, const draw::Font& font,
 
 void drawFrame(Display& display, const std::vector<Obstacle>& obstacles,
                const std::vector<Ball>& balls, const Floor& floor, int generation, double fitness,
-               const char* counterLabel) {
+               const char* counterLabel, const PaintOver& paintOver) {
     composeFrame(display.window(), display.font(), obstacles, balls, floor, generation, fitness,
                  counterLabel);
+    if (paintOver) {
+        paintOver(display.window());
+    }
     display.present();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "display/display.h"
@@ -22,8 +23,12 @@ void composeFrame(draw::Surface& window, const draw::Font& font,
                   const Floor& floor, int generation, double fitness,
                   const char* counterLabel = GENERATION_LABEL);
 
-// Composes the frame on the display's window and presents it: the one place
-// where a frame is shown.
+// Paints over a composed frame before it is shown, e.g. a panel beside the
+// play field.
+using PaintOver = std::function<void(draw::Surface& window)>;
+
+// Composes the frame on the display's window, lets `paintOver` (if any) paint
+// over it, and presents it: the one place where a frame is shown.
 void drawFrame(Display& display, const std::vector<Obstacle>& obstacles,
                const std::vector<Ball>& balls, const Floor& floor, int generation, double fitness,
-               const char* counterLabel = GENERATION_LABEL);
+               const char* counterLabel = GENERATION_LABEL, const PaintOver& paintOver = {});

@@ -109,12 +109,12 @@ WatchEnd WatchLoop::watch(GenerationWorld& world, Floor& floor, int counter,
             floor.update();
         }
         // Otherwise the same frame again, for the pace shown beside it.
-        composeFrame(display_.window(), display_.font(), world.obstacles(), world.balls(), floor,
-                     counter, fitness, counterLabel);
+        PaintOver paintBeside;
         if (beside_) {
-            beside_(display_.window(), world, *this);
+            paintBeside = [this, &world](draw::Surface& window) { beside_(window, world, *this); };
         }
-        display_.present();
+        drawFrame(display_, world.obstacles(), world.balls(), floor, counter, fitness, counterLabel,
+                  paintBeside);
     }
     return WatchEnd::BallsOut;
 }

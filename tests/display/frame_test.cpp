@@ -159,4 +159,35 @@ TEST(Display, OpensTheWindowAndFontAndPresentsAFrame) {
     display.shutDown();
 }
 
+// What is painted over a shown frame lands on the finished composition (the
+// status lines included) and stays in the window that is presented.
+TEST(Display, PaintsOverTheComposedFrameBeforePresentingIt) {
+    Display display;
+    const std::vector<Obstacle> obstacles = {obstacleAt(380, 300, 100)};
+    const std::vector<Ball> balls = {ballAt(250.0)};
+    const Floor floor(FLOOR_PNG);
+    draw::Surface expected(1000, 600);
+    composeFrame(expected, display.font(), obstacles, balls, floor, 7, 1.5, "Course: ");
+
+    const draw::Color blue{0, 0, 255};
+    int paintedOver = 0;
+    drawFrame(display, obstacles, balls, floor, 7, 1.5, "Course: ", [&](draw::Surface& window) {
+        ++paintedOver;
+        for (int y = 0; y < 600; ++y) {
+            for (int x = 0; x < 1000; ++x) {
+                ASSERT_EQ(window.pixel(x, y), expected.pixel(x, y)) << "at " << x << "," << y;
+            }
+        }
+        draw::filledRect(window, 900, 0, 100, 600, blue);
+    });
+    EXPECT_EQ(paintedOver, 1);
+    for (int y = 0; y < 600; ++y) {
+        for (int x = 0; x < 1000; ++x) {
+            ASSERT_EQ(display.window().pixel(x, y), x >= 900 ? blue : expected.pixel(x, y))
+                << "at " << x << "," << y;
+        }
+    }
+    display.shutDown();
+}
+
 }  // namespace

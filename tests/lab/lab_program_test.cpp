@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -9,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "lab/train/train_settings.h"
 #include "lab_files.h"
 #include "lab_process.h"
 #include "neat/genome/genome_text.h"
@@ -69,6 +71,59 @@ INSTANTIATE_TEST_SUITE_P(Subcommands, LabHelp,
                                                                        : "program") +
                                     "_" + std::to_string(info.index);
                          });
+
+// The line of `help` that describes `option`; empty if there is none.
+std::string helpLineOf(const std::string& help, const std::string& option) {
+    const std::size_t at = help.find("\n  " + option + " ");
+    if (at == std::string::npos) {
+        return "";
+    }
+    return help.substr(at + 1, help.find('\n', at + 1) - at - 1);
+}
+
+// Whether `line` holds `number` as a whole number: not a part of a longer one.
+bool namesNumber(const std::string& line, const std::string& before, long number) {
+    const std::string text = before + std::to_string(number);
+    for (std::size_t at = line.find(text); at != std::string::npos; at = line.find(text, at + 1)) {
+        const std::size_t end = at + text.size();
+        if (end == line.size() || std::isdigit(static_cast<unsigned char>(line[end])) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// train's help states the values the run takes when an option is not given,
+// so it cannot say one thing while the run does another.
+TEST(TrainHelp, StatesTheDefaultsTheRunUses) {
+    struct Stated {
+        const char* option;
+        const char* before;
+        long value;
+    };
+    const Stated stated[] = {
+        {"--generations", "", DEFAULT_GENERATIONS},
+        {"--courses", "default ", DEFAULT_COURSES},
+        {"--max-frames", "default ", DEFAULT_MAX_FRAMES},
+        {"--validation-courses", "default ", DEFAULT_VALIDATION_COURSES},
+        {"--validation-courses", "to ", VALIDATION_MAX_FRAMES},
+        {"--candidates", "default ", DEFAULT_CANDIDATES},
+        {"--hard-courses", "default ", DEFAULT_HARD_COURSES},
+        {"--restart-after", "default ", DEFAULT_RESTART_AFTER},
+        {"--test-courses", "", DEFAULT_TEST_COURSES},
+    };
+    ScratchDir scratch;
+    const LabRun run = runLab({"train", "--help"}, dirOf(scratch));
+    ASSERT_TRUE(run.exited);
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const Stated& s : stated) {
+        const std::string line = helpLineOf(run.out, s.option);
+        ASSERT_FALSE(line.empty()) << s.option << " missing from\n" << run.out;
+        EXPECT_TRUE(namesNumber(line, s.before, s.value))
+            << s.option << ": expected '" << s.before << s.value << "' in\n"
+            << line;
+    }
+}
 
 struct BadInputCase {
     const char* name;

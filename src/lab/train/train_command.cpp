@@ -9,6 +9,7 @@
 #include "files/unfinished_files.h"
 #include "lab/common/option_numbers.h"
 #include "lab/train/lab_training.h"
+#include "text/number_text.h"
 
 namespace {
 
@@ -33,6 +34,11 @@ struct RawTrainOptions {
 };
 
 constexpr long long MANY = 1000000000;
+
+// A share such as 0.995 as the help writes it: "99.5 %".
+std::string percentText(double share) {
+    return text::shortestNumber(share * 100) + " %";
+}
 
 TrainSettings settingsFrom(const RawTrainOptions& raw) {
     TrainSettings settings;
@@ -122,18 +128,24 @@ void addTrainCommand(CLI::App& app, bool trains) {
     train
         ->add_option("--max-frames", raw->maxFrames,
                      "Frames at most per course, so a ball no pipe stops cannot hold training "
-                     "up (default 20000)")
+                     "up (default " +
+                         std::to_string(DEFAULT_MAX_FRAMES) + ")")
         ->type_name("F");
     train
         ->add_option("--validation-courses", raw->validationCourses,
-                     "Most fresh validation courses a candidate plays (to 20000 frames) until "
-                     "its 95 % bounds say whether it survives 99 % of courses; the run ends on "
-                     "one that does (0: the engine's winner and criterion; default " +
+                     "Most fresh validation courses a candidate plays (to " +
+                         std::to_string(VALIDATION_MAX_FRAMES) +
+                         " frames) until a sequential test decides whether it survives " +
+                         percentText(VALIDATION_TARGET) +
+                         " of courses; the run ends on one that does (0: the engine's winner and "
+                         "criterion; default " +
                          std::to_string(DEFAULT_VALIDATION_COURSES) + ")")
         ->type_name("V");
     train
         ->add_option("--candidates", raw->candidates,
-                     "Fittest genomes of each generation tried on the validation courses")
+                     "Fittest genomes of each generation tried on the validation courses "
+                     "(default " +
+                         std::to_string(DEFAULT_CANDIDATES) + ")")
         ->type_name("C");
     train
         ->add_option("--hard-courses", raw->hardCourses,
@@ -150,7 +162,8 @@ void addTrainCommand(CLI::App& app, bool trains) {
     train
         ->add_option("--test-courses", raw->testCourses,
                      "Fresh courses the champion plays after the run; run.txt states its share "
-                     "with a 95 % interval (0: none)")
+                     "with a " +
+                         percentText(TEST_CONFIDENCE) + " interval (0: none)")
         ->type_name("N")
         ->capture_default_str();
     train

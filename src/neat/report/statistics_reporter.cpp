@@ -1,23 +1,13 @@
 #include "neat/report/statistics_reporter.h"
 
-#include <filesystem>
 #include <functional>
 #include <set>
 #include <stdexcept>
 
-#include "files/replace_file.h"
 #include "neat/report/fitness_spread.h"
 #include "text/number_text.h"
 
 namespace neat {
-
-namespace {
-
-std::string pathIn(const std::string& folder, const char* name) {
-    return (std::filesystem::path(folder) / name).string();
-}
-
-}  // namespace
 
 void StatisticsReporter::postEvaluate(const Config& /*config*/, const GenomeList& population,
                                       const SpeciesSet& species, const Genome& best) {
@@ -79,11 +69,6 @@ std::string StatisticsReporter::genomeFitnessTable(const std::string& delimiter)
     return table;
 }
 
-void StatisticsReporter::saveGenomeFitness(const std::string& delimiter,
-                                           const std::string& folder) const {
-    files::replaceFileWhole(pathIn(folder, kGenomeFitnessFile), genomeFitnessTable(delimiter));
-}
-
 std::string StatisticsReporter::speciesTable(
     const std::string& delimiter,
     const std::function<std::string(const SpeciesRecord*)>& cell) const {
@@ -116,16 +101,6 @@ std::string StatisticsReporter::speciesFitnessTable(const std::string& delimiter
     return speciesTable(delimiter, [](const SpeciesRecord* record) {
         return record == nullptr ? std::string() : text::shortestNumber(record->meanFitness);
     });
-}
-
-void StatisticsReporter::saveSpeciesCount(const std::string& delimiter,
-                                          const std::string& folder) const {
-    files::replaceFileWhole(pathIn(folder, kSpeciesSizesFile), speciesCountTable(delimiter));
-}
-
-void StatisticsReporter::saveSpeciesFitness(const std::string& delimiter,
-                                            const std::string& folder) const {
-    files::replaceFileWhole(pathIn(folder, kSpeciesFitnessFile), speciesFitnessTable(delimiter));
 }
 
 }  // namespace neat

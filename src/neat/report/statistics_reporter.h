@@ -14,9 +14,9 @@ class LineReader;
 
 namespace neat {
 
-// Collects the history of a run and saves it as three delimited tables in the
-// folder it is given (the working directory for an empty one), each with a header row and one row
-// per evaluated generation:
+// Collects the history of a run and gives it as three delimited tables, each
+// with a header row and one row per evaluated generation, under the names a
+// run's result gives them:
 //   genome_fitness.csv   generation, best_fitness, mean_fitness, stdev_fitness
 //                        (the population standard deviation, as the console
 //                        report shows it)
@@ -25,9 +25,8 @@ namespace neat {
 //                        did not exist in that generation
 //   species_fitness.csv  generation, then species_<id>: the mean fitness of its
 //                        genomes, an empty cell when it did not exist
-// A table is written to a temporary file beside it and then renamed over it,
-// so a failed save never leaves a half-written table behind; it throws
-// std::runtime_error naming the file and the reason.
+// The tables are text only: the caller writes them with the rest of its
+// result, so that they are put in place together with it or not at all.
 class StatisticsReporter : public Reporter {
   public:
     static constexpr const char* kGenomeFitnessFile = "genome_fitness.csv";
@@ -48,17 +47,10 @@ class StatisticsReporter : public Reporter {
     const std::vector<double>& meanFitness() const { return meanFitness_; }
     const std::vector<double>& stdevFitness() const { return stdevFitness_; }
 
-    // Each replaces its table in `folder`; the name is the table's alone
-    // when `folder` is empty, so the file is named as the caller gave it.
-    // The three tables as text, for a caller that writes them with other
-    // files as one result.
+    // The three tables as text.
     std::string genomeFitnessTable(const std::string& delimiter) const;
     std::string speciesCountTable(const std::string& delimiter) const;
     std::string speciesFitnessTable(const std::string& delimiter) const;
-
-    void saveGenomeFitness(const std::string& delimiter, const std::string& folder = "") const;
-    void saveSpeciesCount(const std::string& delimiter, const std::string& folder = "") const;
-    void saveSpeciesFitness(const std::string& delimiter, const std::string& folder = "") const;
 
     // The history as lines of a saved engine state (defined in
     // statistics_reporter_text.cpp):

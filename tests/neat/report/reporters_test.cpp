@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "evolution_test_support.h"
+#include "files/result_set.h"
 #include "neat/evolution/population.h"
 #include "neat/report/console_reporter.h"
 #include "neat/report/statistics_reporter.h"
@@ -107,13 +108,38 @@ Observed runWith(neat::Population& population, int generations) {
 
 using StatisticsReporterTest = InTemporaryDirectory;
 
+// Writes tables as a run's result does: each under its name, put in place
+// together in the working directory.
+void writeTables(const std::vector<std::pair<std::string, std::string>>& tables) {
+    files::ResultSet result(fs::current_path());
+    for (const auto& [name, text] : tables) {
+        result.add(name, text);
+    }
+    result.commit();
+}
+
+void writeGenomeFitness(const neat::StatisticsReporter& stats, const std::string& delimiter) {
+    writeTables(
+        {{neat::StatisticsReporter::kGenomeFitnessFile, stats.genomeFitnessTable(delimiter)}});
+}
+
+void writeSpeciesCount(const neat::StatisticsReporter& stats, const std::string& delimiter) {
+    writeTables(
+        {{neat::StatisticsReporter::kSpeciesSizesFile, stats.speciesCountTable(delimiter)}});
+}
+
+void writeSpeciesFitness(const neat::StatisticsReporter& stats, const std::string& delimiter) {
+    writeTables(
+        {{neat::StatisticsReporter::kSpeciesFitnessFile, stats.speciesFitnessTable(delimiter)}});
+}
+
 TEST_F(StatisticsReporterTest, GenomeFitnessTableHoldsBestMeanAndSpreadPerGeneration) {
     neat::Population population(statisticsConfig(), 17);
     auto stats = std::make_shared<neat::StatisticsReporter>();
     population.addReporter(stats);
     const Observed observed = runWith(population, 6);
 
-    stats->saveGenomeFitness(";");
+    writeGenomeFitness(*stats, ";");
     const auto rows = readTable(neat::StatisticsReporter::kGenomeFitnessFile, ';');
     ASSERT_EQ(rows.size(), 7u);
     EXPECT_EQ(rows[0], (std::vector<std::string>{"generation", "best_fitness", "mean_fitness",
@@ -176,8 +202,8 @@ TEST_F(StatisticsReporterTest, SpeciesTablesHaveAColumnForEverySpeciesEverSeen) 
     ASSERT_GE(everSeen.size(), 2u) << "the run should have made several species";
     bool someSpeciesAbsentSometime = false;
 
-    stats->saveSpeciesCount(",");
-    stats->saveSpeciesFitness(",");
+    writeSpeciesCount(*stats, ",");
+    writeSpeciesFitness(*stats, ",");
     const auto sizes = readTable(neat::StatisticsReporter::kSpeciesSizesFile, ',');
     const auto fitness = readTable(neat::StatisticsReporter::kSpeciesFitnessFile, ',');
     ASSERT_EQ(sizes.size(), 9u);
@@ -223,7 +249,7 @@ TEST_F(StatisticsReporterTest, UnwritableTableIsAnErrorNamingTheFileAndLeavesNoD
     // A directory where the table should go cannot be replaced by a file.
     fs::create_directory(neat::StatisticsReporter::kSpeciesSizesFile);
     try {
-        stats->saveSpeciesCount(",");
+        writeSpeciesCount(*stats, ",");
         FAIL() << "writing over a directory went unnoticed";
     } catch (const std::runtime_error& error) {
         EXPECT_NE(std::string(error.what()).find(neat::StatisticsReporter::kSpeciesSizesFile),
@@ -235,7 +261,7 @@ TEST_F(StatisticsReporterTest, UnwritableTableIsAnErrorNamingTheFileAndLeavesNoD
 
     // An existing table is replaced whole.
     { std::ofstream(neat::StatisticsReporter::kGenomeFitnessFile) << std::string(5000, 'x'); }
-    stats->saveGenomeFitness(",");
+    writeGenomeFitness(*stats, ",");
     EXPECT_EQ(readTable(neat::StatisticsReporter::kGenomeFitnessFile, ',').size(), 3u);
 }
 
@@ -264,12 +290,12 @@ TEST_F(StatisticsReporterTest, PlantedLinksAndFifosBesideTheTablesAreLeftAlone) 
     EXPECT_EXIT(
         {
             alarm(20);
-            stats->saveGenomeFitness(",");
-            stats->saveSpeciesCount(",");
+            writeGenomeFitness(*stats, ",");
+            writeSpeciesCount(*stats, ",");
             std::_Exit(0);
         },
         ::testing::ExitedWithCode(0), "");
-    stats->saveGenomeFitness(",");
+    writeGenomeFitness(*stats, ",");
     EXPECT_EQ(readTable(table, ',').size(), 3u);
     std::ifstream precious(outside / "precious.txt");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(precious), {}), "keep me\n");
