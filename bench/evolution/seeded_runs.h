@@ -58,7 +58,7 @@ inline Run evolve(const neat::Config& config, std::uint64_t seed, int maxGenerat
                   bool (*solves)(const neat::Genome&, const neat::Config&)) {
     Run run;
     neat::Population population(config, seed);
-    const neat::Genome winner = population.run(
+    population.run(
         [&](const neat::GenomeList& genomes, const neat::Config& given) {
             evaluate(genomes, given);
             const std::size_t species = population.species().size();
@@ -68,6 +68,7 @@ inline Run evolve(const neat::Config& config, std::uint64_t seed, int maxGenerat
             ++run.generations;
         },
         maxGenerations);
+    const neat::Genome& winner = population.winner();
     run.solved = solves(winner, config);
     run.hiddenNodes = winner.hiddenNodeCount();
     run.connections = winner.enabledConnectionCount();

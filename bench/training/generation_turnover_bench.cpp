@@ -72,7 +72,7 @@ void generationTurnover(benchmark::State& state) {
     const neat::FitnessFunction fitness = [&](const neat::GenomeList& genomes,
                                               const neat::Config& given) {
         Floor floor(ZINDLE_FLOOR_PNG);
-        playGeneration(genomes, given, obstacleRandom, worldStorage, [&](GenerationWorld& world) {
+        playGenerationWorld(genomes, given, obstacleRandom, worldStorage, [&](GenerationWorld& world) {
             const auto framesStarted = Clock::now();
             playFrames(world, floor);
             frameTime = Clock::now() - framesStarted;

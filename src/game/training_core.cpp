@@ -28,8 +28,8 @@ TrainingCore::TrainingCore(neat::Population& population,
     population_.addReporter(solution_);
 }
 
-void TrainingCore::play(const neat::FitnessFunction& evaluate, int generations) {
-    population_.run(evaluate, generations);
+neat::RunEnd TrainingCore::play(const neat::FitnessFunction& evaluate, int generations) {
+    return population_.run(evaluate, generations);
 }
 
 bool TrainingCore::solved() const {

@@ -29,8 +29,10 @@ class TrainingCore {
 
     // Plays at most `generations` (>= 1) more generations, each scored by
     // `evaluate`, and stops early when the fitness criterion is met.
-    // A run played in several calls is the run played in one.
-    void play(const neat::FitnessFunction& evaluate, int generations);
+    // A run played in several calls is the run played in one. Returns
+    // RunEnd::Stopped when `evaluate` asked the run to stop: the generation
+    // it was playing counts for nothing (see Population::run).
+    neat::RunEnd play(const neat::FitnessFunction& evaluate, int generations);
     // The fitness criterion ended the run, in this process (a checkpoint
     // carries its own record of that).
     bool solved() const;

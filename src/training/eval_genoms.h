@@ -1,14 +1,15 @@
 #pragma once
 
 #include "neat/config/config.h"
-#include "neat/evolution/population.h"
+#include "neat/evolution/fitness_function.h"
 #include "training/session.h"
 
 // Plays one generation in the window: every genome steers one ball over the
 // same course until the last ball is out, at most 200 frames per second, and
 // leaves in every genome 0.01 for each frame its ball took part in. A close
-// request of the window shuts the platform down and ends the process at once
-// with exit status 0, so nothing of the training run is written.
+// request of the window (the user ends the whole run) returns
+// Evaluation::Stop at once, the generation unfinished.
 // Throws draw::DrawError when "floor.png" cannot be loaded from the working
 // directory.
-void eval_genoms(const neat::GenomeList& genomes, const neat::Config& config, Session& session);
+neat::Evaluation eval_genoms(const neat::GenomeList& genomes, const neat::Config& config,
+                             Session& session);

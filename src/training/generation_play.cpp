@@ -2,7 +2,7 @@
 
 #include <utility>
 
-void playGeneration(const neat::GenomeList& genomes, const neat::Config& config,
+void playGenerationWorld(const neat::GenomeList& genomes, const neat::Config& config,
                     RandomSource& obstacleRandom, GenerationWorld::Storage& storage,
                     const std::function<void(GenerationWorld& world)>& playFrames) {
     GenerationWorld world(genomes, config, obstacleRandom, std::move(storage));

@@ -15,6 +15,6 @@
 // generation, so that thousands of networks and balls are not allocated
 // afresh every generation. If `playFrames` throws, the lists are lost and the
 // next world starts with empty ones.
-void playGeneration(const neat::GenomeList& genomes, const neat::Config& config,
+void playGenerationWorld(const neat::GenomeList& genomes, const neat::Config& config,
                     RandomSource& obstacleRandom, GenerationWorld::Storage& storage,
                     const std::function<void(GenerationWorld& world)>& playFrames);

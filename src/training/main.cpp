@@ -31,6 +31,8 @@ int main() {
             activity = session.activity;
             throw;
         }
+        // Also where a run ends that the user stopped by closing the window;
+        // the window and the platform go down as `display` goes out of scope.
         return 0;
     } catch (...) {
         std::cerr << failureLine(std::current_exception(), activity) << '\n';

@@ -37,17 +37,26 @@ void run(const std::string& config_file, Session& session) {
     population.addReporter(std::make_shared<neat::ConsoleReporter>(true));
     training::TrainingCore core(population);
 
-    core.play(
-        [&session, &config_file](const neat::GenomeList& genomes,
-                                 const neat::Config& generationConfig) {
-            const std::string next = std::to_string(session.generation + 1);
-            session.activity = "playing generation " + next + " with floor.png (configuration " +
-                               config_file + ")";
-            eval_genoms(genomes, generationConfig, session);
-            session.activity = "evolving the population configured by " + config_file +
-                               " after generation " + next;
-        },
-        MAX_GENERATIONS);
+    const auto evaluate = [&session, &config_file](const neat::GenomeList& genomes,
+                                                   const neat::Config& generationConfig) {
+        const std::string next = std::to_string(session.generation + 1);
+        session.activity =
+            "playing generation " + next + " with floor.png (configuration " + config_file + ")";
+        const neat::Evaluation verdict = eval_genoms(genomes, generationConfig, session);
+        session.activity =
+            "evolving the population configured by " + config_file + " after generation " + next;
+        return verdict;
+    };
+    // One generation per call, as zindle-lab plays them.
+    int played = 0;
+    while (!core.solved() && played < MAX_GENERATIONS) {
+        if (core.play(evaluate, 1) == neat::RunEnd::Stopped) {
+            // The window was closed: the run ends here, and an unfinished
+            // generation leaves no statistics, no genome file and no report.
+            return;
+        }
+        ++played;
+    }
 
     // The working directory, named as the user knows the files.
     core.writeResults("", [&session](const std::string& file) {

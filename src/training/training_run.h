@@ -10,7 +10,9 @@
 // statistics tables (genome fitness, species sizes, species fitness; comma
 // separated), replaces "genom.txt" in the working directory with the text of
 // the winner followed by that of the statistics' best genome, and prints both
-// as "Best genome:" blocks on standard output.
+// as "Best genome:" blocks on standard output. When the window is closed, the
+// run returns at once from the generation in play and writes and prints
+// none of that.
 // Throws, with a one-line message naming the file, when the configuration is
 // missing, invalid or unfit, when "floor.png" cannot be loaded, or when a
 // result cannot be written (standard output included); nothing after the

@@ -66,6 +66,35 @@ TEST(TrainingCore, WritesTheResultsIntoTheFolderGivenAndNothingIntoTheWorkingDir
     EXPECT_EQ(readFile(out / "genome_fitness.csv").substr(0, 11), "generation,");
 }
 
+// The caller learns that its evaluation stopped the run, and the stopped
+// generation counts for nothing: a run stopped in its first generation has
+// no winner, as if it had never been played.
+TEST(TrainingCore, TellsItsCallerThatTheEvaluationStoppedTheRun) {
+    const neat::Config config = smallConfig();
+    neat::Population population(config, 5);
+    training::TrainingCore core(population);
+    int calls = 0;
+    const auto stopInSecondGeneration = [&](const neat::GenomeList& genomes,
+                                            const neat::Config& generationConfig) {
+        keyFitness(genomes, generationConfig);
+        return ++calls == 2 ? neat::Evaluation::Stop : neat::Evaluation::Continue;
+    };
+    EXPECT_EQ(core.play(stopInSecondGeneration, 1), neat::RunEnd::Finished);
+    EXPECT_EQ(core.play(stopInSecondGeneration, 3), neat::RunEnd::Stopped);
+    EXPECT_EQ(calls, 2) << "no generation is played after the stop";
+    EXPECT_FALSE(core.solved());
+    EXPECT_EQ(core.statistics().mostFitGenomes().size(), 1u)
+        << "the statistics hold the generation played before the stop only";
+
+    neat::Population stoppedAtOnce(config, 5);
+    training::TrainingCore unplayed(stoppedAtOnce);
+    EXPECT_EQ(
+        unplayed.play(
+            [](const neat::GenomeList&, const neat::Config&) { return neat::Evaluation::Stop; }, 3),
+        neat::RunEnd::Stopped);
+    EXPECT_THROW(unplayed.winner(), neat::EvolutionError);
+}
+
 TEST(TrainingCore, HasNoWinnerBeforeAGenerationIsPlayed) {
     const neat::Config config = smallConfig();
     neat::Population population(config, 5);

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -92,43 +93,36 @@ TEST_F(EvalGenomsTest, EmptyGenerationIsCountedAndPlaysNoFrame) {
     EXPECT_EQ(session.generation, 7);
 }
 
-using EvalGenomsDeathTest = EvalGenomsTest;
-
-// What the child process of a death test runs: a close request is waiting
-// when the first frame takes the window's events.
-void evaluateWithCloseRequested(const neat::Config& config) {
+// A close request waiting when the first frame takes the window's events:
+// the generation ends there and asks the run to stop.
+TEST_F(EvalGenomsTest, CloseRequestStopsTheRunAndWritesNothing) {
+    work.installFloor();
     Display display;
     RandomSource random(4);
     Session session{display, random, -1};
     std::vector<neat::Genome> genomes = {neverJumps(1), alwaysJumps(2)};
     requestClose();
-    eval_genoms(listOf(genomes), config, session);
-    std::exit(3);  // returning instead of ending the process is a failure
+    EXPECT_EQ(eval_genoms(listOf(genomes), config, session), neat::Evaluation::Stop);
+    EXPECT_EQ(session.generation, 0);
+    EXPECT_EQ(work.files(), std::set<std::string>{"floor.png"});
 }
 
-void trainWithCloseRequested(const std::string& configFile) {
+// Closed in the first generation, the training run returns at once (the
+// program then ends with status 0): it saves no table, leaves an earlier
+// "genom.txt" as it was and prints no genome.
+TEST_F(EvalGenomsTest, CloseRequestDuringTrainingWritesNothing) {
+    work.installFloor();
+    work.write("config-params.txt", NEVER_JUMP_CONFIG);
+    work.write("genom.txt", "an earlier run's genome\n");
     Display display;
     RandomSource random(4);
     Session session{display, random, -1};
     requestClose();
-    run(configFile, session);
-    std::exit(3);
-}
-
-TEST_F(EvalGenomsDeathTest, CloseRequestEndsTheProcessWithStatusZero) {
-    work.installFloor();
-    EXPECT_EXIT(evaluateWithCloseRequested(config), ::testing::ExitedWithCode(0), "");
-    EXPECT_EQ(work.files(), std::set<std::string>{"floor.png"});
-}
-
-// Closed in the first generation, the training run saves no table and leaves
-// an earlier "genom.txt" as it was.
-TEST_F(EvalGenomsDeathTest, CloseRequestDuringTrainingWritesNothing) {
-    work.installFloor();
-    work.write("config-params.txt", NEVER_JUMP_CONFIG);
-    work.write("genom.txt", "an earlier run's genome\n");
-    EXPECT_EXIT(trainWithCloseRequested(work.file("config-params.txt")),
-                ::testing::ExitedWithCode(0), "");
+    ::testing::internal::CaptureStdout();
+    run(work.file("config-params.txt"), session);
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(session.generation, 0) << "the run ends in the generation that was closed";
+    EXPECT_EQ(printed.find("Best genome"), std::string::npos) << printed;
     EXPECT_EQ(work.files(), (std::set<std::string>{"floor.png", "config-params.txt", "genom.txt"}));
     EXPECT_EQ(work.read("genom.txt"), "an earlier run's genome\n");
 }

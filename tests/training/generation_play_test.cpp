@@ -34,7 +34,7 @@ TEST(PlayGeneration, PlaysAsAFreshWorldWouldInTheListsOfTheLastOne) {
     for (int generation = 0; generation < 3; ++generation) {
         long playedFrames = 0;
         int calls = 0;
-        playGeneration(listOf(played), config, playedRandom, storage, [&](GenerationWorld& world) {
+        playGenerationWorld(listOf(played), config, playedRandom, storage, [&](GenerationWorld& world) {
             ++calls;
             EXPECT_EQ(world.ballsLeft(), played.size());
             playedFrames = playOut(world);

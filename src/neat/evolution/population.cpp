@@ -57,12 +57,21 @@ const Genome& Population::checkFitnessAndFindBest() const {
     return *best;
 }
 
-const Genome& Population::evaluateGeneration(const FitnessFunction& evaluate) {
-    for (const auto& entry : evaluation_) {
-        entry.second->fitness.reset();
-    }
+const Genome* Population::evaluateGeneration(const FitnessFunction& evaluate) {
+    const auto clearFitness = [this] {
+        for (const auto& entry : evaluation_) {
+            entry.second->fitness.reset();
+        }
+    };
+    clearFitness();
     evaluated_ = false;
-    evaluate(evaluation_, config_);
+    if (evaluate(evaluation_, config_) == Evaluation::Stop) {
+        // Some genomes may have been scored and others not: none keeps a
+        // value, so that nothing (a checkpoint, a later call) mistakes the
+        // generation for one that was played.
+        clearFitness();
+        return nullptr;
+    }
 
     const Genome& generationBest = checkFitnessAndFindBest();
     for (const auto& entry : evaluation_) {
@@ -78,7 +87,7 @@ const Genome& Population::evaluateGeneration(const FitnessFunction& evaluate) {
         best_ = generationBest;
     }
     evaluated_ = true;
-    return generationBest;
+    return &generationBest;
 }
 
 void Population::breedNextGeneration() {
@@ -149,7 +158,7 @@ bool Population::solutionFound() const {
     return criterionReached();
 }
 
-Genome Population::run(const FitnessFunction& evaluate, int maxGenerations) {
+RunEnd Population::run(const FitnessFunction& evaluate, int maxGenerations) {
     if (maxGenerations < 1) {
         throw std::invalid_argument("run needs at least one generation, got " +
                                     std::to_string(maxGenerations));
@@ -167,20 +176,23 @@ Genome Population::run(const FitnessFunction& evaluate, int maxGenerations) {
             reporters_.endGeneration(config_, population_, species_);
         }
         reporters_.startGeneration(generation_);
-        const Genome& generationBest = evaluateGeneration(evaluate);
-        reporters_.postEvaluate(config_, evaluation_, species_, generationBest);
+        const Genome* generationBest = evaluateGeneration(evaluate);
+        if (generationBest == nullptr) {
+            return RunEnd::Stopped;
+        }
+        reporters_.postEvaluate(config_, evaluation_, species_, *generationBest);
         if (solutionFound()) {
             // A lasting solution is the genome that held the threshold.
             reporters_.foundSolution(
                 config_, generation_,
-                config_.run.solutionEvaluations > 1 ? *steadiest_ : generationBest);
+                config_.run.solutionEvaluations > 1 ? *steadiest_ : *generationBest);
             break;
         }
     }
     if (!best_) {
         throw EvolutionError("the run ended without an evaluated genome");
     }
-    return winner();
+    return RunEnd::Finished;
 }
 
 const Genome& Population::winner() const {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "neat/config/config.h"
+#include "neat/evolution/fitness_function.h"
 #include "neat/genome/genome.h"
 #include "neat/genome/innovation_tracker.h"
 #include "neat/report/reporter.h"
@@ -22,9 +22,14 @@ class LineReader;
 
 namespace neat {
 
-// Gives every genome of the list a fitness. Called on the caller's thread,
-// once per generation; it may change nothing but the genomes' fitness.
-using FitnessFunction = std::function<void(const GenomeList&, const Config&)>;
+// How a call of Population::run ended.
+enum class RunEnd {
+    // It played the generations asked for, or fewer when the fitness
+    // criterion was met.
+    Finished,
+    // The evaluation answered Evaluation::Stop.
+    Stopped,
+};
 
 // A population evolving under one configuration. It owns the genomes, the
 // species, the innovation record and the random source of the run.
@@ -43,20 +48,31 @@ class Population {
     // Evolves for at most `maxGenerations` (>= 1) generations: each is
     // evaluated, checked and tested against the fitness criterion (unless
     // fitness termination is off); the next is bred from it only when it is
-    // to be played, so a further call continues where this one stopped. Returns a copy
-    // of the fittest genome seen in the whole run, in this call or an
-    // earlier one; with solution_evaluations > 1, of the genome that held the
-    // threshold longest (the lasting solution when one ended the run), when
-    // any genome reached it. Throws EvolutionError for a genome left without a finite fitness
-    // and for complete extinction when resetting is off; std::invalid_argument
-    // for `maxGenerations` < 1. An exception thrown by `evaluate` passes through.
-    Genome run(const FitnessFunction& evaluate, int maxGenerations);
+    // to be played, so a further call continues where this one stopped. The
+    // run's winner is then winner().
+    //
+    // An evaluation that answers Evaluation::Stop ends the call at once with
+    // RunEnd::Stopped. The generation it was given stays the generation in
+    // hand, unevaluated: its fitness values are cleared, nothing is bred, and
+    // the reporters, which heard it start, hear nothing more of it (neither
+    // postEvaluate nor endGeneration). The run's best, winner and threshold
+    // streaks are those of the generations before it. A further call plays
+    // that generation again from its start, as if the stopped attempt had
+    // not been made.
+    //
+    // Throws EvolutionError for a genome left without a finite fitness, for
+    // complete extinction when resetting is off, and for a call that
+    // finishes without any genome evaluated; std::invalid_argument for
+    // `maxGenerations` < 1 or an empty `evaluate`. An exception thrown by
+    // `evaluate` passes through.
+    RunEnd run(const FitnessFunction& evaluate, int maxGenerations);
 
     const Config& config() const { return config_; }
     const GenomeMap& genomes() const { return population_; }
     const SpeciesSet& species() const { return species_; }
     // The number of the generation in hand: the one the next evaluation will
-    // see, or, once run has returned, the one it played last.
+    // see, or, once run has returned, the one it played last (or the one it
+    // was stopped in).
     int generation() const { return generation_; }
     // The fittest genome seen so far; empty before the first evaluation.
     const std::optional<Genome>& best() const { return best_; }
@@ -98,8 +114,9 @@ class Population {
 
     void startFresh();
     // Fitness for every genome of the generation; returns its best and keeps
-    // the run's best.
-    const Genome& evaluateGeneration(const FitnessFunction& evaluate);
+    // the run's best. Returns nullptr when the evaluation stopped the run,
+    // the generation then left without fitness.
+    const Genome* evaluateGeneration(const FitnessFunction& evaluate);
     // Offspring of the surviving species, divided into species; a fresh
     // population after complete extinction.
     void breedNextGeneration();

@@ -75,8 +75,10 @@ TEST(EngineState, ThresholdStreaksAndTheSteadiestGenomeCarryOver) {
     EXPECT_EQ(neat::writeEngineState(restored, *restoredStats), saved);
 
     RandomSource coursesAgain = courses;
-    const neat::Genome originalWinner = original.run(courseEvaluation(courses), 3);
-    const neat::Genome restoredWinner = restored.run(courseEvaluation(coursesAgain), 3);
+    original.run(courseEvaluation(courses), 3);
+    restored.run(courseEvaluation(coursesAgain), 3);
+    const neat::Genome originalWinner = original.winner();
+    const neat::Genome restoredWinner = restored.winner();
     EXPECT_EQ(restoredWinner, originalWinner);
     EXPECT_EQ(restoredWinner.thresholdStreak, originalWinner.thresholdStreak);
     EXPECT_EQ(neat::writeEngineState(restored, *restoredStats),

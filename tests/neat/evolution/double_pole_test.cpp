@@ -190,7 +190,8 @@ TEST_P(PoleEvolution, FindsAControllerThatBalancesBothPoles) {
     const neat::Config config = neat::Config::load(POLES_CONFIG_PATH);
     ASSERT_EQ(config.genome.numHidden, 0);
     neat::Population population(config, GetParam());
-    const neat::Genome winner = population.run(pole_task::with_velocities::evaluate, 300);
+    population.run(pole_task::with_velocities::evaluate, 300);
+    const neat::Genome winner = population.winner();
     EXPECT_TRUE(pole_task::with_velocities::solves(winner, config));
     EXPECT_NO_THROW(winner.validate(config.genome));
 }

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -360,7 +364,7 @@ TEST_P(LastingSolution, RunEndsWithAGenomeThatHeldTheThreshold) {
     int generation = 0;
     neat::GenomeKey lowestKey = 0;
     neat::GenomeKey firstSolverKey = 0;
-    const neat::Genome winner = population.run(
+    population.run(
         [&](const neat::GenomeList& genomes, const neat::Config&) {
             for (const auto& entry : genomes) {
                 entry.second->fitness = 1.0;
@@ -377,6 +381,7 @@ TEST_P(LastingSolution, RunEndsWithAGenomeThatHeldTheThreshold) {
             ++generation;
         },
         8);
+    const neat::Genome winner = population.winner();
     EXPECT_EQ(generation, c.expectedGenerations);
     if (c.endsWithSolution) {
         EXPECT_EQ(log->events.back(), "solved " + std::to_string(generation - 1));
@@ -397,5 +402,114 @@ INSTANTIATE_TEST_SUITE_P(
                                   true},
                       LastingCase{"never_the_same_genome_twice", Solver::NewestKeyOnly, 8, false}),
     [](const ::testing::TestParamInfo<LastingCase>& info) { return info.param.name; });
+
+// Scores like structuralFitness until generation `stopIn`; there it gives
+// the first genome a score no real generation reaches, leaves the others
+// unscored and asks the run to stop, as a closed game window does.
+struct StopInGeneration {
+    static constexpr double kPartialScore = 1e6;
+
+    neat::Evaluation operator()(const neat::GenomeList& genomes, const neat::Config& config) {
+        seen.push_back(population->generation());
+        if (population->generation() != stopIn) {
+            structuralFitness(genomes, config);
+            return neat::Evaluation::Continue;
+        }
+        genomes.front().second->fitness = kPartialScore;
+        for (const auto& entry : genomes) {
+            stoppedKeys.push_back(entry.first);
+        }
+        return neat::Evaluation::Stop;
+    }
+
+    const neat::Population* population;
+    int stopIn;
+    std::vector<int> seen;  // the generation of every call
+    std::vector<neat::GenomeKey> stoppedKeys;
+};
+
+std::string populationText(const neat::Population& population) {
+    std::ostringstream text;
+    population.writeText(text);
+    return text.str();
+}
+
+class StoppedRun : public ::testing::TestWithParam<int> {};
+
+// The run unwinds from the generation that was asked to stop: nothing bred,
+// nothing of it kept, and its reporters heard it start and nothing more.
+TEST_P(StoppedRun, LeavesTheStoppedGenerationUnplayed) {
+    const int stopIn = GetParam();
+    neat::Population population(smallConfig(2, 1, 20), 6);
+    auto log = std::make_shared<EventLog>();
+    population.addReporter(log);
+    StopInGeneration evaluate{&population, stopIn, {}, {}};
+
+    EXPECT_EQ(population.run(std::ref(evaluate), 5), neat::RunEnd::Stopped);
+
+    EXPECT_EQ(evaluate.seen.size(), static_cast<std::size_t>(stopIn + 1))
+        << "no generation is played after the stop";
+    EXPECT_EQ(population.generation(), stopIn);
+    EXPECT_FALSE(population.evaluated());
+    std::vector<neat::GenomeKey> inHand;
+    for (const auto& [key, genome] : population.genomes()) {
+        inHand.push_back(key);
+        EXPECT_FALSE(genome.fitness.has_value()) << "genome " << key << " kept a partial score";
+    }
+    EXPECT_EQ(inHand, evaluate.stoppedKeys) << "nothing was bred from the stopped generation";
+    EXPECT_EQ(log->events.back(), "start " + std::to_string(stopIn));
+    EXPECT_EQ(std::count(log->events.begin(), log->events.end(), "end"), stopIn)
+        << "endGeneration is heard for the generations before the stop only";
+    EXPECT_EQ(std::count(log->events.begin(), log->events.end(), "evaluated"), stopIn);
+    if (stopIn == 0) {
+        EXPECT_FALSE(population.best().has_value());
+        EXPECT_THROW(population.winner(), neat::EvolutionError);
+    } else {
+        ASSERT_TRUE(population.best().has_value());
+        EXPECT_LT(*population.best()->fitness, StopInGeneration::kPartialScore)
+            << "the stopped generation's partial score became the run's best";
+        EXPECT_LT(*population.winner().fitness, StopInGeneration::kPartialScore);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(InGeneration, StoppedRun, ::testing::Values(0, 2));
+
+// A further call plays the stopped generation from its start: the run then
+// is the one that was never stopped, state and winner alike.
+TEST(PopulationRun, RunGoesOnAfterAStopAsIfNeverStopped) {
+    const neat::Config config = smallConfig(2, 1, 20);
+    neat::Population straight(config, 6);
+    auto straightLog = std::make_shared<EventLog>();
+    straight.addReporter(straightLog);
+    EXPECT_EQ(straight.run(structuralFitness, 5), neat::RunEnd::Finished);
+
+    neat::Population interrupted(config, 6);
+    auto log = std::make_shared<EventLog>();
+    interrupted.addReporter(log);
+    StopInGeneration evaluate{&interrupted, 2, {}, {}};
+    ASSERT_EQ(interrupted.run(std::ref(evaluate), 5), neat::RunEnd::Stopped);
+    evaluate.stopIn = -1;
+    EXPECT_EQ(interrupted.run(std::ref(evaluate), 3), neat::RunEnd::Finished);
+
+    EXPECT_EQ(evaluate.seen, (std::vector<int>{0, 1, 2, 2, 3, 4}));
+    EXPECT_EQ(populationText(interrupted), populationText(straight));
+    EXPECT_EQ(interrupted.winner(), straight.winner());
+    // The reporters hear what they heard of the run never stopped, with the
+    // stopped generation's start once more: its predecessor is not bred twice.
+    std::vector<std::string> expected = straightLog->events;
+    const auto secondStart = std::find(expected.begin(), expected.end(), "start 2");
+    ASSERT_NE(secondStart, expected.end());
+    expected.insert(secondStart, "start 2");
+    EXPECT_EQ(log->events, expected);
+}
+
+TEST(PopulationRun, RefusesAnEmptyFitnessFunction) {
+    neat::Population population(smallConfig(), 3);
+    EXPECT_THROW(population.run(neat::FitnessFunction{}, 1), std::invalid_argument);
+    EXPECT_THROW(
+        population.run(std::function<void(const neat::GenomeList&, const neat::Config&)>{}, 1),
+        std::invalid_argument);
+    EXPECT_EQ(population.generation(), 0);
+}
 
 }  // namespace

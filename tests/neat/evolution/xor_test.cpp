@@ -20,7 +20,8 @@ TEST_P(XorEvolution, FindsANetworkThatComputesXor) {
     ASSERT_GT(config.run.fitnessThreshold, 3.75) << "the threshold must imply the success rule";
 
     neat::Population population(config, GetParam());
-    const neat::Genome winner = population.run(xor_task::evaluate, 300);
+    population.run(xor_task::evaluate, 300);
+    const neat::Genome winner = population.winner();
 
     ASSERT_TRUE(winner.fitness.has_value());
     EXPECT_GE(*winner.fitness, config.run.fitnessThreshold);
