@@ -72,11 +72,12 @@ void generationTurnover(benchmark::State& state) {
     const neat::FitnessFunction fitness = [&](const neat::GenomeList& genomes,
                                               const neat::Config& given) {
         Floor floor(ZINDLE_FLOOR_PNG);
-        playGenerationWorld(genomes, given, obstacleRandom, worldStorage, [&](GenerationWorld& world) {
-            const auto framesStarted = Clock::now();
-            playFrames(world, floor);
-            frameTime = Clock::now() - framesStarted;
-        });
+        playGenerationWorld(genomes, given, obstacleRandom, worldStorage,
+                            [&](GenerationWorld& world) {
+                                const auto framesStarted = Clock::now();
+                                playFrames(world, floor);
+                                frameTime = Clock::now() - framesStarted;
+                            });
     };
     // The first call evaluates the first generation; every later call breeds
     // the next one first, as between two generations of the program. One

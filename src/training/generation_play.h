@@ -16,5 +16,5 @@
 // afresh every generation. If `playFrames` throws, the lists are lost and the
 // next world starts with empty ones.
 void playGenerationWorld(const neat::GenomeList& genomes, const neat::Config& config,
-                    RandomSource& obstacleRandom, GenerationWorld::Storage& storage,
-                    const std::function<void(GenerationWorld& world)>& playFrames);
+                         RandomSource& obstacleRandom, GenerationWorld::Storage& storage,
+                         const std::function<void(GenerationWorld& world)>& playFrames);

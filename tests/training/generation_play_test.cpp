@@ -34,11 +34,12 @@ TEST(PlayGeneration, PlaysAsAFreshWorldWouldInTheListsOfTheLastOne) {
     for (int generation = 0; generation < 3; ++generation) {
         long playedFrames = 0;
         int calls = 0;
-        playGenerationWorld(listOf(played), config, playedRandom, storage, [&](GenerationWorld& world) {
-            ++calls;
-            EXPECT_EQ(world.ballsLeft(), played.size());
-            playedFrames = playOut(world);
-        });
+        playGenerationWorld(listOf(played), config, playedRandom, storage,
+                            [&](GenerationWorld& world) {
+                                ++calls;
+                                EXPECT_EQ(world.ballsLeft(), played.size());
+                                playedFrames = playOut(world);
+                            });
         EXPECT_EQ(calls, 1);
         ASSERT_GE(storage.balls.capacity(), played.size()) << "the lists came back";
         if (generation == 0) {

@@ -188,8 +188,9 @@ TEST(PolesWithoutVelocities, SuccessNeedsTheLongRunAnd200Of625Starts) {
 // so the figures above are those of a real run.
 TEST(PolesWithoutVelocities, RunFromSeed2EndsWithTheStoredWinner) {
     neat::Population population(nvConfig(), 2);
-    const neat::Genome winner = population.run(nv::evaluate, 300);
-    EXPECT_EQ(neat::toText(winner), neat::toText(storedGenome("nv_seed2_winner.txt")));
+    population.run(nv::evaluate, 300);
+    EXPECT_EQ(neat::toText(population.winner()),
+              neat::toText(storedGenome("nv_seed2_winner.txt")));
 }
 
 // With velocities the fitness is the number of actions the poles stay up
