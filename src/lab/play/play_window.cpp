@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "display/display.h"
+#include "display/watch_loop.h"
 #include "draw/font.h"
 #include "draw/picture.h"
 #include "files/program_folder.h"
@@ -18,7 +19,6 @@
 #include "neat/evolution/population.h"
 #include "playfield/constants.h"
 #include "playfield/floor.h"
-#include "training/watch_loop.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "training/watch_loop.h"
+#include "display/watch_loop.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "display/frame.h"
-#include "support/known_genomes.h"
-#include "playfield/floor.h"
 #include "game/generation_world.h"
+#include "playfield/floor.h"
+#include "support/known_genomes.h"
 
 namespace {
 

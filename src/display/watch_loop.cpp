@@ -1,4 +1,4 @@
-#include "training/watch_loop.h"
+#include "display/watch_loop.h"
 
 #include <utility>
 
