@@ -61,7 +61,7 @@ printf '%s\n' 'unsigned int _ZNSt13random_device9_M_getvalEv(void* self) {' \
 cc -shared -fPIC -o "$shim" "$out/.fixed_entropy.c"
 window="$out/window"
 mkdir -p "$window"
-cp "$build/src/training/zindle" "$here/assets/floor.png" "$window/"
+cp "$build/src/window/zindle" "$here/assets/floor.png" "$window/"
 # The shipped configuration, ended by a low threshold after a few
 # generations: every generation is shown in real time.
 sed -e 's/^fitness_threshold = .*/fitness_threshold = 25.0/' \

@@ -9,5 +9,5 @@ cmake --build "$root/build" --target zindle
 
 # The program reads config-params.txt beside itself and floor.png from the
 # working directory; the build puts both in the program's folder.
-cd "$root/build/src/training"
+cd "$root/build/src/window"
 exec ./zindle

@@ -29,7 +29,7 @@
 #include "random/random_source.h"
 #include "support/headless_main.h"
 #include "support/test_configs.h"
-#include "training/generation_play.h"
+#include "window/generation_play.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "training/session.h"
+#include "window/session.h"
 
 // The whole training run: reads the NEAT configuration from `config_file`,
 // checks that it fits the game, evolves a fresh population for at most 30

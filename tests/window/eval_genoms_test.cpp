@@ -1,4 +1,4 @@
-#include "training/eval_genoms.h"
+#include "window/eval_genoms.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 #include "support/genome_list.h"
 #include "support/known_genomes.h"
 #include "support/work_dir.h"
-#include "training/training_run.h"
+#include "window/training_run.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "training/training_run.h"
+#include "window/training_run.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -14,7 +14,7 @@
 #include "neat/evolution/population.h"
 #include "neat/genome/genome_text.h"
 #include "neat/report/console_reporter.h"
-#include "training/eval_genoms.h"
+#include "window/eval_genoms.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "files/program_folder.h"
 #include "files/standard_descriptors.h"
 #include "random/random_source.h"
-#include "training/failure_line.h"
-#include "training/session.h"
-#include "training/training_run.h"
+#include "window/failure_line.h"
+#include "window/session.h"
+#include "window/training_run.h"
 
 int main() {
     // Before the window's connection or any file could take descriptor 1 or 2

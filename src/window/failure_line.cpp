@@ -1,4 +1,4 @@
-#include "training/failure_line.h"
+#include "window/failure_line.h"
 
 #include <new>
 #include <stdexcept>

@@ -2,7 +2,7 @@
 
 #include "neat/config/config.h"
 #include "neat/evolution/fitness_function.h"
-#include "training/session.h"
+#include "window/session.h"
 
 // Plays one generation in the window: every genome steers one ball over the
 // same course until the last ball is out, at most 200 frames per second, and

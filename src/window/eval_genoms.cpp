@@ -1,9 +1,9 @@
-#include "training/eval_genoms.h"
+#include "window/eval_genoms.h"
 
 #include "display/frame.h"
 #include "display/watch_loop.h"
 #include "playfield/floor.h"
-#include "training/generation_play.h"
+#include "window/generation_play.h"
 
 neat::Evaluation eval_genoms(const neat::GenomeList& genomes, const neat::Config& config,
                              Session& session) {

@@ -1,4 +1,4 @@
-#include "training/generation_play.h"
+#include "window/generation_play.h"
 
 #include <gtest/gtest.h>
 
