@@ -31,7 +31,7 @@ void addGenomeChoiceOptions(CLI::App& command, GenomeChoiceOptions& options) {
                     "run trains, validates or tests on), or training, validation or test (the "
                     "courses the training run with seed S drew for that part, in its order)")
         ->type_name("STREAM")
-        ->check(CLI::IsMember({"score", "training", "validation", "test"}))
+        ->check(CLI::IsMember(streamNames()))
         ->capture_default_str();
     command
         .add_option("--config", options.config,

@@ -30,25 +30,13 @@
 
 namespace {
 
-// Draws `count` courses from `random`, each long enough for the champion's
-// cap.
-std::vector<Course> drawCourses(RandomSource& random, std::size_t count) {
-    std::vector<Course> courses;
-    courses.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        courses.push_back(drawCourse(random, VALIDATION_MAX_FRAMES));
-    }
-    return courses;
-}
-
 // Plays `genome` on the next `count` courses of `random`, and says course by
 // course whether it survived to the cap; adds the frames played to `frames`.
 std::vector<bool> playNextCourses(const neat::Genome& genome, const neat::Config& config,
                                   RandomSource& random, std::size_t count,
                                   std::atomic<long long>& frames) {
-    const std::vector<Course> courses = drawCourses(random, count);
-    const std::vector<long> played = game::playGenomeOnCourses(
-        genome, config, courses.data(), courses.size(), VALIDATION_MAX_FRAMES);
+    const std::vector<long> played = game::playGenomeOnDrawnCourses(
+        genome, config, random, static_cast<int>(count), VALIDATION_MAX_FRAMES);
     std::vector<bool> survived;
     survived.reserve(played.size());
     for (const long f : played) {
@@ -59,20 +47,16 @@ std::vector<bool> playNextCourses(const neat::Genome& genome, const neat::Config
 }
 
 // The chosen champion on the run's test courses, which nothing in the run
-// has played: the share the run states. Played in blocks, so that the
-// courses drawn at once stay few whatever their number.
+// has played: the share the run states. The courses are drawn in rounds
+// that stay small whatever their number.
 SurvivalShare testChampion(const neat::Genome& champion, const neat::Config& config,
                            std::uint64_t seed, int courses, std::atomic<long long>& frames) {
-    constexpr int block = 256;
     RandomSource random(game::testCourseSeed(seed));
+    const std::vector<bool> survived =
+        playNextCourses(champion, config, random, static_cast<std::size_t>(courses), frames);
     SurvivalShare record;
-    while (record.courses < courses) {
-        const int count = std::min(block, courses - record.courses);
-        const std::vector<bool> survived =
-            playNextCourses(champion, config, random, static_cast<std::size_t>(count), frames);
-        record.courses += count;
-        record.survived += static_cast<int>(std::count(survived.begin(), survived.end(), true));
-    }
+    record.courses = courses;
+    record.survived = static_cast<int>(std::count(survived.begin(), survived.end(), true));
     return record;
 }
 
