@@ -49,8 +49,8 @@
 #include <vector>
 
 #include "champion_courses.h"
-#include "game/config_fit.h"
 #include "game/course_play.h"
+#include "game/game_config.h"
 #include "game/generation_world.h"
 #include "game/run_rules.h"
 #include "game/training_core.h"
@@ -210,8 +210,7 @@ Options parseOptions(int argc, char** argv) {
 int main(int argc, char** argv) {
     try {
         const Options options = parseOptions(argc, argv);
-        const neat::Config config = neat::Config::load(options.configFile);
-        checkConfigFitsGame(config, options.configFile);
+        const neat::Config config = loadGameConfig(options.configFile).config;
 
         int solved = 0;
         std::vector<int> generations;
