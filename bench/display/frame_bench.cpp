@@ -26,25 +26,25 @@ namespace {
 
 void composeOneFrame(benchmark::State& state) {
     const int ballCount = static_cast<int>(state.range(0));
-    draw::Window window("Zindle", WINDOW_WIDTH, WINDOW_HEIGHT);
+    draw::Window window("Zindle", playfield::WINDOW_WIDTH, playfield::WINDOW_HEIGHT);
     const draw::Font font = draw::Font::openFamily("Comic Sans MS", 30);
-    const Floor floor(ZINDLE_FLOOR_PNG);
+    const playfield::Floor floor(ZINDLE_FLOOR_PNG);
 
     // The most obstacles a course ever holds, spread as the course spreads them.
     RandomSource random(7);
-    std::vector<Obstacle> obstacles;
+    std::vector<playfield::Obstacle> obstacles;
     for (const int xpos : {100, 400, 700, 998}) {
         obstacles.emplace_back(random);
         obstacles.back().xpos = xpos;
     }
     // Balls spread over the whole height the way a population scatters.
-    std::vector<Ball> balls(ballCount);
+    std::vector<playfield::Ball> balls(ballCount);
     for (int i = 0; i < ballCount; ++i) {
         balls[i].ypos = 470.0 * (i + 0.5) / ballCount;
     }
 
     for (auto _ : state) {
-        composeFrame(window.surface(), font, obstacles, balls, floor, 12, 12.34);
+        display::composeFrame(window.surface(), font, obstacles, balls, floor, 12, 12.34);
         benchmark::ClobberMemory();
     }
     state.counters["frames/s"] =

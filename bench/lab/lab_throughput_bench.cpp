@@ -45,7 +45,7 @@ const Generation& evolvedGeneration() {
         RandomSource courseRandom(game::scoreCourseSeed(2));
         population.run(
             [&](const neat::GenomeList& genomes, const neat::Config& config) {
-                const std::vector<Course> courses{drawCourse(courseRandom, MAX_FRAMES)};
+                const std::vector<game::Course> courses{game::drawCourse(courseRandom, MAX_FRAMES)};
                 game::playGeneration(genomes, config, courses, MAX_FRAMES);
             },
             EVOLVED_GENERATIONS);
@@ -80,7 +80,7 @@ void evaluate(benchmark::State& state, const Generation& generation) {
                                 static_cast<std::size_t>(state.range(0)));
     const auto path = static_cast<game::PlayPath>(state.range(1));
     RandomSource courseRandom(game::scoreCourseSeed(3));
-    const std::vector<Course> courses{drawCourse(courseRandom, MAX_FRAMES)};
+    const std::vector<game::Course> courses{game::drawCourse(courseRandom, MAX_FRAMES)};
     long long frames = 0;
     std::vector<neat::Genome> genomes = generation.genomes;
     neat::GenomeList list;
@@ -127,14 +127,14 @@ void BM_WholeRun(benchmark::State& state) {
     std::filesystem::create_directories(out);
     long long frames = 0;
     for (auto _ : state) {
-        TrainSettings settings;
+        lab::TrainSettings settings;
         settings.configPath = ZINDLE_CONFIG;
         settings.generations = 30;
         settings.seed = 1;
         settings.threads = static_cast<int>(state.range(0));
         settings.outDir = out.string();
         std::ostringstream progress;
-        frames += runTraining(settings, progress, false).genomeFrames;
+        frames += lab::runTraining(settings, progress, false).genomeFrames;
     }
     std::filesystem::remove_all(out);
     state.counters["genome_frames_per_s"] =

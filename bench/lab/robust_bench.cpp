@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
         const std::filesystem::path out = scratch / std::to_string(seed);
         std::filesystem::create_directories(out);
 
-        TrainSettings settings;
+        lab::TrainSettings settings;
         settings.configPath = ZINDLE_LAB_CONFIG;
         settings.seed = seed;
         settings.threads = options.threads;
@@ -115,17 +115,18 @@ int main(int argc, char** argv) {
         std::ostringstream progress;
         const auto start = std::chrono::steady_clock::now();
         const double processorStart = processorSeconds();
-        const TrainOutcome outcome = runTraining(settings, progress, false);
+        const lab::TrainOutcome outcome = lab::runTraining(settings, progress, false);
         const double wall =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const double processor = processorSeconds() - processorStart;
 
-        const neat::Genome champion = loadGenome((out / game::GENOME_FILE).string(), 0, config);
+        const neat::Genome champion =
+            lab::loadGenome((out / game::GENOME_FILE).string(), 0, config);
         RandomSource courseRandom(game::scoreCourseSeed(options.scoreSeed));
-        const ChampionScore score =
-            summariseScore(game::playGenomeOnDrawnCourses(champion, config, courseRandom,
-                                                          SCORE_COURSES, SCORE_FRAMES),
-                           SCORE_FRAMES);
+        const lab::ChampionScore score =
+            lab::summariseScore(game::playGenomeOnDrawnCourses(champion, config, courseRandom,
+                                                               SCORE_COURSES, SCORE_FRAMES),
+                                SCORE_FRAMES);
         int hiddenNodes = 0;
         for (const auto& node : champion.nodes) {
             hiddenNodes += node.first >= champion.numOutputs ? 1 : 0;

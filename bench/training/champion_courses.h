@@ -32,9 +32,9 @@ inline std::vector<long> playChampionCourses(const neat::Genome& champion,
                                           SOLVED_FRAMES);
 }
 
-inline ChampionScore scoreChampion(const neat::Genome& champion, const neat::Config& config,
-                                   std::uint64_t seed) {
-    return summariseScore(playChampionCourses(champion, config, seed), SOLVED_FRAMES);
+inline lab::ChampionScore scoreChampion(const neat::Genome& champion, const neat::Config& config,
+                                        std::uint64_t seed) {
+    return lab::summariseScore(playChampionCourses(champion, config, seed), SOLVED_FRAMES);
 }
 
 // The middle value, or the mean of the two middle values; 0 for none.

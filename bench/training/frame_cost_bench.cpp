@@ -53,12 +53,12 @@ template <typename Frame>
 void timeFrames(benchmark::State& state, const Generation& generation, Frame&& frameWork) {
     RandomSource obstacleRandom(7);
     auto world =
-        std::make_unique<GenerationWorld>(generation.list, generation.config, obstacleRandom);
+        std::make_unique<game::GenerationWorld>(generation.list, generation.config, obstacleRandom);
     double seconds = 0.0;
     for (auto _ : state) {
         if (world->frameCount() == FRAMES_WITH_EVERY_BALL) {
-            world = std::make_unique<GenerationWorld>(generation.list, generation.config,
-                                                      obstacleRandom);
+            world = std::make_unique<game::GenerationWorld>(generation.list, generation.config,
+                                                            obstacleRandom);
         }
         const auto start = std::chrono::steady_clock::now();
         frameWork(*world);
@@ -76,18 +76,18 @@ void timeFrames(benchmark::State& state, const Generation& generation, Frame&& f
 void worldLogic(benchmark::State& state) {
     const Generation generation(static_cast<int>(state.range(0)));
     timeFrames(state, generation,
-               [](GenerationWorld& world) { benchmark::DoNotOptimize(world.step()); });
+               [](game::GenerationWorld& world) { benchmark::DoNotOptimize(world.step()); });
 }
 
 void worldLogicAndDrawing(benchmark::State& state) {
     const Generation generation(static_cast<int>(state.range(0)));
-    draw::Surface window(WINDOW_WIDTH, WINDOW_HEIGHT);
+    draw::Surface window(playfield::WINDOW_WIDTH, playfield::WINDOW_HEIGHT);
     const draw::Font font = draw::Font::openFamily("Comic Sans MS", 30);
-    Floor floor(ZINDLE_FLOOR_PNG);
-    timeFrames(state, generation, [&](GenerationWorld& world) {
+    playfield::Floor floor(ZINDLE_FLOOR_PNG);
+    timeFrames(state, generation, [&](game::GenerationWorld& world) {
         const double fitness = world.step();
         floor.update();
-        composeFrame(window, font, world.obstacles(), world.balls(), floor, 3, fitness);
+        display::composeFrame(window, font, world.obstacles(), world.balls(), floor, 3, fitness);
         benchmark::ClobberMemory();
     });
 }

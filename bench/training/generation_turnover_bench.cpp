@@ -41,7 +41,7 @@ using Clock = std::chrono::steady_clock;
 //     generation_turnover_bench --benchmark_filter=10000 --benchmark_min_time=0.001
 // collects the one timed generation that so short a minimum time leaves;
 // the program total less playFrames' inclusive cost is the work between.
-[[gnu::noinline]] void playFrames(GenerationWorld& world, Floor& floor) {
+[[gnu::noinline]] void playFrames(game::GenerationWorld& world, playfield::Floor& floor) {
     while (world.ballsLeft() > 0) {
         benchmark::DoNotOptimize(world.step());
         floor.update();
@@ -68,16 +68,16 @@ void generationTurnover(benchmark::State& state) {
     // What eval_genoms does around its frames, through the same code; the
     // frames' time is kept to be left out.
     Clock::duration frameTime{};
-    GenerationWorld::Storage worldStorage;
+    game::GenerationWorld::Storage worldStorage;
     const neat::FitnessFunction fitness = [&](const neat::GenomeList& genomes,
                                               const neat::Config& given) {
-        Floor floor(ZINDLE_FLOOR_PNG);
-        playGenerationWorld(genomes, given, obstacleRandom, worldStorage,
-                            [&](GenerationWorld& world) {
-                                const auto framesStarted = Clock::now();
-                                playFrames(world, floor);
-                                frameTime = Clock::now() - framesStarted;
-                            });
+        playfield::Floor floor(ZINDLE_FLOOR_PNG);
+        window::playGenerationWorld(genomes, given, obstacleRandom, worldStorage,
+                                    [&](game::GenerationWorld& world) {
+                                        const auto framesStarted = Clock::now();
+                                        playFrames(world, floor);
+                                        frameTime = Clock::now() - framesStarted;
+                                    });
     };
     // The first call evaluates the first generation; every later call breeds
     // the next one first, as between two generations of the program. One

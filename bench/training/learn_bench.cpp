@@ -100,7 +100,7 @@ RunResult trainOnce(const neat::Config& config, std::uint64_t seed, bool report,
     if (report) {
         population.addReporter(std::make_shared<neat::ConsoleReporter>(true, std::cerr));
     }
-    training::TrainingCore core(population);
+    game::TrainingCore core(population);
     // The run's courses by the trainers' one rule, as zindle-lab train draws them.
     RandomSource obstacleRandom(game::trainingCourseSeed(seed));
 
@@ -108,7 +108,7 @@ RunResult trainOnce(const neat::Config& config, std::uint64_t seed, bool report,
     core.play(
         [&](const neat::GenomeList& genomes, const neat::Config& generationConfig) {
             ++result.generations;
-            GenerationWorld world(genomes, generationConfig, obstacleRandom);
+            game::GenerationWorld world(genomes, generationConfig, obstacleRandom);
             while (world.ballsLeft() > 0 && world.frameCount() < SOLVED_FRAMES) {
                 world.step();
             }
@@ -145,8 +145,8 @@ RunResult trainOnce(const neat::Config& config, std::uint64_t seed, bool report,
 // Frames before the first pipe can touch a ball: a course lost sooner was lost
 // to the floor or the top edge, whatever its pipes were like.
 long framesBeforeFirstPipe() {
-    const Ball ball;
-    const Obstacle pipe(GAME_HEIGHT / 10, GAME_HEIGHT / 6);
+    const playfield::Ball ball;
+    const playfield::Obstacle pipe(playfield::GAME_HEIGHT / 10, playfield::GAME_HEIGHT / 6);
     return (pipe.xpos - (ball.xpos + ball.radius)) / pipe.velocity;
 }
 
@@ -154,9 +154,9 @@ int ceilingCoursesSurvived(const neat::Genome& genome, const neat::Config& confi
                            std::uint64_t seed) {
     // Held out from training: another seed's courses, by the same rule.
     RandomSource courseRandom(game::trainingCourseSeed(CEILING_COURSE_BASE + seed));
-    return summariseScore(game::playGenomeOnDrawnCourses(genome, config, courseRandom,
-                                                         CEILING_COURSES, SOLVED_FRAMES),
-                          SOLVED_FRAMES)
+    return lab::summariseScore(game::playGenomeOnDrawnCourses(genome, config, courseRandom,
+                                                              CEILING_COURSES, SOLVED_FRAMES),
+                               SOLVED_FRAMES)
         .survived;
 }
 
@@ -210,7 +210,7 @@ Options parseOptions(int argc, char** argv) {
 int main(int argc, char** argv) {
     try {
         const Options options = parseOptions(argc, argv);
-        const neat::Config config = loadGameConfig(options.configFile).config;
+        const neat::Config config = game::loadGameConfig(options.configFile).config;
 
         int solved = 0;
         std::vector<int> generations;
@@ -236,7 +236,7 @@ int main(int argc, char** argv) {
             if (options.champions) {
                 const std::vector<long> frames =
                     playChampionCourses(result.champion, config, static_cast<std::uint64_t>(seed));
-                const ChampionScore skill = summariseScore(frames, SOLVED_FRAMES);
+                const lab::ChampionScore skill = lab::summariseScore(frames, SOLVED_FRAMES);
                 const long early = std::count_if(frames.begin(), frames.end(), [](long played) {
                     return played < framesBeforeFirstPipe();
                 });

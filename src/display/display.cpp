@@ -4,6 +4,8 @@
 
 #include "playfield/constants.h"
 
+namespace display {
+
 namespace {
 
 constexpr const char* CAPTION = "Zindle";
@@ -12,13 +14,15 @@ constexpr int FONT_SIZE = 30;
 
 }  // namespace
 
-Display::Display() : Display(WINDOW_WIDTH) {}
+Display::Display() : Display(playfield::WINDOW_WIDTH) {}
 
 Display::Display(int width)
-    : window_(CAPTION, width, WINDOW_HEIGHT),
+    : window_(CAPTION, width, playfield::WINDOW_HEIGHT),
       font_(draw::Font::openFamily(FONT_FAMILY, FONT_SIZE)) {}
 
 void Display::shutDown() {
     { draw::Font closing = std::move(font_); }
     window_.shutDown();
 }
+
+}  // namespace display

@@ -4,6 +4,8 @@
 #include "draw/surface.h"
 #include "draw/window.h"
 
+namespace display {
+
 // What start-up leaves for the whole process: the window, captioned "Zindle"
 // and sized WINDOW_WIDTH × WINDOW_HEIGHT (wider for a viewer that shows more
 // beside the play field), and the font of the status lines.
@@ -35,3 +37,5 @@ class Display {
     draw::Window window_;
     draw::Font font_;
 };
+
+}  // namespace display

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace display {
+
 std::string fitnessText(double fitness) {
     if (fitness == 0) {
         return "0";
@@ -17,3 +19,5 @@ std::string fitnessText(double fitness) {
     }
     return text;
 }
+
+}  // namespace display

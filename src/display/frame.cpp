@@ -8,27 +8,29 @@
 #include "draw/shapes.h"
 #include "playfield/constants.h"
 
+namespace display {
+
 namespace {
 
 // The status area starts right below the play field; each line gets half of it.
-constexpr int GENERATION_LINE_TOP = GAME_HEIGHT;
-constexpr int FITNESS_LINE_TOP = GAME_HEIGHT + 50;
+constexpr int GENERATION_LINE_TOP = playfield::GAME_HEIGHT;
+constexpr int FITNESS_LINE_TOP = playfield::GAME_HEIGHT + 50;
 
 // Thousands of balls share a few hundred rows, and a ball whose disc lands on
 // the pixel of one already painted in this frame paints the same pixels
 // again: painting each disc once keeps a frame's cost bounded however many
 // balls play. Only when every ball is alike (column, radius, colour), since
 // otherwise the order in which discs cover one another would matter.
-void drawBalls(draw::Surface& window, const std::vector<Ball>& balls) {
+void drawBalls(draw::Surface& window, const std::vector<playfield::Ball>& balls) {
     bool allAlike = true;
-    for (const Ball& ball : balls) {
+    for (const playfield::Ball& ball : balls) {
         allAlike = allAlike && ball.xpos == balls.front().xpos &&
                    ball.radius == balls.front().radius && ball.color == balls.front().color;
     }
-    std::vector<bool> paintedRow(allAlike ? WINDOW_HEIGHT : 0, false);
-    for (const Ball& ball : balls) {
+    std::vector<bool> paintedRow(allAlike ? playfield::WINDOW_HEIGHT : 0, false);
+    for (const playfield::Ball& ball : balls) {
         const int row = draw::nearestPixel(ball.ypos);
-        if (allAlike && row >= 0 && row < WINDOW_HEIGHT) {
+        if (allAlike && row >= 0 && row < playfield::WINDOW_HEIGHT) {
             if (paintedRow[static_cast<std::size_t>(row)]) {
                 continue;
             }
@@ -41,10 +43,11 @@ void drawBalls(draw::Surface& window, const std::vector<Ball>& balls) {
 }  // namespace
 
 void composeFrame(draw::Surface& window, const draw::Font& font,
-                  const std::vector<Obstacle>& obstacles, const std::vector<Ball>& balls,
-                  const Floor& floor, int generation, double fitness, const char* counterLabel) {
+                  const std::vector<playfield::Obstacle>& obstacles,
+                  const std::vector<playfield::Ball>& balls, const playfield::Floor& floor,
+                  int generation, double fitness, const char* counterLabel) {
     draw::fill(window, draw::BLACK);
-    for (const Obstacle& obstacle : obstacles) {
+    for (const playfield::Obstacle& obstacle : obstacles) {
         obstacle.drawObstacle(window);
     }
     drawBalls(window, balls);
@@ -58,9 +61,10 @@ void composeFrame(draw::Surface& window, const draw::Font& font,
     draw::blit(window, text_fit, 0, FITNESS_LINE_TOP);
 }
 
-void drawFrame(Display& display, const std::vector<Obstacle>& obstacles,
-               const std::vector<Ball>& balls, const Floor& floor, int generation, double fitness,
-               const char* counterLabel, const PaintOver& paintOver) {
+void drawFrame(Display& display, const std::vector<playfield::Obstacle>& obstacles,
+               const std::vector<playfield::Ball>& balls, const playfield::Floor& floor,
+               int generation, double fitness, const char* counterLabel,
+               const PaintOver& paintOver) {
     composeFrame(display.window(), display.font(), obstacles, balls, floor, generation, fitness,
                  counterLabel);
     if (paintOver) {
@@ -68,3 +72,5 @@ void drawFrame(Display& display, const std::vector<Obstacle>& obstacles,
     }
     display.present();
 }
+
+}  // namespace display

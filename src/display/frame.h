@@ -10,6 +10,8 @@
 #include "playfield/floor.h"
 #include "playfield/obstacle.h"
 
+namespace display {
+
 // The first status line's label in the training run.
 constexpr const char* GENERATION_LABEL = "Generacija: ";
 
@@ -19,9 +21,9 @@ constexpr const char* GENERATION_LABEL = "Generacija: ";
 // "Fitness: <fitness>" at (0, 550) in white. A player of one genome counts
 // courses instead of generations and names the first line accordingly.
 void composeFrame(draw::Surface& window, const draw::Font& font,
-                  const std::vector<Obstacle>& obstacles, const std::vector<Ball>& balls,
-                  const Floor& floor, int generation, double fitness,
-                  const char* counterLabel = GENERATION_LABEL);
+                  const std::vector<playfield::Obstacle>& obstacles,
+                  const std::vector<playfield::Ball>& balls, const playfield::Floor& floor,
+                  int generation, double fitness, const char* counterLabel = GENERATION_LABEL);
 
 // Paints over a composed frame before it is shown, e.g. a panel beside the
 // play field.
@@ -29,6 +31,9 @@ using PaintOver = std::function<void(draw::Surface& window)>;
 
 // Composes the frame on the display's window, lets `paintOver` (if any) paint
 // over it, and presents it: the one place where a frame is shown.
-void drawFrame(Display& display, const std::vector<Obstacle>& obstacles,
-               const std::vector<Ball>& balls, const Floor& floor, int generation, double fitness,
-               const char* counterLabel = GENERATION_LABEL, const PaintOver& paintOver = {});
+void drawFrame(Display& display, const std::vector<playfield::Obstacle>& obstacles,
+               const std::vector<playfield::Ball>& balls, const playfield::Floor& floor,
+               int generation, double fitness, const char* counterLabel = GENERATION_LABEL,
+               const PaintOver& paintOver = {});
+
+}  // namespace display

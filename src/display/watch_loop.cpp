@@ -4,6 +4,8 @@
 
 #include "display/frame.h"
 
+namespace display {
+
 namespace {
 
 constexpr int FRAMES_PER_SECOND = 200;
@@ -84,7 +86,7 @@ WatchLoop::Requests WatchLoop::obey(const draw::WindowInput& input) {
     return requests;
 }
 
-WatchEnd WatchLoop::watch(GenerationWorld& world, Floor& floor, int counter,
+WatchEnd WatchLoop::watch(game::GenerationWorld& world, playfield::Floor& floor, int counter,
                           const char* counterLabel) {
     bool firstFrame = true;
     double fitness = 0.0;
@@ -118,3 +120,5 @@ WatchEnd WatchLoop::watch(GenerationWorld& world, Floor& floor, int counter,
     }
     return WatchEnd::BallsOut;
 }
+
+}  // namespace display

@@ -9,6 +9,8 @@
 #include "game/generation_world.h"
 #include "playfield/floor.h"
 
+namespace display {
+
 // How watching one course ended.
 enum class WatchEnd {
     BallsOut,    // the last ball is out
@@ -32,7 +34,7 @@ enum class WatchEnd {
 class WatchLoop {
   public:
     // Paints on the whole window, the play field already drawn.
-    using Beside = std::function<void(draw::Surface& window, const GenerationWorld& world,
+    using Beside = std::function<void(draw::Surface& window, const game::GenerationWorld& world,
                                       const WatchLoop& loop)>;
 
     // The training run's loop: no keys, nothing beside the play field.
@@ -42,7 +44,8 @@ class WatchLoop {
 
     // Plays `world` with `floor` until one of the ends above. The first
     // status line reads `counterLabel` followed by `counter`.
-    WatchEnd watch(GenerationWorld& world, Floor& floor, int counter, const char* counterLabel);
+    WatchEnd watch(game::GenerationWorld& world, playfield::Floor& floor, int counter,
+                   const char* counterLabel);
 
     bool paused() const { return paused_; }
     // "1x", "2x", "4x" or "as fast as possible".
@@ -75,3 +78,5 @@ class WatchLoop {
     // Paces the polling for keys while paused, whatever the speed.
     draw::FrameLimiter idle_;
 };
+
+}  // namespace display

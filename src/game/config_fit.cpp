@@ -1,5 +1,7 @@
 #include "game/config_fit.h"
 
+namespace game {
+
 namespace {
 
 constexpr int SENSOR_COUNT = 4;
@@ -31,3 +33,5 @@ void checkConfigFitsGame(const neat::Config& config, const std::string& file) {
                std::to_string(config.run.populationSize));
     }
 }
+
+}  // namespace game

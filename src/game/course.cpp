@@ -3,10 +3,12 @@
 #include "playfield/constants.h"
 #include "playfield/obstacle.h"
 
+namespace game {
+
 namespace {
 
 // A new obstacle follows once the newest has moved this far at 2 px a frame.
-constexpr long FRAMES_BETWEEN_OBSTACLES = OBSTACLE_SPACE_BETWEEN / 2;
+constexpr long FRAMES_BETWEEN_OBSTACLES = playfield::OBSTACLE_SPACE_BETWEEN / 2;
 
 }  // namespace
 
@@ -27,8 +29,10 @@ Course drawCourse(RandomSource& random, long frames) {
     const std::size_t count = obstaclesForFrames(frames);
     course.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
-        const Obstacle obstacle(random);
+        const playfield::Obstacle obstacle(random);
         course.push_back({obstacle.height, obstacle.hole});
     }
     return course;
 }
+
+}  // namespace game

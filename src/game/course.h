@@ -5,6 +5,8 @@
 
 #include "random/random_source.h"
 
+namespace game {
+
 // The random part of one obstacle: what its drawing constructor takes from
 // the random source, in the same order.
 struct ObstacleShape {
@@ -35,3 +37,5 @@ constexpr std::size_t kCourseBytesAtOnce = std::size_t{64} << 20;
 // Draws the obstacles of a course of `frames` frames from `random`, the same
 // draws in the same order as a world playing that course from it.
 Course drawCourse(RandomSource& random, long frames);
+
+}  // namespace game

@@ -4,6 +4,8 @@
 
 #include "game/config_fit.h"
 
+namespace game {
+
 namespace {
 
 std::string trimmed(const std::string& line) {
@@ -49,3 +51,5 @@ std::uint64_t configFingerprint(const std::string& text) {
     }
     return hash;
 }
+
+}  // namespace game

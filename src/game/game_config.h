@@ -5,6 +5,8 @@
 
 #include "neat/config/config.h"
 
+namespace game {
+
 // A NEAT configuration for the game, read from one file, with what a run
 // needs to recognise it again later.
 struct GameConfig {
@@ -28,3 +30,5 @@ GameConfig loadGameConfig(const std::string& path);
 // The fingerprint of a configuration text: its lines without comments,
 // blank lines or surrounding spaces, hashed (FNV-1a, 64 bits).
 std::uint64_t configFingerprint(const std::string& text);
+
+}  // namespace game

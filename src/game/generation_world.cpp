@@ -11,6 +11,8 @@
 #include "game/sensors.h"
 #include "playfield/constants.h"
 
+namespace game {
+
 namespace {
 
 double roundToHundredths(double value) {
@@ -54,7 +56,7 @@ GenerationWorld::GenerationWorld(const neat::GenomeList& genomes, const neat::Co
         gen_.push_back(genome);
     }
     obstacles_.push_back(nextObstacle());
-    const Ball columnBall = balls_.empty() ? Ball() : balls_.front();
+    const playfield::Ball columnBall = balls_.empty() ? playfield::Ball() : balls_.front();
     ball_xpos_ = columnBall.xpos;
     ball_radius_ = columnBall.radius;
 }
@@ -74,34 +76,34 @@ double GenerationWorld::step() {
     return displayFitness;
 }
 
-const Obstacle* GenerationWorld::closestObstacle() const {
+const playfield::Obstacle* GenerationWorld::closestObstacle() const {
     return hasClosest_ ? &obstacles_[closest_] : nullptr;
 }
 
-Obstacle GenerationWorld::nextObstacle() {
+playfield::Obstacle GenerationWorld::nextObstacle() {
     if (random_ != nullptr) {
-        return Obstacle(*random_);
+        return playfield::Obstacle(*random_);
     }
     if (courseUsed_ >= course_->size()) {
         throw std::out_of_range("the course of " + std::to_string(course_->size()) +
                                 " obstacles is played out in frame " + std::to_string(frames_ + 1));
     }
     const ObstacleShape& shape = (*course_)[courseUsed_++];
-    return Obstacle(shape.height, shape.hole);
+    return playfield::Obstacle(shape.height, shape.hole);
 }
 
 void GenerationWorld::spawnObstacle() {
-    if (obstacles_.back().xpos <= WINDOW_WIDTH - OBSTACLE_SPACE_BETWEEN) {
+    if (obstacles_.back().xpos <= playfield::WINDOW_WIDTH - playfield::OBSTACLE_SPACE_BETWEEN) {
         obstacles_.push_back(nextObstacle());
     }
 }
 
 void GenerationWorld::walkObstacles() {
     hasClosest_ = false;
-    int minDistance = WINDOW_WIDTH;
+    int minDistance = playfield::WINDOW_WIDTH;
     std::size_t i = 0;
     while (i < obstacles_.size()) {
-        Obstacle& obstacle = obstacles_[i];
+        playfield::Obstacle& obstacle = obstacles_[i];
         obstacle.updatePosition();
         if (obstacle.xpos + obstacle.width <= 0) {
             // The closest, if chosen yet, sits before i, so its index holds.
@@ -124,7 +126,7 @@ void GenerationWorld::walkBalls() {
         return;
     }
     assert(hasClosest_ && closest_ < obstacles_.size());
-    const Obstacle& closest_obs = obstacles_[closest_];
+    const playfield::Obstacle& closest_obs = obstacles_[closest_];
     // Compacts the three lists in one pass: kept entries slide down to `kept`
     // in their order, so no network or genome changes hands.
     std::size_t kept = 0;
@@ -137,7 +139,7 @@ void GenerationWorld::walkBalls() {
             __builtin_prefetch(gen_[i + kAhead], 1);
             nns_[i + kAhead].prefetch();
         }
-        Ball& ball = balls_[i];
+        playfield::Ball& ball = balls_[i];
         neat::Genome& genome = *gen_[i];
         *genome.fitness += FITNESS_PER_FRAME;
         if (ball.collide(closest_obs) || ball.out_of_screen()) {
@@ -165,3 +167,5 @@ void GenerationWorld::walkBalls() {
     removedFrom(nns_);
     removedFrom(gen_);
 }
+
+}  // namespace game

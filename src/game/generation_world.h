@@ -4,15 +4,16 @@
 #include <vector>
 
 #include "game/course.h"
+#include "game/play_rules.h"
 #include "neat/config/config.h"
 #include "neat/evolution/population.h"
 #include "neat/genome/genome.h"
 #include "neat/network/feed_forward_network.h"
 #include "playfield/ball.h"
 #include "playfield/obstacle.h"
-#include "game/play_rules.h"
 #include "random/random_source.h"
 
+namespace game {
 
 // One generation's course and balls, advanced one frame at a time: spawning,
 // moving and dropping obstacles, crediting, testing, steering and moving the
@@ -30,9 +31,9 @@ class GenerationWorld {
     // being allocated and freed again every generation.
     struct Storage {
         std::vector<neat::FeedForwardNetwork> nns;
-        std::vector<Ball> balls;
+        std::vector<playfield::Ball> balls;
         std::vector<neat::Genome*> gen;
-        std::vector<Obstacle> obstacles;
+        std::vector<playfield::Obstacle> obstacles;
     };
 
     // One network and one ball per pair, in the order of the pairs, each
@@ -63,8 +64,8 @@ class GenerationWorld {
     // then 0.
     double step();
 
-    const std::vector<Obstacle>& obstacles() const { return obstacles_; }
-    const std::vector<Ball>& balls() const { return balls_; }
+    const std::vector<playfield::Obstacle>& obstacles() const { return obstacles_; }
+    const std::vector<playfield::Ball>& balls() const { return balls_; }
     // The networks of the balls still in play, in ball order, as the last
     // frame left them (their values() are what that frame computed).
     const std::vector<neat::FeedForwardNetwork>& networks() const { return nns_; }
@@ -75,21 +76,21 @@ class GenerationWorld {
     long frameCount() const { return frames_; }
     // The obstacle the balls were tested against in the last frame; null
     // before the first frame.
-    const Obstacle* closestObstacle() const;
+    const playfield::Obstacle* closestObstacle() const;
 
   private:
     GenerationWorld(const neat::GenomeList& genomes, const neat::Config& config,
                     RandomSource* random, const Course* course, Storage&& storage);
 
-    Obstacle nextObstacle();
+    playfield::Obstacle nextObstacle();
     void spawnObstacle();
     void walkObstacles();
     void walkBalls();
 
     std::vector<neat::FeedForwardNetwork> nns_;
-    std::vector<Ball> balls_;
+    std::vector<playfield::Ball> balls_;
     std::vector<neat::Genome*> gen_;
-    std::vector<Obstacle> obstacles_;
+    std::vector<playfield::Obstacle> obstacles_;
     // Exactly one of the two supplies the obstacles.
     RandomSource* random_ = nullptr;
     const Course* course_ = nullptr;
@@ -100,3 +101,5 @@ class GenerationWorld {
     std::size_t closest_ = 0;
     bool hasClosest_ = false;
 };
+
+}  // namespace game

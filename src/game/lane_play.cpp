@@ -13,6 +13,8 @@
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
+namespace game {
+
 #define LANE_PLAY_X86 1
 #else
 #define LANE_PLAY_X86 0
@@ -69,18 +71,19 @@ struct Field {
 };
 
 Field gameField() {
-    const Ball fresh;
-    Ball jumped;
+    const playfield::Ball fresh;
+    playfield::Ball jumped;
     jumped.jump();
-    return Field{static_cast<double>(fresh.xpos),
-                 static_cast<double>(fresh.radius),
-                 fresh.ypos,
-                 fresh.yvel,
-                 fresh.gravity,
-                 jumped.yvel,
-                 static_cast<double>(GAME_HEIGHT - fresh.radius - FLOOR_BAND_HEIGHT),
-                 static_cast<double>(GAME_HEIGHT),
-                 static_cast<double>(OBSTACLE_SPACE_BETWEEN)};
+    return Field{
+        static_cast<double>(fresh.xpos),
+        static_cast<double>(fresh.radius),
+        fresh.ypos,
+        fresh.yvel,
+        fresh.gravity,
+        jumped.yvel,
+        static_cast<double>(playfield::GAME_HEIGHT - fresh.radius - playfield::FLOOR_BAND_HEIGHT),
+        static_cast<double>(playfield::GAME_HEIGHT),
+        static_cast<double>(playfield::OBSTACLE_SPACE_BETWEEN)};
 }
 
 #define LANE_AVX2 __attribute__((target("avx2")))
@@ -111,7 +114,7 @@ void placeObstacle(LaneRows& rows, std::size_t lane, const Course& course, std::
                                 " obstacles is played out in frame " +
                                 std::to_string(rows.frames[lane]));
     }
-    const Obstacle obstacle(course[index].height, course[index].hole);
+    const playfield::Obstacle obstacle(course[index].height, course[index].hole);
     rows.obstacleX[lane] = xpos != nullptr ? *xpos : obstacle.xpos;
     rows.obstacleWidth[lane] = obstacle.width;
     rows.lowerTop[lane] = obstacle.ypos;
@@ -320,7 +323,7 @@ LANE_AVX2 void playLanesAvx2(const std::vector<LanePlay>& plays, PlayQueue& queu
             // tested and fed again with their new obstacle.
             for (std::size_t lane = 0; lane < kLanes; ++lane) {
                 if ((passed & busy & (1u << lane)) != 0) {
-                    const double xpos = rows.obstacleX[lane] + OBSTACLE_SPACE_BETWEEN;
+                    const double xpos = rows.obstacleX[lane] + playfield::OBSTACLE_SPACE_BETWEEN;
                     placeObstacle(rows, lane, *playOf[lane]->course, ++obstacleOf[lane], &xpos);
                 }
             }
@@ -376,3 +379,5 @@ void playInLanes(const std::vector<LanePlay>&, PlayQueue&, long, neat::BatchPath
 }
 
 #endif
+
+}  // namespace game

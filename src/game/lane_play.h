@@ -8,6 +8,8 @@
 #include "neat/network/evaluation_kernels.h"
 #include "neat/network/network_plan.h"
 
+namespace game {
+
 // Many plays of genomes alone on courses, played kBatchLanes (16) at a time: each lane
 // of a neat::NetworkBatch carries one ball on its own course, the balls'
 // frame logic runs across the lanes in vector registers and feeds the
@@ -61,3 +63,5 @@ void playInLanes(const std::vector<LanePlay>& plays, PlayQueue& queue, long maxF
 // added frame by frame from 0, as the world credits a ball, so the sums are
 // those of playAlone to the bit.
 std::vector<double> fitnessOfFrames(const std::vector<long>& frames);
+
+}  // namespace game

@@ -3,6 +3,8 @@
 #include "game/generation_world.h"
 #include "neat/evolution/population.h"
 
+namespace game {
+
 CoursePlay playAlone(neat::Genome& genome, const neat::Config& config, const Course& course,
                      long maxFrames) {
     const neat::GenomeList one{{genome.key, &genome}};
@@ -12,3 +14,5 @@ CoursePlay playAlone(neat::Genome& genome, const neat::Config& config, const Cou
     }
     return CoursePlay{world.frameCount(), genome.fitness.value_or(0.0)};
 }
+
+}  // namespace game

@@ -4,6 +4,8 @@
 #include "neat/config/config.h"
 #include "neat/genome/genome.h"
 
+namespace game {
+
 // How one ball fared on one course.
 struct CoursePlay {
     long frames = 0;       // frames its ball took part in, the last included
@@ -18,3 +20,5 @@ struct CoursePlay {
 // hold obstaclesForFrames(maxFrames) obstacles.
 CoursePlay playAlone(neat::Genome& genome, const neat::Config& config, const Course& course,
                      long maxFrames);
+
+}  // namespace game

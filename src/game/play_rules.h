@@ -1,5 +1,7 @@
 #pragma once
 
+namespace game {
+
 // The rules that turn a ball's frames into a score and a network's output
 // into a jump, shared by the world and by the plays in lanes.
 
@@ -7,3 +9,5 @@
 constexpr double JUMP_THRESHOLD = 0.5;
 // Every frame in play is worth this much fitness, added as a running sum.
 constexpr double FITNESS_PER_FRAME = 0.01;
+
+}  // namespace game

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace game {
+
 // What each of the four values a ball's network sees is called wherever
 // people read them (the replay's network panel, the report's network
 // picture), in the order sensorValues() gives them; the network's input -k
@@ -7,3 +9,5 @@
 constexpr int SENSOR_COUNT = 4;
 constexpr const char* SENSOR_NAMES[SENSOR_COUNT] = {
     "height", "distance to pipe", "distance to lower pipe", "distance to upper pipe"};
+
+}  // namespace game

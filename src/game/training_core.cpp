@@ -7,7 +7,7 @@
 #include "game/run_rules.h"
 #include "neat/genome/genome_text.h"
 
-namespace training {
+namespace game {
 
 // Hears whether the fitness criterion ended the run.
 class TrainingCore::SolutionFlag : public neat::Reporter {
@@ -73,4 +73,4 @@ void TrainingCore::writeResults(
     result.commit();
 }
 
-}  // namespace training
+}  // namespace game

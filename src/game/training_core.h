@@ -15,7 +15,7 @@
 // evaluation, the choice of the run's winner, and the result files. Headless:
 // it knows nothing of how a generation is played.
 
-namespace training {
+namespace game {
 
 class TrainingCore {
   public:
@@ -67,4 +67,4 @@ class TrainingCore {
     std::optional<neat::Genome> chosen_;
 };
 
-}  // namespace training
+}  // namespace game

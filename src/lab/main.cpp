@@ -23,13 +23,14 @@ int main(int argc, char** argv) {
         "genome, draw a run as pictures.",
         "zindle-lab");
     app.require_subcommand(1);
-    addTrainCommand(app);
+    lab::addTrainCommand(app);
     // The window is the player's (lab/play/player_program.h): this program
     // checks the command line, then hands it over whole.
-    addPlayCommand(app, [argc, argv](const PlayOptions&) { replaceWithPlayer(argc, argv); });
-    addScoreCommand(app);
-    addReportCommand(app);
-    addSweepCommands(app);
-    addCompareCommand(app);
-    return runLabCommandLine(app, argc, argv);
+    lab::addPlayCommand(
+        app, [argc, argv](const lab::PlayOptions&) { lab::replaceWithPlayer(argc, argv); });
+    lab::addScoreCommand(app);
+    lab::addReportCommand(app);
+    lab::addSweepCommands(app);
+    lab::addCompareCommand(app);
+    return lab::runLabCommandLine(app, argc, argv);
 }

@@ -15,6 +15,6 @@ int main(int argc, char** argv) {
     files::openClosedStandardDescriptors(files::ClosedOutput::Fail);
     CLI::App app("The window of `zindle-lab play`; run it as zindle-lab play.", "zindle-lab");
     app.require_subcommand(1);
-    addPlayCommand(app, playInWindow);
-    return runLabCommandLine(app, argc, argv);
+    lab::addPlayCommand(app, lab::playInWindow);
+    return lab::runLabCommandLine(app, argc, argv);
 }

@@ -2,6 +2,8 @@
 
 #include "playfield/constants.h"
 
+namespace playfield {
+
 Ball::Ball()
     : xpos(400), ypos(GAME_HEIGHT / 2.0), radius(10), color(draw::RED), yvel(0.0), gravity(0.3) {}
 
@@ -38,3 +40,5 @@ bool Ball::out_of_screen() const {
 void Ball::jump() {
     yvel = -7;
 }
+
+}  // namespace playfield

@@ -4,6 +4,8 @@
 #include "draw/color.h"
 #include "playfield/obstacle.h"
 
+namespace playfield {
+
 // The player: a red disc at a fixed column that falls under gravity and can
 // jump. Collisions use the bounding square of the disc, not the disc.
 class Ball {
@@ -29,3 +31,5 @@ class Ball {
     double yvel;        // px/frame, positive downwards
     double gravity;     // px/frame², added to yvel every update
 };
+
+}  // namespace playfield

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace playfield {
+
 // The window and the play field, in pixels.
 constexpr int WINDOW_WIDTH = 1000;
 constexpr int WINDOW_HEIGHT = 600;
@@ -10,3 +12,5 @@ constexpr int OBSTACLE_SPACE_BETWEEN = 300;
 // The floor band, rows 480 .. 499: pipes end above it and balls stop on it.
 // A fixed number, not read from the floor picture.
 constexpr int FLOOR_BAND_HEIGHT = 20;
+
+}  // namespace playfield

@@ -5,6 +5,8 @@
 #include "draw/picture.h"
 #include "playfield/constants.h"
 
+namespace playfield {
+
 std::string floorPicturePath() {
     return FLOOR_PICTURE_FILE;
 }
@@ -32,3 +34,5 @@ void Floor::update() {
         x = 0;
     }
 }
+
+}  // namespace playfield

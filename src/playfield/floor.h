@@ -6,6 +6,8 @@
 #include "draw/canvas.h"
 #include "draw/surface.h"
 
+namespace playfield {
+
 // The file the floor's picture is read from.
 constexpr const char* FLOOR_PICTURE_FILE = "floor.png";
 
@@ -37,3 +39,5 @@ class Floor {
     int x;                // px, left edge of the first copy, -998 .. 0
     int velocity;         // px/frame, leftwards
 };
+
+}  // namespace playfield

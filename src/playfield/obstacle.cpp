@@ -2,6 +2,8 @@
 
 #include "playfield/constants.h"
 
+namespace playfield {
+
 // The initialiser list runs in declaration order, so `height` is drawn before
 // `hole` and `ypos` sees the drawn height.
 Obstacle::Obstacle(RandomSource& random)
@@ -30,3 +32,5 @@ void Obstacle::drawObstacle(draw::Canvas& window) const {
     window.fillRect(xpos, ypos, width, height, color);
     window.fillRect(xpos, 0, width, GAME_HEIGHT - height - hole - FLOOR_BAND_HEIGHT, color);
 }
+
+}  // namespace playfield

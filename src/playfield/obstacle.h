@@ -4,6 +4,8 @@
 #include "draw/color.h"
 #include "random/random_source.h"
 
+namespace playfield {
+
 // A pair of pipes scrolling leftwards: the lower pipe stands on the floor
 // band, the upper pipe hangs from row 0, and the hole lies between them.
 class Obstacle {
@@ -28,3 +30,5 @@ class Obstacle {
     int velocity;       // px/frame, leftwards
     draw::Color color;  // both pipes
 };
+
+}  // namespace playfield

@@ -8,6 +8,8 @@
 // The one kind of random source in the system. Every draw goes through an
 // instance of this class, so a test or benchmark fixes a run by giving a seed,
 // while the program seeds it unpredictably.
+// It stays at global scope: a namespace named for this folder would clash
+// with the C library's random(), which <cstdlib> declares.
 class RandomSource {
   public:
     // Seeded from the operating system's entropy source: runs do not repeat.

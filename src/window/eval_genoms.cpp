@@ -5,18 +5,23 @@
 #include "playfield/floor.h"
 #include "window/generation_play.h"
 
+namespace window {
+
 neat::Evaluation eval_genoms(const neat::GenomeList& genomes, const neat::Config& config,
                              Session& session) {
     // Read anew every generation, from the working directory.
-    Floor floor;
+    playfield::Floor floor;
     ++session.generation;
-    WatchEnd end = WatchEnd::BallsOut;
+    display::WatchEnd end = display::WatchEnd::BallsOut;
     playGenerationWorld(genomes, config, session.obstacleRandom, session.worldStorage,
-                        [&](GenerationWorld& world) {
-                            WatchLoop loop(session.display);
-                            end = loop.watch(world, floor, session.generation, GENERATION_LABEL);
+                        [&](game::GenerationWorld& world) {
+                            display::WatchLoop loop(session.display);
+                            end = loop.watch(world, floor, session.generation,
+                                             display::GENERATION_LABEL);
                         });
     // The user ends the whole run: the engine unwinds, and nothing is
     // written for an unfinished generation.
-    return end == WatchEnd::Quit ? neat::Evaluation::Stop : neat::Evaluation::Continue;
+    return end == display::WatchEnd::Quit ? neat::Evaluation::Stop : neat::Evaluation::Continue;
 }
+
+}  // namespace window

@@ -4,6 +4,8 @@
 #include "neat/evolution/fitness_function.h"
 #include "window/session.h"
 
+namespace window {
+
 // Plays one generation in the window: every genome steers one ball over the
 // same course until the last ball is out, at most 200 frames per second, and
 // leaves in every genome 0.01 for each frame its ball took part in. A close
@@ -13,3 +15,5 @@
 // directory.
 neat::Evaluation eval_genoms(const neat::GenomeList& genomes, const neat::Config& config,
                              Session& session);
+
+}  // namespace window

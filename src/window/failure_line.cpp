@@ -3,6 +3,8 @@
 #include <new>
 #include <stdexcept>
 
+namespace window {
+
 namespace {
 
 std::string oneLine(std::string text) {
@@ -31,3 +33,5 @@ std::string failureLine(const std::exception_ptr& failure, const std::string& ac
     }
     return "zindle: " + oneLine(message);
 }
+
+}  // namespace window

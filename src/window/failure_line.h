@@ -3,6 +3,8 @@
 #include <exception>
 #include <string>
 
+namespace window {
+
 // The one line "zindle: ..." that reports a failure on standard error.
 // The program's own errors (std::runtime_error and its kinds) already say
 // which file and what went wrong, and are shown as they are. Anything else
@@ -11,3 +13,5 @@
 // the program was doing and with which file. Line breaks inside a message
 // become spaces, so the report stays one line.
 std::string failureLine(const std::exception_ptr& failure, const std::string& activity);
+
+}  // namespace window

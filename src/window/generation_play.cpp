@@ -2,10 +2,14 @@
 
 #include <utility>
 
+namespace window {
+
 void playGenerationWorld(const neat::GenomeList& genomes, const neat::Config& config,
-                         RandomSource& obstacleRandom, GenerationWorld::Storage& storage,
-                         const std::function<void(GenerationWorld& world)>& playFrames) {
-    GenerationWorld world(genomes, config, obstacleRandom, std::move(storage));
+                         RandomSource& obstacleRandom, game::GenerationWorld::Storage& storage,
+                         const std::function<void(game::GenerationWorld& world)>& playFrames) {
+    game::GenerationWorld world(genomes, config, obstacleRandom, std::move(storage));
     playFrames(world);
     storage = world.releaseStorage();
 }
+
+}  // namespace window

@@ -7,6 +7,8 @@
 #include "neat/evolution/population.h"
 #include "random/random_source.h"
 
+namespace window {
+
 // One generation of the windowed program around its frames, as the program
 // plays it and as the benchmark of the work between generations times it:
 // the world is built in the lists the last generation left in `storage`
@@ -16,5 +18,7 @@
 // afresh every generation. If `playFrames` throws, the lists are lost and the
 // next world starts with empty ones.
 void playGenerationWorld(const neat::GenomeList& genomes, const neat::Config& config,
-                         RandomSource& obstacleRandom, GenerationWorld::Storage& storage,
-                         const std::function<void(GenerationWorld& world)>& playFrames);
+                         RandomSource& obstacleRandom, game::GenerationWorld::Storage& storage,
+                         const std::function<void(game::GenerationWorld& world)>& playFrames);
+
+}  // namespace window

@@ -18,15 +18,15 @@ int main() {
     std::string activity = "opening the window";
     try {
         // The window and the font come up before anything else is read.
-        Display display;
+        display::Display display;
         RandomSource obstacleRandom;
-        Session session{display, obstacleRandom, -1};
+        window::Session session{display, obstacleRandom, -1};
         activity = "finding the folder that holds the program";
         // The configuration travels with the program, whatever the working
         // directory.
         const std::filesystem::path config_path = files::programFolder() / "config-params.txt";
         try {
-            run(config_path.string(), session);
+            window::run(config_path.string(), session);
         } catch (...) {
             activity = session.activity;
             throw;
@@ -35,7 +35,7 @@ int main() {
         // the window and the platform go down as `display` goes out of scope.
         return 0;
     } catch (...) {
-        std::cerr << failureLine(std::current_exception(), activity) << '\n';
+        std::cerr << window::failureLine(std::current_exception(), activity) << '\n';
         return 1;
     }
 }

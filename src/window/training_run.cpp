@@ -16,6 +16,8 @@
 #include "neat/report/console_reporter.h"
 #include "window/eval_genoms.h"
 
+namespace window {
+
 namespace {
 
 constexpr int MAX_GENERATIONS = 30;
@@ -30,12 +32,12 @@ void run(const std::string& config_file, Session& session) {
     session.activity = "reading the configuration " + config_file;
     // Checked against the game before any generation, so that a misfit shows
     // at once and not as an engine error in the middle of the first one.
-    const neat::Config config = loadGameConfig(config_file).config;
+    const neat::Config config = game::loadGameConfig(config_file).config;
 
     session.activity = "creating the population configured by " + config_file;
     neat::Population population(config);
     population.addReporter(std::make_shared<neat::ConsoleReporter>(true));
-    training::TrainingCore core(population);
+    game::TrainingCore core(population);
 
     const auto evaluate = [&session, &config_file](const neat::GenomeList& genomes,
                                                    const neat::Config& generationConfig) {
@@ -71,3 +73,5 @@ void run(const std::string& config_file, Session& session) {
     // a failure. "genom.txt" is written by then and stays.
     files::checkStandardOutput("the best genomes");
 }
+
+}  // namespace window

@@ -4,6 +4,8 @@
 
 #include "window/session.h"
 
+namespace window {
+
 // The whole training run: reads the NEAT configuration from `config_file`,
 // checks that it fits the game, evolves a fresh population for at most 30
 // generations with eval_genoms playing each in the window, then saves the
@@ -19,3 +21,5 @@
 // failing step happens. Keeps session.activity up to date for failures that
 // carry no context of their own.
 void run(const std::string& config_file, Session& session);
+
+}  // namespace window

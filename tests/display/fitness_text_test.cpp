@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace display {
+
 namespace {
 
 TEST(FitnessText, MatchesTheStatusLineForm) {
@@ -45,3 +47,5 @@ TEST(FitnessText, RunningSumsOfHundredthsReadAsTheirFrameCount) {
 }
 
 }  // namespace
+
+}  // namespace display

@@ -11,13 +11,15 @@
 #include "random/random_source.h"
 #include "support/obstacle_at.h"
 
+namespace display {
+
 namespace {
 
 // The floor picture the program ships with.
 const std::string FLOOR_PNG = ZINDLE_FLOOR_PNG;
 
-Ball ballAt(double ypos) {
-    Ball ball;
+playfield::Ball ballAt(double ypos) {
+    playfield::Ball ball;
     ball.ypos = ypos;
     return ball;
 }
@@ -25,7 +27,7 @@ Ball ballAt(double ypos) {
 class FrameTest : public ::testing::Test {
   protected:
     draw::Font font = draw::Font::openFamily("Comic Sans MS", 30);
-    Floor floor{FLOOR_PNG};
+    playfield::Floor floor{FLOOR_PNG};
     draw::Surface window{1000, 600};
 };
 
@@ -46,8 +48,9 @@ class StatusLines : public FrameTest, public ::testing::WithParamInterface<Statu
 // (0, 550) and nothing else, even with balls on the floor limit and pipes.
 TEST_P(StatusLines, AreTheOnlyThingsOnTheBlackStatusArea) {
     const StatusCase c = GetParam();
-    const std::vector<Obstacle> obstacles = {obstacleAt(380, 230, 83), obstacleAt(0, 430, 166)};
-    const std::vector<Ball> balls = {ballAt(470.0), ballAt(469.6), ballAt(0.0)};
+    const std::vector<playfield::Obstacle> obstacles = {obstacleAt(380, 230, 83),
+                                                        obstacleAt(0, 430, 166)};
+    const std::vector<playfield::Ball> balls = {ballAt(470.0), ballAt(469.6), ballAt(0.0)};
     draw::fill(window, draw::Color{9, 9, 9});
     composeFrame(window, font, obstacles, balls, floor, c.generation, c.fitness);
 
@@ -82,10 +85,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, StatusLines,
 
 TEST_F(FrameTest, LaterObjectsPaintOverEarlierOnes) {
     // A lower pipe reaching into the floor band and a ball on the bottom limit.
-    Obstacle tallPipe = obstacleAt(380, 400, 100);  // columns 380 .. 404
-    tallPipe.height = 90;                           // rows 400 .. 489
-    const std::vector<Obstacle> obstacles = {tallPipe};
-    const std::vector<Ball> balls = {ballAt(430.0), ballAt(470.0)};
+    playfield::Obstacle tallPipe = obstacleAt(380, 400, 100);  // columns 380 .. 404
+    tallPipe.height = 90;                                      // rows 400 .. 489
+    const std::vector<playfield::Obstacle> obstacles = {tallPipe};
+    const std::vector<playfield::Ball> balls = {ballAt(430.0), ballAt(470.0)};
     composeFrame(window, font, obstacles, balls, floor, 1, 0.5);
 
     EXPECT_EQ(window.pixel(400, 430), draw::RED) << "ball over pipe";
@@ -103,20 +106,20 @@ TEST_F(FrameTest, LaterObjectsPaintOverEarlierOnes) {
 // However many balls share a spot, the frame is the one that painting every
 // ball in order gives, pixel for pixel.
 TEST_F(FrameTest, ManyBallsLookAsIfEachWerePaintedInTurn) {
-    const std::vector<Obstacle> obstacles = {obstacleAt(380, 300, 100)};
-    std::vector<Ball> alike;
+    const std::vector<playfield::Obstacle> obstacles = {obstacleAt(380, 300, 100)};
+    std::vector<playfield::Ball> alike;
     for (int i = 0; i < 3000; ++i) {
         // Rows that coincide exactly, by rounding (250.4, 250.5) and not at all.
         alike.push_back(
             ballAt(std::vector<double>{250.0, 250.4, 250.5, 0.0, 470.0, 123.25 + i % 7}[i % 6]));
     }
-    std::vector<Ball> mixed = alike;
+    std::vector<playfield::Ball> mixed = alike;
     mixed[1500].color = draw::Color{0, 0, 255};
     mixed[1501].xpos = 410;
-    for (const std::vector<Ball>* balls : {&alike, &mixed}) {
+    for (const std::vector<playfield::Ball>* balls : {&alike, &mixed}) {
         draw::Surface expected(1000, 600);
         composeFrame(expected, font, obstacles, {}, floor, 1, 0.5);
-        for (const Ball& ball : *balls) {
+        for (const playfield::Ball& ball : *balls) {
             ball.draw(expected);
         }
         floor.draw(expected);
@@ -131,7 +134,7 @@ TEST_F(FrameTest, ManyBallsLookAsIfEachWerePaintedInTurn) {
 }
 
 TEST_F(FrameTest, LastFrameWithoutBallsShowsPipesAndFloorOnly) {
-    const std::vector<Obstacle> obstacles = {obstacleAt(390, 400, 100)};
+    const std::vector<playfield::Obstacle> obstacles = {obstacleAt(390, 400, 100)};
     draw::fill(window, draw::RED);
     composeFrame(window, font, obstacles, {}, floor, 4, 3.21);
     for (int y = 0; y < 500; ++y) {
@@ -151,9 +154,9 @@ TEST(Display, OpensTheWindowAndFontAndPresentsAFrame) {
     EXPECT_FALSE(display.font().file().empty());
 
     RandomSource random(2);
-    const std::vector<Obstacle> obstacles = {Obstacle(random)};
-    const Floor floor(FLOOR_PNG);
-    EXPECT_NO_THROW(drawFrame(display, obstacles, {Ball()}, floor, 0, 0));
+    const std::vector<playfield::Obstacle> obstacles = {playfield::Obstacle(random)};
+    const playfield::Floor floor(FLOOR_PNG);
+    EXPECT_NO_THROW(drawFrame(display, obstacles, {playfield::Ball()}, floor, 0, 0));
     EXPECT_EQ(display.window().pixel(400, 250), draw::RED);
     EXPECT_FALSE(display.closeRequested());
     display.shutDown();
@@ -163,9 +166,9 @@ TEST(Display, OpensTheWindowAndFontAndPresentsAFrame) {
 // status lines included) and stays in the window that is presented.
 TEST(Display, PaintsOverTheComposedFrameBeforePresentingIt) {
     Display display;
-    const std::vector<Obstacle> obstacles = {obstacleAt(380, 300, 100)};
-    const std::vector<Ball> balls = {ballAt(250.0)};
-    const Floor floor(FLOOR_PNG);
+    const std::vector<playfield::Obstacle> obstacles = {obstacleAt(380, 300, 100)};
+    const std::vector<playfield::Ball> balls = {ballAt(250.0)};
+    const playfield::Floor floor(FLOOR_PNG);
     draw::Surface expected(1000, 600);
     composeFrame(expected, display.font(), obstacles, balls, floor, 7, 1.5, "Course: ");
 
@@ -191,3 +194,5 @@ TEST(Display, PaintsOverTheComposedFrameBeforePresentingIt) {
 }
 
 }  // namespace
+
+}  // namespace display

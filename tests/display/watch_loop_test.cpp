@@ -12,6 +12,8 @@
 #include "playfield/floor.h"
 #include "support/known_genomes.h"
 
+namespace display {
+
 namespace {
 
 const std::string FLOOR_PNG = ZINDLE_FLOOR_PNG;
@@ -50,8 +52,8 @@ TEST_F(WatchLoopTest, TheTrainingLoopIgnoresKeysAndShowsEveryFrame) {
     RandomSource watchedRandom(11);
     RandomSource referenceRandom(11);
     const neat::GenomeList genomeList = list();
-    GenerationWorld watched(genomeList, config, watchedRandom);
-    Floor floor(FLOOR_PNG);
+    game::GenerationWorld watched(genomeList, config, watchedRandom);
+    playfield::Floor floor(FLOOR_PNG);
     for (SDL_Keycode key : {SDLK_SPACE, SDLK_n, SDLK_q, SDLK_ESCAPE}) {
         push(key);
     }
@@ -60,8 +62,8 @@ TEST_F(WatchLoopTest, TheTrainingLoopIgnoresKeysAndShowsEveryFrame) {
 
     std::vector<neat::Genome> again = {neverJumps(1), jumpsBelowRow(2, 300.0)};
     const neat::GenomeList againList = {{1, &again[0]}, {2, &again[1]}};
-    GenerationWorld reference(againList, config, referenceRandom);
-    Floor referenceFloor(FLOOR_PNG);
+    game::GenerationWorld reference(againList, config, referenceRandom);
+    playfield::Floor referenceFloor(FLOOR_PNG);
     double fitness = 0.0;
     while (reference.ballsLeft() > 0) {
         fitness = reference.step();
@@ -118,11 +120,11 @@ TEST_F(WatchLoopTest, AViewersLoopPausesStepsAndEndsOnItsKeys) {
     for (const Case& c : cases) {
         RandomSource random(5);
         const neat::GenomeList genomeList = list();
-        GenerationWorld world(genomeList, config, random);
-        Floor floor(FLOOR_PNG);
+        game::GenerationWorld world(genomeList, config, random);
+        playfield::Floor floor(FLOOR_PNG);
         std::map<long, int> shown;
         WatchLoop loop(display,
-                       [&](draw::Surface&, const GenerationWorld& played, const WatchLoop&) {
+                       [&](draw::Surface&, const game::GenerationWorld& played, const WatchLoop&) {
                            const long frames = played.frameCount();
                            const int time = shown[frames]++;
                            const auto pressed = c.keys.find({frames, time});
@@ -150,12 +152,13 @@ TEST_F(WatchLoopTest, PlusAndMinusStepThroughTheSpeeds) {
     const std::vector<SDL_Keycode> keys = {SDLK_PLUS,  SDLK_EQUALS, SDLK_KP_PLUS,  SDLK_PLUS,
                                            SDLK_MINUS, SDLK_MINUS,  SDLK_KP_MINUS, SDLK_MINUS};
     std::size_t next = 0;
-    WatchLoop loop(display, [&](draw::Surface&, const GenerationWorld&, const WatchLoop& shown) {
-        seen.push_back(shown.speedName());
-        push(next < keys.size() ? keys[next++] : SDLK_q);
-    });
-    GenerationWorld world(genomeList, config, random);
-    Floor floor(FLOOR_PNG);
+    WatchLoop loop(display,
+                   [&](draw::Surface&, const game::GenerationWorld&, const WatchLoop& shown) {
+                       seen.push_back(shown.speedName());
+                       push(next < keys.size() ? keys[next++] : SDLK_q);
+                   });
+    game::GenerationWorld world(genomeList, config, random);
+    playfield::Floor floor(FLOOR_PNG);
     EXPECT_EQ(loop.watch(world, floor, 1, "Course: "), WatchEnd::Quit);
     const std::vector<std::string> expected = {
         "1x", "2x", "4x", "as fast as possible", "as fast as possible", "4x", "2x", "1x", "1x"};
@@ -163,3 +166,5 @@ TEST_F(WatchLoopTest, PlusAndMinusStepThroughTheSpeeds) {
 }
 
 }  // namespace
+
+}  // namespace display

@@ -8,6 +8,8 @@
 
 #include "support/known_genomes.h"
 
+namespace game {
+
 namespace {
 
 struct MisfitCase {
@@ -68,3 +70,5 @@ TEST(ConfigFit, AcceptsFourInputsAnyOutputsAndOneGenome) {
 }
 
 }  // namespace
+
+}  // namespace game

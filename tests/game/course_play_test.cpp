@@ -16,6 +16,8 @@
 #include "support/genome_list.h"
 #include "support/known_genomes.h"
 
+namespace game {
+
 namespace {
 
 constexpr long CAP = 3000;
@@ -217,3 +219,5 @@ TEST(PlayCourses, AFallingBallLastsThirtyNineFramesOnEveryCourse) {
 }
 
 }  // namespace
+
+}  // namespace game

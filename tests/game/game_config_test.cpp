@@ -11,6 +11,8 @@
 
 #include "support/scratch_dir.h"
 
+namespace game {
+
 namespace {
 
 std::string shippedText() {
@@ -135,3 +137,5 @@ TEST(GameConfig, FingerprintFollowsTheSettingsAndTheTextIsTheFile) {
 }
 
 }  // namespace
+
+}  // namespace game

@@ -10,6 +10,8 @@
 #include "support/genome_list.h"
 #include "support/known_genomes.h"
 
+namespace game {
+
 namespace {
 
 // Plays the world to its end; returns the frame in which each genome's ball
@@ -90,7 +92,7 @@ TEST_P(JumpThreshold, IsStrictlyAboveOneHalf) {
     GenerationWorld world(listOf(genomes), config, random);
 
     world.step();
-    const double start = Ball().ypos;
+    const double start = playfield::Ball().ypos;
     EXPECT_EQ(world.balls().front().ypos, c.jumps ? start - 7.0 + 0.3 : start + 0.3);
 }
 
@@ -155,7 +157,7 @@ TEST(GenerationWorldDisplayFitness, CountsTheFramesBeforeThisOne) {
         shown.push_back(world.step());
         if (shown.size() == 1) {
             EXPECT_EQ(world.obstacles().front().xpos, 998);
-            EXPECT_EQ(world.balls().front().ypos, Ball().ypos + 0.3);
+            EXPECT_EQ(world.balls().front().ypos, playfield::Ball().ypos + 0.3);
         }
     }
     ASSERT_EQ(shown.size(), 39u);
@@ -175,7 +177,7 @@ TEST(GenerationWorldCourse, KeepsObstacles300ApartAndPicksTheClosest) {
 
     for (int frame = 1; frame <= 1200; ++frame) {
         world.step();
-        const std::vector<Obstacle>& obstacles = world.obstacles();
+        const std::vector<playfield::Obstacle>& obstacles = world.obstacles();
         const std::size_t expectedCount = frame <= 150 ? 1u : frame <= 300 ? 2u : 3u;
         if (frame <= 450) {
             ASSERT_EQ(obstacles.size(), expectedCount) << "frame " << frame;
@@ -186,8 +188,8 @@ TEST(GenerationWorldCourse, KeepsObstacles300ApartAndPicksTheClosest) {
             ASSERT_EQ(obstacles[i].xpos - obstacles[i - 1].xpos, 300) << "frame " << frame;
         }
         // Oldest first: the closest is the first whose right edge is right of 390.
-        const Obstacle* expected = nullptr;
-        for (const Obstacle& obstacle : obstacles) {
+        const playfield::Obstacle* expected = nullptr;
+        for (const playfield::Obstacle& obstacle : obstacles) {
             if (expected == nullptr && obstacle.xpos + obstacle.width > 390) {
                 expected = &obstacle;
             }
@@ -291,3 +293,5 @@ TEST(GenerationWorldStorage, ReusedListsPlayAsFreshOnes) {
 }
 
 }  // namespace
+
+}  // namespace game

@@ -12,6 +12,8 @@
 #include "neat/genome/innovation_tracker.h"
 #include "support/known_genomes.h"
 
+namespace game {
+
 // Plays in lanes held against playAlone, the world's own play: the same
 // frames and the same fitness, to the bit, for every play.
 namespace {
@@ -255,3 +257,5 @@ TEST(FitnessOfFrames, IsTheWorldsRunningSumForEveryCount) {
 }
 
 }  // namespace
+
+}  // namespace game

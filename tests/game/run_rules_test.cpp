@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <set>
 
+namespace game {
+
 namespace {
 
 // The rules stored runs were made by: changing one changes what every saved
@@ -41,3 +43,5 @@ TEST(RunRules, EveryStreamHasItsOwnSeedAndTheScoreOneIsTheSeedItself) {
 }
 
 }  // namespace
+
+}  // namespace game

@@ -4,6 +4,8 @@
 
 #include <ostream>
 
+namespace game {
+
 namespace {
 
 // Values worked out by hand from the ball's centre (column 400, radius 10)
@@ -29,9 +31,9 @@ class SensorValues : public ::testing::TestWithParam<SensorCase> {};
 
 TEST_P(SensorValues, AreTheFourQuotientsInTheNetworksOrder) {
     const SensorCase c = GetParam();
-    Ball ball;
+    playfield::Ball ball;
     ball.ypos = c.ballRow;
-    Obstacle obstacle(c.lowerPipeHeight, c.hole);
+    playfield::Obstacle obstacle(c.lowerPipeHeight, c.hole);
     obstacle.xpos = c.obstacleColumn;
 
     const std::array<double, 4> values = sensorValues(ball, obstacle);
@@ -62,3 +64,5 @@ INSTANTIATE_TEST_SUITE_P(HandWorked, SensorValues,
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace game

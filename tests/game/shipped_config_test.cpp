@@ -3,6 +3,8 @@
 #include "game/config_fit.h"
 #include "neat/config/config.h"
 
+namespace game {
+
 namespace {
 
 // The README and the learning benchmark promise that a run ends once a ball
@@ -25,3 +27,5 @@ TEST(ShippedConfiguration, FitsTheGameAndEndsARunAtTwentyThousandFrames) {
 }
 
 }  // namespace
+
+}  // namespace game

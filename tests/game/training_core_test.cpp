@@ -14,6 +14,8 @@
 #include "neat/genome/genome_text.h"
 #include "support/scratch_dir.h"
 
+namespace game {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -47,7 +49,7 @@ TEST(TrainingCore, WritesTheResultsIntoTheFolderGivenAndNothingIntoTheWorkingDir
 
     const neat::Config config = smallConfig();
     neat::Population population(config, 5);
-    training::TrainingCore core(population);
+    game::TrainingCore core(population);
     core.play(keyFitness, 3);
     std::vector<std::string> announced;
     core.writeResults(out.string(),
@@ -72,7 +74,7 @@ TEST(TrainingCore, WritesTheResultsIntoTheFolderGivenAndNothingIntoTheWorkingDir
 TEST(TrainingCore, TellsItsCallerThatTheEvaluationStoppedTheRun) {
     const neat::Config config = smallConfig();
     neat::Population population(config, 5);
-    training::TrainingCore core(population);
+    game::TrainingCore core(population);
     int calls = 0;
     const auto stopInSecondGeneration = [&](const neat::GenomeList& genomes,
                                             const neat::Config& generationConfig) {
@@ -87,7 +89,7 @@ TEST(TrainingCore, TellsItsCallerThatTheEvaluationStoppedTheRun) {
         << "the statistics hold the generation played before the stop only";
 
     neat::Population stoppedAtOnce(config, 5);
-    training::TrainingCore unplayed(stoppedAtOnce);
+    game::TrainingCore unplayed(stoppedAtOnce);
     EXPECT_EQ(
         unplayed.play(
             [](const neat::GenomeList&, const neat::Config&) { return neat::Evaluation::Stop; }, 3),
@@ -98,8 +100,10 @@ TEST(TrainingCore, TellsItsCallerThatTheEvaluationStoppedTheRun) {
 TEST(TrainingCore, HasNoWinnerBeforeAGenerationIsPlayed) {
     const neat::Config config = smallConfig();
     neat::Population population(config, 5);
-    const training::TrainingCore core(population);
+    const game::TrainingCore core(population);
     EXPECT_THROW(core.winner(), neat::EvolutionError);
 }
 
 }  // namespace
+
+}  // namespace game

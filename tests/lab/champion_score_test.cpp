@@ -5,6 +5,8 @@
 #include <ostream>
 #include <vector>
 
+namespace lab {
+
 namespace {
 
 struct SummaryCase {
@@ -61,3 +63,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace lab

@@ -7,6 +7,8 @@
 #include <map>
 #include <vector>
 
+namespace lab {
+
 namespace {
 
 // Stand-in genomes whose true survival share is known: genome g survives
@@ -218,3 +220,5 @@ TEST(ChampionValidation, FreshCoursesAvoidTheLuckyChampionOfAFixedSet) {
 }
 
 }  // namespace
+
+}  // namespace lab

@@ -12,6 +12,8 @@
 #include "support/scratch_dir.h"
 #include "text/checksum_line.h"
 
+namespace lab {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -327,3 +329,5 @@ TEST_F(CheckpointRefusal, ACheckpointWithoutItsChecksumLineIsRefusedSayingSo) {
 }
 
 }  // namespace
+
+}  // namespace lab

@@ -13,6 +13,8 @@
 #include "neat/genome/innovation_tracker.h"
 #include "support/genome_list.h"
 
+namespace lab {
+
 namespace {
 
 constexpr long CAP = 3000;
@@ -43,7 +45,7 @@ TEST(GenerationCourses, OneAtATimeGivesTheFitnessOfAllTogether) {
         RandomSource oneByOneCourses(77);
         // No room for two courses together.
         const long long oneByOneFrames = evaluateOnFreshCourses(
-            listOf(oneByOne), config, oneByOneCourses, courses, CAP, sizeof(ObstacleShape));
+            listOf(oneByOne), config, oneByOneCourses, courses, CAP, sizeof(game::ObstacleShape));
         EXPECT_EQ(oneByOneFrames, togetherFrames);
         EXPECT_EQ(oneByOneCourses.stateText(), togetherCourses.stateText());
         double best = 0.0;
@@ -71,9 +73,11 @@ TEST(GenerationCourses, DrawTheCoursesTheRunHasAlwaysDrawn) {
     evaluateOnFreshCourses(listOf(genomes), config, played, 3, CAP, 0);
     RandomSource drawn(91);
     for (int i = 0; i < 3; ++i) {
-        drawCourse(drawn, CAP);
+        game::drawCourse(drawn, CAP);
     }
     EXPECT_EQ(played.stateText(), drawn.stateText());
 }
 
 }  // namespace
+
+}  // namespace lab

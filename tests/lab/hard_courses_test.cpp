@@ -7,13 +7,15 @@
 
 #include "text/line_error.h"
 
+namespace lab {
+
 namespace {
 
 constexpr long CAP = 1000;
 
 // A course told apart from the others by its first pipe's height.
-Course courseNumbered(int n) {
-    return Course{{n, 100}, {n + 1, 100}};
+game::Course courseNumbered(int n) {
+    return game::Course{{n, 100}, {n + 1, 100}};
 }
 
 // Forty genomes, the first two the fittest (the 5 % watched), and what each
@@ -23,7 +25,7 @@ struct Generation {
     std::vector<neat::Genome> genomes;
     std::vector<long> frames;
 
-    Generation(const std::vector<Course>& courses, const std::vector<int>& failed) {
+    Generation(const std::vector<game::Course>& courses, const std::vector<int>& failed) {
         genomes.resize(40);
         for (std::size_t g = 0; g < genomes.size(); ++g) {
             genomes[g].key = static_cast<neat::GenomeKey>(g + 1);
@@ -44,9 +46,9 @@ struct Generation {
     }
 };
 
-std::vector<int> heights(const std::vector<Course>& courses) {
+std::vector<int> heights(const std::vector<game::Course>& courses) {
     std::vector<int> result;
-    for (const Course& course : courses) {
+    for (const game::Course& course : courses) {
         result.push_back(course.front().height);
     }
     return result;
@@ -55,27 +57,29 @@ std::vector<int> heights(const std::vector<Course>& courses) {
 TEST(HardCourses, ReplaysWhatTheFittestFailedAndDropsWhatTheyMastered) {
     HardCourses hard(2, 3);
     RandomSource random(1);
-    const std::vector<Course> first = {courseNumbered(10), courseNumbered(20), courseNumbered(30)};
+    const std::vector<game::Course> first = {courseNumbered(10), courseNumbered(20),
+                                             courseNumbered(30)};
     Generation one(first, {20, 30});
     hard.learn(one.list(), first, one.frames, CAP);
     EXPECT_EQ(hard.size(), 2u);
 
     // The newest first, then fresh courses from the random source.
-    const std::vector<Course> next = hard.nextCourses(random, 4, CAP);
+    const std::vector<game::Course> next = hard.nextCourses(random, 4, CAP);
     ASSERT_EQ(next.size(), 4u);
     EXPECT_EQ(heights(next)[0], 30);
     EXPECT_EQ(heights(next)[1], 20);
     RandomSource same(1);
-    EXPECT_EQ(next[2], drawCourse(same, CAP));
+    EXPECT_EQ(next[2], game::drawCourse(same, CAP));
 
     // Course 30 is mastered now, 20 failed again, and a fresh one failed.
-    const std::vector<Course> second = {courseNumbered(30), courseNumbered(20), courseNumbered(40)};
+    const std::vector<game::Course> second = {courseNumbered(30), courseNumbered(20),
+                                              courseNumbered(40)};
     Generation two(second, {20, 40});
     hard.learn(two.list(), second, two.frames, CAP);
     EXPECT_EQ(heights(hard.nextCourses(random, 2, CAP)), (std::vector<int>{40, 20}));
 
     // The pool keeps the newest `capacity`.
-    const std::vector<Course> third = {courseNumbered(50), courseNumbered(60)};
+    const std::vector<game::Course> third = {courseNumbered(50), courseNumbered(60)};
     Generation three(third, {50, 60});
     hard.learn(three.list(), third, three.frames, CAP);
     EXPECT_EQ(hard.size(), 3u);
@@ -83,21 +87,21 @@ TEST(HardCourses, ReplaysWhatTheFittestFailedAndDropsWhatTheyMastered) {
 
 TEST(HardCourses, NoReplaysLeavesTheCoursesOfTheWindowsRule) {
     HardCourses none(0, 8);
-    const std::vector<Course> courses = {courseNumbered(10)};
+    const std::vector<game::Course> courses = {courseNumbered(10)};
     Generation failedAll(courses, {10});
     none.learn(failedAll.list(), courses, failedAll.frames, CAP);
     EXPECT_EQ(none.size(), 0u);
     RandomSource a(5);
     RandomSource b(5);
-    const std::vector<Course> drawn = none.nextCourses(a, 3, CAP);
-    for (const Course& course : drawn) {
-        EXPECT_EQ(course, drawCourse(b, CAP));
+    const std::vector<game::Course> drawn = none.nextCourses(a, 3, CAP);
+    for (const game::Course& course : drawn) {
+        EXPECT_EQ(course, game::drawCourse(b, CAP));
     }
 }
 
 TEST(HardCourses, PoolSurvivesItsTextAndRefusesAMalformedOne) {
     HardCourses hard(1, 4);
-    const std::vector<Course> courses = {courseNumbered(10), courseNumbered(20)};
+    const std::vector<game::Course> courses = {courseNumbered(10), courseNumbered(20)};
     Generation g(courses, {10, 20});
     hard.learn(g.list(), courses, g.frames, CAP);
     const std::string text = hard.writeText();
@@ -117,3 +121,5 @@ TEST(HardCourses, PoolSurvivesItsTextAndRefusesAMalformedOne) {
 }
 
 }  // namespace
+
+}  // namespace lab

@@ -5,6 +5,8 @@
 #include <sstream>
 #include <string>
 
+namespace lab {
+
 // Whole files, for comparing what two runs left behind.
 inline std::string readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -26,3 +28,5 @@ inline std::string resultsIn(const std::filesystem::path& dir) {
     }
     return all;
 }
+
+}  // namespace lab

@@ -25,6 +25,8 @@
 #include "neat/genome/genome_text.h"
 #include "support/scratch_dir.h"
 
+namespace lab {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -655,3 +657,5 @@ TEST(LabMessages, ReportTellsItsStepsAndWhereItsPageIs) {
 }
 
 }  // namespace
+
+}  // namespace lab

@@ -12,6 +12,8 @@
 
 #include "lab_files.h"
 
+namespace lab {
+
 LabProcess::LabProcess(const std::vector<std::string>& args, const std::string& workDir,
                        const LabSetup& setup)
     : outFile_(workDir + "/.lab-stdout"), errFile_(workDir + "/.lab-stderr") {
@@ -110,3 +112,5 @@ LabRun runLab(const std::vector<std::string>& args, const std::string& workDir,
     LabProcess process(args, workDir, setup);
     return process.wait(timeoutSeconds);
 }
+
+}  // namespace lab

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+namespace lab {
+
 // zindle-lab started as a separate process, its output caught in files.
 struct LabRun {
     bool exited = false;  // false: ended by a signal or killed at the time-out
@@ -59,3 +61,5 @@ LabRun runLab(const std::vector<std::string>& args, const std::string& workDir,
               int timeoutSeconds = 120);
 LabRun runLab(const std::vector<std::string>& args, const std::string& workDir,
               const LabSetup& setup, int timeoutSeconds = 120);
+
+}  // namespace lab

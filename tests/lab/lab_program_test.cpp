@@ -16,6 +16,8 @@
 #include "neat/genome/genome_text.h"
 #include "support/scratch_dir.h"
 
+namespace lab {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -292,3 +294,5 @@ TEST(LabProgram, PlayWithoutThePlayerBesideItFailsInOneLineNamingIt) {
 }
 
 }  // namespace
+
+}  // namespace lab

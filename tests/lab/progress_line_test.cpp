@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace lab {
+
 namespace {
 
 std::vector<std::string> longRun(const ChampionValidation::Record* champion) {
@@ -59,3 +61,5 @@ TEST(ProgressLine, LostOutputIsAFailure) {
 }
 
 }  // namespace
+
+}  // namespace lab

@@ -21,6 +21,8 @@
 #include "neat/genome/genome_text.h"
 #include "support/scratch_dir.h"
 
+namespace lab {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -51,13 +53,13 @@ void trainInOneCall(const std::string& configPath, std::uint64_t seed, int cours
                     const std::string& out) {
     const neat::Config config = neat::Config::load(configPath);
     neat::Population population(config, seed);
-    training::TrainingCore core(population);
+    game::TrainingCore core(population);
     RandomSource courseRandom(game::trainingCourseSeed(seed));
     core.play(
         [&](const neat::GenomeList& genomes, const neat::Config& generationConfig) {
-            std::vector<Course> drawn;
+            std::vector<game::Course> drawn;
             for (int i = 0; i < courses; ++i) {
-                drawn.push_back(drawCourse(courseRandom, MAX_FRAMES));
+                drawn.push_back(game::drawCourse(courseRandom, MAX_FRAMES));
             }
             game::playGeneration(genomes, generationConfig, drawn, MAX_FRAMES);
         },
@@ -120,3 +122,5 @@ INSTANTIATE_TEST_SUITE_P(SeedsAndCourses, SameWinner,
                          ::testing::Values(WinnerCase{1, 1}, WinnerCase{2, 3}));
 
 }  // namespace
+
+}  // namespace lab

@@ -12,6 +12,8 @@
 #include "lab_process.h"
 #include "support/scratch_dir.h"
 
+namespace lab {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -92,3 +94,5 @@ TEST(SweepRefusal, AFolderOfAnotherGridIsRefused) {
 }
 
 }  // namespace
+
+}  // namespace lab

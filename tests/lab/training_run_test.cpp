@@ -11,6 +11,8 @@
 #include "support/scratch_dir.h"
 #include "text/checksum_line.h"
 
+namespace lab {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -238,3 +240,5 @@ TEST(LabTraining, CheckpointEveryGenerationsKeepsTheLatest) {
 }
 
 }  // namespace
+
+}  // namespace lab

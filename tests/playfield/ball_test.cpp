@@ -5,6 +5,8 @@
 #include "random/random_source.h"
 #include "support/obstacle_at.h"
 
+namespace playfield {
+
 namespace {
 
 constexpr double TOLERANCE = 1e-9;
@@ -153,3 +155,5 @@ TEST(Ball, ScrollingObstacleOverlapsTheColumnFromMove295To317) {
 }
 
 }  // namespace
+
+}  // namespace playfield

@@ -12,6 +12,8 @@
 #include "draw/shapes.h"
 #include "support/scratch_dir.h"
 
+namespace playfield {
+
 namespace {
 
 constexpr draw::Color GROUND{1, 2, 3};
@@ -188,3 +190,5 @@ TEST_F(FloorInWorkingDirectory, ReadsFloorPngFromTheWorkingDirectory) {
 }
 
 }  // namespace
+
+}  // namespace playfield

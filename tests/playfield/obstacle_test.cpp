@@ -8,6 +8,8 @@
 #include "random/random_source.h"
 #include "support/obstacle_at.h"
 
+namespace playfield {
+
 namespace {
 
 TEST(Obstacle, StartsRightOfTheWindowStandingOnTheFloorBand) {
@@ -116,3 +118,5 @@ TEST(Obstacle, IsClippedAtTheWindowEdges) {
 }
 
 }  // namespace
+
+}  // namespace playfield

@@ -5,9 +5,9 @@
 
 // An obstacle with a chosen geometry instead of random draws; its lower pipe
 // ends on row 479 like every real one.
-inline Obstacle obstacleAt(int xpos, int ypos, int hole) {
+inline playfield::Obstacle obstacleAt(int xpos, int ypos, int hole) {
     RandomSource random(1);
-    Obstacle obstacle(random);
+    playfield::Obstacle obstacle(random);
     obstacle.xpos = xpos;
     obstacle.ypos = ypos;
     obstacle.height = 480 - ypos;

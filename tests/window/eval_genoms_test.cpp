@@ -14,6 +14,8 @@
 #include "support/work_dir.h"
 #include "window/training_run.h"
 
+namespace window {
+
 namespace {
 
 // A configuration the game accepts whose networks never jump, so that every
@@ -52,7 +54,7 @@ class EvalGenomsTest : public ::testing::Test {
 
 TEST_F(EvalGenomsTest, ScoresEveryGenomeAndCountsTheGeneration) {
     work.installFloor();
-    Display display;
+    display::Display display;
     RandomSource random(4);
     Session session{display, random, -1};
     std::vector<neat::Genome> genomes = {neverJumps(1), alwaysJumps(2), neverJumps(3)};
@@ -70,7 +72,7 @@ TEST_F(EvalGenomsTest, ScoresEveryGenomeAndCountsTheGeneration) {
 // The floor comes first: without it no generation is counted and no genome
 // is touched.
 TEST_F(EvalGenomsTest, MissingFloorPictureFailsBeforeTheGenerationStarts) {
-    Display display;
+    display::Display display;
     RandomSource random(4);
     Session session{display, random, -1};
     std::vector<neat::Genome> genomes = {neverJumps(1)};
@@ -86,7 +88,7 @@ TEST_F(EvalGenomsTest, MissingFloorPictureFailsBeforeTheGenerationStarts) {
 
 TEST_F(EvalGenomsTest, EmptyGenerationIsCountedAndPlaysNoFrame) {
     work.installFloor();
-    Display display;
+    display::Display display;
     RandomSource random(4);
     Session session{display, random, 6};
     eval_genoms(neat::GenomeList{}, config, session);
@@ -97,7 +99,7 @@ TEST_F(EvalGenomsTest, EmptyGenerationIsCountedAndPlaysNoFrame) {
 // the generation ends there and asks the run to stop.
 TEST_F(EvalGenomsTest, CloseRequestStopsTheRunAndWritesNothing) {
     work.installFloor();
-    Display display;
+    display::Display display;
     RandomSource random(4);
     Session session{display, random, -1};
     std::vector<neat::Genome> genomes = {neverJumps(1), alwaysJumps(2)};
@@ -114,7 +116,7 @@ TEST_F(EvalGenomsTest, CloseRequestDuringTrainingWritesNothing) {
     work.installFloor();
     work.write("config-params.txt", NEVER_JUMP_CONFIG);
     work.write("genom.txt", "an earlier run's genome\n");
-    Display display;
+    display::Display display;
     RandomSource random(4);
     Session session{display, random, -1};
     requestClose();
@@ -134,7 +136,7 @@ TEST_F(EvalGenomsTest, UnfitConfigurationStopsTheRunBeforeAnyGeneration) {
     text.replace(text.find("num_inputs = 4"), 14, "num_inputs = 3");
     work.write("config-params.txt", text);
     const std::string configFile = work.file("config-params.txt");
-    Display display;
+    display::Display display;
     RandomSource random(4);
     Session session{display, random, -1};
     try {
@@ -151,3 +153,5 @@ TEST_F(EvalGenomsTest, UnfitConfigurationStopsTheRunBeforeAnyGeneration) {
 }
 
 }  // namespace
+
+}  // namespace window

@@ -8,6 +8,8 @@
 
 #include "neat/config/config_error.h"
 
+namespace window {
+
 namespace {
 
 template <typename Thrown>
@@ -37,3 +39,5 @@ TEST(FailureLine, IsAlwaysOneLine) {
 }
 
 }  // namespace
+
+}  // namespace window

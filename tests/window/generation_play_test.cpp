@@ -7,11 +7,13 @@
 #include "support/genome_list.h"
 #include "support/known_genomes.h"
 
+namespace window {
+
 namespace {
 
 // Plays `world` to its end (or a cap no course of these genomes reaches) and
 // returns the frames it took.
-long playOut(GenerationWorld& world) {
+long playOut(game::GenerationWorld& world) {
     while (world.ballsLeft() > 0 && world.frameCount() < 100000) {
         world.step();
     }
@@ -28,14 +30,14 @@ TEST(PlayGeneration, PlaysAsAFreshWorldWouldInTheListsOfTheLastOne) {
     std::vector<neat::Genome> fresh = played;
     RandomSource playedRandom(9);
     RandomSource freshRandom(9);
-    GenerationWorld::Storage storage;
+    game::GenerationWorld::Storage storage;
     const void* listsOfTheFirst = nullptr;
 
     for (int generation = 0; generation < 3; ++generation) {
         long playedFrames = 0;
         int calls = 0;
         playGenerationWorld(listOf(played), config, playedRandom, storage,
-                            [&](GenerationWorld& world) {
+                            [&](game::GenerationWorld& world) {
                                 ++calls;
                                 EXPECT_EQ(world.ballsLeft(), played.size());
                                 playedFrames = playOut(world);
@@ -48,7 +50,7 @@ TEST(PlayGeneration, PlaysAsAFreshWorldWouldInTheListsOfTheLastOne) {
             EXPECT_EQ(storage.balls.data(), listsOfTheFirst) << "generation " << generation;
         }
 
-        GenerationWorld world(listOf(fresh), config, freshRandom);
+        game::GenerationWorld world(listOf(fresh), config, freshRandom);
         EXPECT_EQ(playedFrames, playOut(world)) << "generation " << generation;
         for (std::size_t k = 0; k < played.size(); ++k) {
             EXPECT_EQ(played[k].fitness, fresh[k].fitness)
@@ -58,3 +60,5 @@ TEST(PlayGeneration, PlaysAsAFreshWorldWouldInTheListsOfTheLastOne) {
 }
 
 }  // namespace
+
+}  // namespace window

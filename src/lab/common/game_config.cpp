@@ -2,6 +2,10 @@
 
 #include "files/program_folder.h"
 
+namespace lab {
+
 std::string defaultConfigPath(const char* file) {
     return (files::programFolder() / file).string();
 }
+
+}  // namespace lab

@@ -6,6 +6,8 @@
 #include "lab/common/genome_file.h"
 #include "lab/common/option_numbers.h"
 
+namespace lab {
+
 namespace {
 
 const std::map<std::string, game::CourseStream>& streamNames() {
@@ -44,7 +46,8 @@ void addGenomeChoiceOptions(CLI::App& command, GenomeChoiceOptions& options) {
 
 ChosenGenome loadChosenGenome(const GenomeChoiceOptions& options) {
     const int index = static_cast<int>(parseWholeNumber("--index", options.index, 0, 1000000));
-    GameConfig game = loadGameConfig(options.config.empty() ? defaultConfigPath() : options.config);
+    game::GameConfig game =
+        game::loadGameConfig(options.config.empty() ? defaultConfigPath() : options.config);
     neat::Genome genome = loadGenome(options.genomeFile, index, game.config);
     return {std::move(game), std::move(genome)};
 }
@@ -54,3 +57,5 @@ std::uint64_t courseSeedOf(const GenomeChoiceOptions& options, std::uint64_t see
     return game::courseStreamSeed(
         stream == streamNames().end() ? game::CourseStream::Score : stream->second, seed);
 }
+
+}  // namespace lab

@@ -8,6 +8,8 @@
 #include "lab/common/game_config.h"
 #include "neat/genome/genome.h"
 
+namespace lab {
+
 // What play and score are told alike: the genome file, which genome of it,
 // the configuration to build it with and the courses, as typed.
 struct GenomeChoiceOptions {
@@ -28,10 +30,12 @@ void addGenomeChoiceOptions(CLI::App& command, GenomeChoiceOptions& options);
 std::uint64_t courseSeedOf(const GenomeChoiceOptions& options, std::uint64_t seed);
 
 struct ChosenGenome {
-    GameConfig game;
+    game::GameConfig game;
     neat::Genome genome;
 };
 
 // The configuration (the shipped one when none is given) and the chosen
 // genome, checked against it. Throws LabError naming the option or file.
 ChosenGenome loadChosenGenome(const GenomeChoiceOptions& options);
+
+}  // namespace lab

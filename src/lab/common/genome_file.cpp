@@ -7,6 +7,8 @@
 #include "neat/genome/genome_text.h"
 #include "neat/network/feed_forward_network.h"
 
+namespace lab {
+
 neat::Genome loadGenome(const std::string& path, int index, const neat::Config& config) {
     const std::string text = readTextFile(path, "a genome file (texts as in genom.txt)");
     std::vector<neat::Genome> genomes;
@@ -30,3 +32,5 @@ neat::Genome loadGenome(const std::string& path, int index, const neat::Config& 
     }
     return genome;
 }
+
+}  // namespace lab

@@ -11,6 +11,8 @@
 #include "files/standard_output.h"
 #include "lab/common/lab_error.h"
 
+namespace lab {
+
 namespace {
 
 // The length of the well-formed UTF-8 sequence at `at`, or 0.
@@ -211,3 +213,5 @@ int runLabCommandLine(CLI::App& app, int argc, char** argv) {
         return failure(error.what(), kExitFailure);
     }
 }
+
+}  // namespace lab

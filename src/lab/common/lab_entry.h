@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+namespace lab {
+
 // Exit statuses of zindle-lab: 0 after a normal end; 2 when the command line
 // is not understood (an unknown subcommand or option, a missing or empty
 // value, a number out of range); 1 for every other failure (a bad file, a
@@ -15,3 +17,5 @@ constexpr int kExitUsage = 2;
 // status above. Whatever the subcommand printed is checked to have reached
 // standard output. Also adds --version and refuses empty option values.
 int runLabCommandLine(CLI::App& app, int argc, char** argv);
+
+}  // namespace lab

@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace lab {
+
 // A refusal of zindle-lab: what() is one line, "<file or option>: <what was
 // expected>", which the entry prints after "zindle-lab: ".
 class LabError : public std::runtime_error {
@@ -17,3 +19,5 @@ class UsageError : public LabError {
   public:
     using LabError::LabError;
 };
+
+}  // namespace lab

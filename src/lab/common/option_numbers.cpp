@@ -5,6 +5,8 @@
 
 #include "lab/common/lab_error.h"
 
+namespace lab {
+
 namespace {
 
 std::string shown(const std::string& text) {
@@ -34,3 +36,5 @@ std::uint64_t parseSeed(const std::string& option, const std::string& text) {
     }
     return value;
 }
+
+}  // namespace lab

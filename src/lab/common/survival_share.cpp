@@ -2,6 +2,8 @@
 
 #include <boost/math/distributions/binomial.hpp>
 
+namespace lab {
+
 namespace {
 
 using Binomial = boost::math::binomial_distribution<double>;
@@ -26,3 +28,5 @@ ShareInterval shareInterval(SurvivalShare record, double confidence) {
     const double eachSide = 1.0 - (1.0 - confidence) / 2.0;
     return {lowerShareBound(record, eachSide), upperShareBound(record, eachSide)};
 }
+
+}  // namespace lab

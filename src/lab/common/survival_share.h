@@ -1,5 +1,7 @@
 #pragma once
 
+namespace lab {
+
 // How sure a count of courses survived makes us of a genome's true survival
 // share. A genome plays independent courses, each survived or not, so the
 // count is binomial; the bounds here are Clopper and Pearson's exact ones,
@@ -26,3 +28,5 @@ ShareInterval shareInterval(SurvivalShare record, double confidence);
 // bound at 95 % is the two-sided 90 % interval's end.
 double lowerShareBound(SurvivalShare record, double confidence);
 double upperShareBound(SurvivalShare record, double confidence);
+
+}  // namespace lab

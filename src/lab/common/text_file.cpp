@@ -3,6 +3,8 @@
 #include "files/regular_file.h"
 #include "lab/common/lab_error.h"
 
+namespace lab {
+
 std::string readTextFile(const std::string& path, const std::string& what,
                          std::uintmax_t maxBytes) {
     try {
@@ -11,3 +13,5 @@ std::string readTextFile(const std::string& path, const std::string& what,
         throw LabError(path, "expected " + what + " (" + error.what() + ")");
     }
 }
+
+}  // namespace lab

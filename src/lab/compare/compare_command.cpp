@@ -14,6 +14,8 @@
 #include "lab/report/picture_check.h"
 #include "lab/sweep/sweep_manifest.h"
 
+namespace lab {
+
 namespace {
 
 struct RawCompareOptions {
@@ -139,3 +141,5 @@ void addCompareCommand(CLI::App& app) {
         ->capture_default_str();
     command->callback([raw] { compare(*raw); });
 }
+
+}  // namespace lab

@@ -10,6 +10,8 @@
 #include "lab/report/page/index_page.h"
 #include "lab/train/train_settings.h"
 
+namespace lab {
+
 namespace {
 
 std::string format(const char* pattern, double value) {
@@ -266,3 +268,5 @@ std::string comparisonPage(const Comparison& comparison, const std::string& pict
         "variant's, two-sided (~: normal approximation).</p>\n</body>\n</html>\n";
     return html;
 }
+
+}  // namespace lab

@@ -4,6 +4,8 @@
 
 #include "lab/compare/variant_runs.h"
 
+namespace lab {
+
 // compare's outputs of one comparison. Every variant is tested against the
 // first (rank_test.h); medians of generations, processor time and network
 // size; a figure nobody measured (processor time of runs given one by one)
@@ -19,3 +21,5 @@ std::string comparisonPage(const Comparison& comparison, const std::string& pict
 
 // Where the shares come from, in words, for headings and pages.
 std::string shareSource(const Comparison& comparison);
+
+}  // namespace lab

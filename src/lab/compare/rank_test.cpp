@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <utility>
 
+namespace lab {
+
 namespace {
 
 // Twice the mid-rank of every pooled value (whole numbers, so that rank sums
@@ -110,3 +112,5 @@ RankTestResult mannWhitney(const std::vector<double>& first, const std::vector<d
     result.p = std::min(1.0, std::erfc(z / std::sqrt(2.0)));
     return result;
 }
+
+}  // namespace lab

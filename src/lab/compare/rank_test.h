@@ -2,6 +2,8 @@
 
 #include <vector>
 
+namespace lab {
+
 // Whether two variants' runs differ beyond what seeds alone would make:
 // the Mann-Whitney U test (Wilcoxon rank-sum), two-sided. Survival shares
 // are bounded and often tied at 100 %, so a test on ranks, which assumes no
@@ -19,3 +21,5 @@ constexpr int kExactRankTestRuns = 60;
 
 // p is 1 when either sample is empty or every value is tied.
 RankTestResult mannWhitney(const std::vector<double>& first, const std::vector<double>& second);
+
+}  // namespace lab

@@ -11,6 +11,8 @@
 #include "text/line_reader.h"
 #include "text/number_text.h"
 
+namespace lab {
+
 namespace {
 
 template <typename T>
@@ -78,3 +80,5 @@ RunFigures readRunFigures(const std::filesystem::path& folder, const neat::Confi
             .survivedShare;
     return figures;
 }
+
+}  // namespace lab

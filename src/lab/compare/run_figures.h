@@ -8,6 +8,8 @@
 
 #include "neat/config/config.h"
 
+namespace lab {
+
 // The figures of one finished run that compare sets side by side.
 struct RunFigures {
     std::string folder;
@@ -40,3 +42,5 @@ std::map<std::string, std::string> readRunFile(const std::filesystem::path& path
 // Throws LabError naming the file at fault.
 RunFigures readRunFigures(const std::filesystem::path& folder, const neat::Config& config,
                           const ScoreRule& rule);
+
+}  // namespace lab

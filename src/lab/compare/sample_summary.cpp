@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace lab {
+
 double quantile(std::vector<double> values, double q) {
     if (values.empty()) {
         return 0.0;
@@ -28,3 +30,5 @@ SampleSummary summariseSample(const std::vector<double>& values) {
     summary.upperQuartile = quantile(values, 0.75);
     return summary;
 }
+
+}  // namespace lab

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+namespace lab {
+
 // Where a handful of runs' figures lie: the values behind a box plot.
 struct SampleSummary {
     int count = 0;
@@ -19,3 +21,5 @@ double quantile(std::vector<double> values, double q);
 
 // All zero for no values.
 SampleSummary summariseSample(const std::vector<double>& values);
+
+}  // namespace lab

@@ -12,6 +12,8 @@
 #include "lab/train/train_settings.h"
 #include "text/number_text.h"
 
+namespace lab {
+
 namespace {
 
 // What to read, gathered first so that the champions are scored on every
@@ -77,7 +79,7 @@ Comparison compareSweep(const std::filesystem::path& sweep, const ScoreRule& rul
         }
         if (configs.count(run.config) == 0) {
             configs[run.config] = std::make_unique<neat::Config>(
-                loadGameConfig((sweep / run.config).string()).config);
+                game::loadGameConfig((sweep / run.config).string()).config);
         }
         jobs.push_back({sweep / run.folder, configs[run.config].get(), v, state.checks[i].status});
     }
@@ -88,12 +90,12 @@ Comparison compareSweep(const std::filesystem::path& sweep, const ScoreRule& rul
 Comparison compareRuns(const std::vector<std::string>& folders,
                        const std::vector<std::string>& configPaths, const ScoreRule& rule) {
     // Each run is built with the configuration of its own fingerprint.
-    std::map<std::string, GameConfig> games;
+    std::map<std::string, game::GameConfig> games;
     std::string given;
     for (const std::string& path :
          configPaths.empty() ? std::vector<std::string>{defaultConfigPath(LAB_CONFIG_FILE)}
                              : configPaths) {
-        GameConfig game = loadGameConfig(path);
+        game::GameConfig game = game::loadGameConfig(path);
         const std::string fingerprint = text::hexNumber(game.fingerprint);
         given += (given.empty() ? "" : ", ") + fingerprint + " (" + path + ")";
         games.emplace(fingerprint, std::move(game));
@@ -133,3 +135,5 @@ Comparison compareRuns(const std::vector<std::string>& folders,
     readAll(jobs, rule, comparison);
     return comparison;
 }
+
+}  // namespace lab

@@ -6,6 +6,8 @@
 
 #include "lab/compare/run_figures.h"
 
+namespace lab {
+
 // The runs of one variant: one recipe on several seeds.
 struct Variant {
     std::string name;              // the sweep's variant folder, or the recipe read from run.txt
@@ -31,3 +33,5 @@ Comparison compareSweep(const std::filesystem::path& sweep, const ScoreRule& rul
 // fingerprint is its run's.
 Comparison compareRuns(const std::vector<std::string>& folders,
                        const std::vector<std::string>& configPaths, const ScoreRule& rule);
+
+}  // namespace lab

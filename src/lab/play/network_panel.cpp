@@ -11,6 +11,8 @@
 #include "game/sensor_names.h"
 #include "neat/network/feed_forward_network.h"
 
+namespace lab {
+
 namespace {
 
 // Where things go, in pixels from the panel's top left corner.
@@ -73,7 +75,8 @@ bool isLight(draw::Color color) {
 
 std::string nodeName(int key, int numOutputs) {
     if (key < 0) {
-        return -key <= SENSOR_COUNT ? SENSOR_NAMES[-key - 1] : "input " + std::to_string(-key);
+        return -key <= game::SENSOR_COUNT ? game::SENSOR_NAMES[-key - 1]
+                                          : "input " + std::to_string(-key);
     }
     if (key == 0) {
         return "jump";
@@ -202,7 +205,7 @@ NetworkPanel::NetworkPanel(const neat::Genome& genome, const neat::GenomeConfig&
         DIM_TEXT);
 }
 
-void NetworkPanel::update(const GenerationWorld& world) {
+void NetworkPanel::update(const game::GenerationWorld& world) {
     if (world.networks().empty()) {
         return;
     }
@@ -251,7 +254,7 @@ void NetworkPanel::drawNetwork(draw::Surface& area) const {
         }
     }
 
-    const bool jumps = seen_ && jumpOutput_ > JUMP_THRESHOLD;
+    const bool jumps = seen_ && jumpOutput_ > game::JUMP_THRESHOLD;
     for (std::size_t i = 0; i < layout_.nodes.size(); ++i) {
         const lab::LayoutNode& node = layout_.nodes[i];
         const int x = px(left + node.x);
@@ -328,7 +331,7 @@ void NetworkPanel::drawNumbers(draw::Surface& window, int left) const {
         numberLine(nodeName(key, 1), read ? number(values_[input]) : "not read",
                    read ? TEXT : DIM_TEXT);
     }
-    const bool jumps = seen_ && jumpOutput_ > JUMP_THRESHOLD;
+    const bool jumps = seen_ && jumpOutput_ > game::JUMP_THRESHOLD;
     numberLine("jump", number(jumpOutput_) + (jumps ? "  jumps" : ""), jumps ? JUMP_COLOR : TEXT);
     top += 4;
     for (const draw::Picture& line : outputWeights_) {
@@ -336,3 +339,5 @@ void NetworkPanel::drawNumbers(draw::Surface& window, int left) const {
         top += SMALL_LINE_HEIGHT;
     }
 }
+
+}  // namespace lab

@@ -10,6 +10,8 @@
 #include "neat/config/config.h"
 #include "neat/genome/genome.h"
 
+namespace lab {
+
 // The replayed genome's network at work, drawn to the right of the play
 // field in the layout the report draws too (lab/common/network_layout.h):
 // the inputs, named by what they sense, on the left, the "jump" output on
@@ -46,7 +48,7 @@ class NetworkPanel {
 
     // Takes the values of the frame just played from the world's first ball;
     // with no ball left, the last values stay.
-    void update(const GenerationWorld& world);
+    void update(const game::GenerationWorld& world);
 
     // Paints the panel from column `left` to the window's right edge, with
     // `status` (the replay's pace) at the bottom, the network scrolled by
@@ -90,3 +92,5 @@ class NetworkPanel {
     int scrollX_ = 0;
     int scrollY_ = 0;
 };
+
+}  // namespace lab

@@ -3,6 +3,8 @@
 #include <memory>
 #include <utility>
 
+namespace lab {
+
 void addPlayCommand(CLI::App& app, std::function<void(const PlayOptions&)> play) {
     CLI::App* command = app.add_subcommand(
         "play",
@@ -16,3 +18,5 @@ void addPlayCommand(CLI::App& app, std::function<void(const PlayOptions&)> play)
                       "Show only the game, in a 1000 x 600 window, without the network panel.");
     command->callback([options, play = std::move(play)] { play(*options); });
 }
+
+}  // namespace lab

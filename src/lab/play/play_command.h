@@ -6,6 +6,8 @@
 
 #include "lab/common/genome_choice.h"
 
+namespace lab {
+
 struct PlayOptions {
     GenomeChoiceOptions genome;
     bool noNetwork = false;
@@ -16,3 +18,5 @@ struct PlayOptions {
 // it; only `play` differs: zindle-lab hands the command line to the player
 // program (lab/play/player_program.h), which shows the window.
 void addPlayCommand(CLI::App& app, std::function<void(const PlayOptions&)> play);
+
+}  // namespace lab

@@ -20,6 +20,8 @@
 #include "playfield/constants.h"
 #include "playfield/floor.h"
 
+namespace lab {
+
 namespace {
 
 // The panel's text: small enough for its names and numbers to fit.
@@ -54,7 +56,7 @@ std::string displayNamed() {
     return named.empty() ? "no display named" : named;
 }
 
-std::string paceText(const WatchLoop& loop) {
+std::string paceText(const display::WatchLoop& loop) {
     return (loop.paused() ? "paused, speed " : "speed ") + loop.speedName();
 }
 
@@ -67,9 +69,9 @@ void playInWindow(const PlayOptions& options) {
             : RandomSource(courseSeedOf(options.genome, parseSeed("--seed", options.genome.seed)));
     ChosenGenome chosen = loadChosenGenome(options.genome);
     requireDisplay();
-    const GameConfig& game = chosen.game;
+    const game::GameConfig& game = chosen.game;
     neat::Genome& genome = chosen.genome;
-    const std::string picture = floorPicturePathOrBesideProgram(files::programFolder());
+    const std::string picture = playfield::floorPicturePathOrBesideProgram(files::programFolder());
 
     // Checked before the window opens: a genome too big to draw is played
     // without the panel, at once, instead of holding the window up.
@@ -83,7 +85,8 @@ void playInWindow(const PlayOptions& options) {
     // SDL's probes for a display write their own complaints; a failure is
     // told below, or by the window's error, in one line.
     std::optional<files::QuietStandardError> quiet(std::in_place);
-    Display display(showNetwork ? WINDOW_WIDTH + NetworkPanel::WIDTH : WINDOW_WIDTH);
+    display::Display display(showNetwork ? playfield::WINDOW_WIDTH + NetworkPanel::WIDTH
+                                         : playfield::WINDOW_WIDTH);
     quiet.reset();
     // A DISPLAY naming a server that is not there passes the check above;
     // SDL then falls back to drawing nowhere, and play would go on unseen.
@@ -97,38 +100,42 @@ void playInWindow(const PlayOptions& options) {
     std::optional<draw::Font> panelFont;
     std::optional<draw::Font> panelSmallFont;
     std::optional<NetworkPanel> panel;
-    WatchLoop::Beside beside;
+    display::WatchLoop::Beside beside;
     if (showNetwork) {
         panelFont.emplace(draw::Font::openFamily(PANEL_FONT_FAMILY, PANEL_FONT_SIZE));
         panelSmallFont.emplace(draw::Font::openFamily(PANEL_FONT_FAMILY, PANEL_SMALL_FONT_SIZE));
         panel.emplace(genome, game.config.genome, *panelFont, *panelSmallFont);
-        beside = [&panel](draw::Surface& window, const GenerationWorld& world,
-                          const WatchLoop& loop) {
+        beside = [&panel](draw::Surface& window, const game::GenerationWorld& world,
+                          const display::WatchLoop& loop) {
             panel->update(world);
-            panel->draw(window, WINDOW_WIDTH, paceText(loop), loop.scrollDown(),
+            panel->draw(window, playfield::WINDOW_WIDTH, paceText(loop), loop.scrollDown(),
                         loop.scrollRight());
         };
     } else {
         // Without the panel the pace goes on the status line, but only when it
         // is not the usual one, so that a frame at 1x stays the window's own.
-        beside = [&display](draw::Surface& window, const GenerationWorld&, const WatchLoop& loop) {
+        beside = [&display](draw::Surface& window, const game::GenerationWorld&,
+                            const display::WatchLoop& loop) {
             if (loop.paused() || loop.speedName() != "1x") {
                 const draw::Picture pace =
                     draw::renderText(display.font(), paceText(loop), draw::Color{255, 255, 255});
-                draw::blit(window, pace, WINDOW_WIDTH - pace.width() - 10, GAME_HEIGHT);
+                draw::blit(window, pace, playfield::WINDOW_WIDTH - pace.width() - 10,
+                           playfield::GAME_HEIGHT);
             }
         };
     }
-    WatchLoop loop(display, beside);
+    display::WatchLoop loop(display, beside);
     const neat::GenomeList one{{genome.key, &genome}};
     // The status lines show the course number where the window shows the
     // generation, and the score of the course so far.
     constexpr const char* COURSE_LABEL = "Course: ";
     for (int course = 1;; ++course) {
-        Floor floor(picture);
-        GenerationWorld world(one, game.config, courseRandom);
-        if (loop.watch(world, floor, course, COURSE_LABEL) == WatchEnd::Quit) {
+        playfield::Floor floor(picture);
+        game::GenerationWorld world(one, game.config, courseRandom);
+        if (loop.watch(world, floor, course, COURSE_LABEL) == display::WatchEnd::Quit) {
             return;
         }
     }
 }
+
+}  // namespace lab

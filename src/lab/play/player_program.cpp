@@ -11,6 +11,8 @@
 #include "files/program_folder.h"
 #include "lab/common/lab_error.h"
 
+namespace lab {
+
 void replaceWithPlayer(int argc, char** argv) {
     // The name is the build's (src/lab/CMakeLists.txt), so the two agree.
     const std::string player = (files::programFolder() / ZINDLE_LAB_PLAYER).string();
@@ -27,3 +29,5 @@ void replaceWithPlayer(int argc, char** argv) {
     throw LabError(player, "expected the program that shows play's window beside zindle-lab (" +
                                std::string(std::strerror(error)) + ")");
 }
+
+}  // namespace lab

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace lab {
+
 // `zindle-lab play` shows a window, and the window needs SDL; train, score
 // and report need no display library. So the window lives in a program of its
 // own, the player, built beside zindle-lab, and zindle-lab links no SDL.
@@ -11,3 +13,5 @@
 // throwing LabError naming the player's path, when it cannot be started (a
 // missing file).
 [[noreturn]] void replaceWithPlayer(int argc, char** argv);
+
+}  // namespace lab

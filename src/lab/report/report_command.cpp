@@ -7,6 +7,8 @@
 #include "files/unfinished_files.h"
 #include "lab/report/report_run.h"
 
+namespace lab {
+
 void addReportCommand(CLI::App& app) {
     auto options = std::make_shared<lab::ReportOptions>();
     auto format = std::make_shared<std::string>("png");
@@ -44,3 +46,5 @@ void addReportCommand(CLI::App& app) {
         std::cout << "wrote " << (out / "index.html").string() << "\n";
     });
 }
+
+}  // namespace lab

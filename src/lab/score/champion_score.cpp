@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 
+namespace lab {
+
 ChampionScore summariseScore(const std::vector<long>& frames, long maxFrames) {
     ChampionScore score;
     if (frames.empty()) {
@@ -27,3 +29,5 @@ ChampionScore summariseScore(const std::vector<long>& frames, long maxFrames) {
     score.meanFrames = total / static_cast<double>(n);
     return score;
 }
+
+}  // namespace lab

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+namespace lab {
+
 // How long one genome survived on courses it had never seen (played by
 // game::playGenomeOnDrawnCourses): a score of a trained champion that does
 // not depend on the course it was trained on.
@@ -17,3 +19,5 @@ struct ChampionScore {
 
 // The summary of per-course frame counts; all zero for no course.
 ChampionScore summariseScore(const std::vector<long>& frames, long maxFrames);
+
+}  // namespace lab

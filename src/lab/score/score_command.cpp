@@ -14,6 +14,8 @@
 #include "lab/common/option_numbers.h"
 #include "lab/score/champion_score.h"
 
+namespace lab {
+
 namespace {
 
 struct RawScoreOptions {
@@ -111,3 +113,5 @@ void addScoreCommand(CLI::App& app) {
     command->add_flag("--csv", raw->csv, "One row per course (course,frames,survived) instead");
     command->callback([raw] { score(*raw); });
 }
+
+}  // namespace lab

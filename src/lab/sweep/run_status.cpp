@@ -10,6 +10,8 @@
 #include "text/line_reader.h"
 #include "text/number_text.h"
 
+namespace lab {
+
 namespace {
 
 constexpr const char* kFirstLine = "zindle-lab sweep-status 1";
@@ -114,3 +116,5 @@ RunCheck checkRun(const std::filesystem::path& statusFile, const std::filesystem
     check.state = RunState::Finished;
     return check;
 }
+
+}  // namespace lab

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+namespace lab {
+
 // What the sweep recorded of one run when it ended, in the sweep's status
 // folder (never in the run folder, which holds train's files alone).
 struct RunStatus {
@@ -45,3 +47,5 @@ struct RunCheck {
 // missing or added after the run finished, and the status file when it is
 // not one the sweep wrote.
 RunCheck checkRun(const std::filesystem::path& statusFile, const std::filesystem::path& runFolder);
+
+}  // namespace lab

@@ -13,6 +13,8 @@
 #include "lab/sweep/sweep_summary.h"
 #include "lab/sweep/sweep_task.h"
 
+namespace lab {
+
 namespace {
 
 struct RawSweepOptions {
@@ -168,3 +170,5 @@ void addSweepCommands(CLI::App& app) {
         }
     });
 }
+
+}  // namespace lab

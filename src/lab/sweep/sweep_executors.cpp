@@ -14,6 +14,8 @@
 #include "lab/common/lab_error.h"
 #include "lab/sweep/sweep_task.h"
 
+namespace lab {
+
 namespace {
 
 std::string quoted(const std::string& word) {
@@ -219,3 +221,5 @@ bool runParallel(const ExecutorSettings& settings, const std::vector<SweepRun>& 
     }
     return true;
 }
+
+}  // namespace lab

@@ -6,6 +6,8 @@
 
 #include "lab/sweep/sweep_manifest.h"
 
+namespace lab {
+
 // How the runs still to play are handed out. Every executor plays each run
 // as `zindle-lab sweep-run SWEEP N` (sweep_task.h), a process of its own that
 // starts `zindle-lab train`: runs share nothing but the sweep folder.
@@ -32,3 +34,5 @@ bool runParallel(const ExecutorSettings& settings, const std::vector<SweepRun>& 
 // Where the job script and the job list are written.
 constexpr const char* SLURM_SCRIPT_FILE = "slurm-job.sh";
 constexpr const char* PARALLEL_JOBS_FILE = "parallel-jobs.txt";
+
+}  // namespace lab

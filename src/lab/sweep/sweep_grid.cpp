@@ -15,6 +15,8 @@
 #include "lab/train/train_command.h"
 #include "text/number_text.h"
 
+namespace lab {
+
 namespace {
 
 // A grid larger than this is a typing mistake (a seed range of 1-1000000000),
@@ -177,7 +179,7 @@ SweepPlan planSweep(const SweepRequest& request) {
     const bool stemsUnique = stems.size() == request.configs.size();
     for (std::size_t i = 0; i < request.configs.size(); ++i) {
         const std::string& path = request.configs[i];
-        const GameConfig game = loadGameConfig(path);
+        const game::GameConfig game = game::loadGameConfig(path);
         SweepConfig config;
         config.source = path;
         const std::string name =
@@ -273,3 +275,5 @@ void layOutSweep(const std::filesystem::path& sweep, const SweepPlan& plan) {
     configs.commit();
     files::replaceFileWhole(manifest.string(), text);
 }
+
+}  // namespace lab

@@ -7,6 +7,8 @@
 
 #include "lab/sweep/sweep_manifest.h"
 
+namespace lab {
+
 // What `zindle-lab sweep` was given to make its grid of runs, as typed.
 struct SweepRequest {
     std::vector<std::string> configs;       // configuration files
@@ -61,3 +63,5 @@ SweepPlan planSweep(const SweepRequest& request);
 // copies and the manifest in place through the file policy. Throws LabError
 // naming the manifest when the folder holds another grid.
 void layOutSweep(const std::filesystem::path& sweep, const SweepPlan& plan);
+
+}  // namespace lab

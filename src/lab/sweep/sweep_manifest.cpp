@@ -6,6 +6,8 @@
 #include "lab/common/text_file.h"
 #include "text/line_reader.h"
 
+namespace lab {
+
 namespace {
 
 constexpr const char* kHeader = "run,variant,config,fingerprint,varied,options,seed,folder";
@@ -122,3 +124,5 @@ std::filesystem::path logPath(const std::filesystem::path& sweep, const SweepRun
 std::filesystem::path taskLogPath(const std::filesystem::path& sweep, const SweepRun& run) {
     return sweep / SWEEP_LOG_FOLDER / (run.id() + ".task.log");
 }
+
+}  // namespace lab

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace lab {
+
 // The files of a sweep folder, beside its run folders. Everything the sweep
 // itself measures (processor time, exit status, logs) lives here and never in
 // a run folder, so that a run folder holds exactly what `zindle-lab train`
@@ -51,3 +53,5 @@ std::filesystem::path statusPath(const std::filesystem::path& sweep, const Sweep
 std::filesystem::path logPath(const std::filesystem::path& sweep, const SweepRun& run);
 // What the local executor's task (sweep-run) itself said, beside train's log.
 std::filesystem::path taskLogPath(const std::filesystem::path& sweep, const SweepRun& run);
+
+}  // namespace lab

@@ -1,5 +1,7 @@
 #include "lab/sweep/sweep_summary.h"
 
+namespace lab {
+
 int SweepState::count(RunState state) const {
     int n = 0;
     for (const RunCheck& check : checks) {
@@ -36,3 +38,5 @@ std::string summaryText(const std::filesystem::path& sweep, const SweepState& st
     }
     return text;
 }
+
+}  // namespace lab

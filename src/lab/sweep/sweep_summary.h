@@ -7,6 +7,8 @@
 #include "lab/sweep/run_status.h"
 #include "lab/sweep/sweep_manifest.h"
 
+namespace lab {
+
 // Where every run of a sweep stands.
 struct SweepState {
     std::vector<SweepRun> runs;
@@ -24,3 +26,5 @@ SweepState readSweepState(const std::filesystem::path& sweep);
 // runs that were finished before this sweep command started.
 std::string summaryText(const std::filesystem::path& sweep, const SweepState& state,
                         int keptBefore);
+
+}  // namespace lab

@@ -17,6 +17,8 @@
 
 extern char** environ;
 
+namespace lab {
+
 namespace {
 
 double seconds(const timeval& time) {
@@ -113,3 +115,5 @@ int runSweepTask(const std::filesystem::path& sweep, int index, int threads) {
     files::replaceFileWhole(status.string(), statusText(record));
     return record.exitStatus;
 }
+
+}  // namespace lab

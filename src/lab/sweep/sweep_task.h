@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace lab {
+
 // This program's own path, so that every run and task of a sweep is played by
 // the same build of zindle-lab that made the sweep.
 std::filesystem::path labProgramPath();
@@ -27,3 +29,5 @@ int shellStatus(int waitStatus);
 // ended well, the checksums of its files in the run's status file. Returns
 // train's exit status.
 int runSweepTask(const std::filesystem::path& sweep, int index, int threads);
+
+}  // namespace lab

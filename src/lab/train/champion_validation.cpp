@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+namespace lab {
+
 ChampionValidation::ChampionValidation(Rule rule, Play play)
     : rule_(rule), play_(std::move(play)) {}
 
@@ -100,3 +102,5 @@ void ChampionValidation::restore(std::optional<neat::Genome> champion, Record re
     accepted_ = champion_ && verdict(rule_, record_) > 0;
     tried_.insert(tried.begin(), tried.end());
 }
+
+}  // namespace lab

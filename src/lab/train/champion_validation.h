@@ -10,6 +10,8 @@
 #include "neat/genome/genome.h"
 #include "neat/speciation/species.h"
 
+namespace lab {
+
 // Chooses a training run's champion, and decides when the run is done, by
 // measured skill rather than by luck on the generation's courses, and never
 // on courses another check has seen. After every generation the fittest
@@ -93,3 +95,5 @@ class ChampionValidation {
     bool accepted_ = false;
     std::set<neat::GenomeKey> tried_;
 };
+
+}  // namespace lab

@@ -8,14 +8,16 @@
 #include "game/course_play.h"
 #include "lab/common/lab_error.h"
 
+namespace lab {
+
 namespace {
 
-Course drawNamed(RandomSource& random, long maxFrames) {
+game::Course drawNamed(RandomSource& random, long maxFrames) {
     try {
-        return drawCourse(random, maxFrames);
+        return game::drawCourse(random, maxFrames);
     } catch (const std::bad_alloc&) {
         throw LabError("--max-frames", "expected a frame cap whose course fits in memory (" +
-                                           std::to_string(obstaclesForFrames(maxFrames)) +
+                                           std::to_string(game::obstaclesForFrames(maxFrames)) +
                                            " pipes for " + std::to_string(maxFrames) +
                                            " frames did not)");
     }
@@ -26,9 +28,9 @@ Course drawNamed(RandomSource& random, long maxFrames) {
 long long evaluateOnFreshCourses(const neat::GenomeList& genomes, const neat::Config& config,
                                  RandomSource& courseRandom, int count, long maxFrames,
                                  std::size_t togetherBytes) {
-    const std::size_t bytesPerCourse = courseBytes(maxFrames);
+    const std::size_t bytesPerCourse = game::courseBytes(maxFrames);
     if (bytesPerCourse * static_cast<std::size_t>(count) <= togetherBytes) {
-        std::vector<Course> courses;
+        std::vector<game::Course> courses;
         for (int i = 0; i < count; ++i) {
             courses.push_back(drawNamed(courseRandom, maxFrames));
         }
@@ -40,7 +42,7 @@ long long evaluateOnFreshCourses(const neat::GenomeList& genomes, const neat::Co
     long long frames = 0;
     std::vector<double> totals(genomes.size(), 0.0);
     for (int c = 0; c < count; ++c) {
-        const std::vector<Course> one{drawNamed(courseRandom, maxFrames)};
+        const std::vector<game::Course> one{drawNamed(courseRandom, maxFrames)};
         frames += game::playGeneration(genomes, config, one, maxFrames);
         for (std::size_t i = 0; i < genomes.size(); ++i) {
             totals[i] += genomes[i].second->fitness.value_or(0.0);
@@ -51,3 +53,5 @@ long long evaluateOnFreshCourses(const neat::GenomeList& genomes, const neat::Co
     }
     return frames;
 }
+
+}  // namespace lab

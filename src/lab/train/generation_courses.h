@@ -7,6 +7,8 @@
 #include "neat/evolution/population.h"
 #include "random/random_source.h"
 
+namespace lab {
+
 // Scores a generation on `count` fresh courses drawn from `courseRandom`, in
 // the order the run has always drawn them: each genome's fitness is the sum
 // of its courses' fitness, added in course order, as game::playGeneration adds
@@ -23,4 +25,6 @@
 // played one at a time.
 long long evaluateOnFreshCourses(const neat::GenomeList& genomes, const neat::Config& config,
                                  RandomSource& courseRandom, int count, long maxFrames,
-                                 std::size_t togetherBytes = kCourseBytesAtOnce);
+                                 std::size_t togetherBytes = game::kCourseBytesAtOnce);
+
+}  // namespace lab

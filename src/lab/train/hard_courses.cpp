@@ -5,12 +5,14 @@
 #include <numeric>
 #include <sstream>
 
+namespace lab {
+
 HardCourses::HardCourses(int perGeneration, std::size_t capacity)
     : perGeneration_(std::max(perGeneration, 0)), capacity_(capacity) {}
 
-std::vector<Course> HardCourses::nextCourses(RandomSource& random, int count,
-                                             long maxFrames) const {
-    std::vector<Course> courses;
+std::vector<game::Course> HardCourses::nextCourses(RandomSource& random, int count,
+                                                   long maxFrames) const {
+    std::vector<game::Course> courses;
     courses.reserve(static_cast<std::size_t>(std::max(count, 0)));
     const std::size_t replayed = std::min(
         {pool_.size(), static_cast<std::size_t>(perGeneration_), static_cast<std::size_t>(count)});
@@ -18,12 +20,12 @@ std::vector<Course> HardCourses::nextCourses(RandomSource& random, int count,
         courses.push_back(pool_[pool_.size() - 1 - i]);
     }
     while (courses.size() < static_cast<std::size_t>(count)) {
-        courses.push_back(drawCourse(random, maxFrames));
+        courses.push_back(game::drawCourse(random, maxFrames));
     }
     return courses;
 }
 
-void HardCourses::learn(const neat::GenomeList& genomes, const std::vector<Course>& courses,
+void HardCourses::learn(const neat::GenomeList& genomes, const std::vector<game::Course>& courses,
                         const std::vector<long>& frames, long maxFrames) {
     if (perGeneration_ == 0 || genomes.empty() || courses.empty()) {
         return;
@@ -70,9 +72,9 @@ void HardCourses::learn(const neat::GenomeList& genomes, const std::vector<Cours
 std::string HardCourses::writeText() const {
     std::ostringstream out;
     out << "hard-courses " << pool_.size() << "\n";
-    for (const Course& course : pool_) {
+    for (const game::Course& course : pool_) {
         out << "course " << course.size();
-        for (const ObstacleShape& shape : course) {
+        for (const game::ObstacleShape& shape : course) {
             out << " " << shape.height << " " << shape.hole;
         }
         out << "\n";
@@ -96,7 +98,7 @@ void HardCourses::readText(text::LineReader& reader) {
             reader.line().words.size() != 2 + 2 * obstacles) {
             reader.fail(courseForm);
         }
-        Course course;
+        game::Course course;
         course.reserve(obstacles);
         for (std::size_t o = 0; o < obstacles; ++o) {
             course.push_back({reader.number<int>(2 + 2 * o, courseForm),
@@ -105,3 +107,5 @@ void HardCourses::readText(text::LineReader& reader) {
         pool_.push_back(std::move(course));
     }
 }
+
+}  // namespace lab

@@ -11,6 +11,8 @@
 #include "random/random_source.h"
 #include "text/line_reader.h"
 
+namespace lab {
+
 // Training courses that the best genomes of the run have lately failed on,
 // played again beside fresh ones. Once the fittest genomes survive nearly
 // every course, ten fresh courses rarely show one they fail, so a genome
@@ -34,11 +36,11 @@ class HardCourses {
 
     // The `count` courses of the next generation, each of `maxFrames`: the
     // newest pooled first, then fresh ones drawn from `random`.
-    std::vector<Course> nextCourses(RandomSource& random, int count, long maxFrames) const;
+    std::vector<game::Course> nextCourses(RandomSource& random, int count, long maxFrames) const;
 
     // Learns from a generation that played `courses`: `frames[g * k + c]` is
     // what genome g of `genomes` lasted on course c, `k` the number of courses.
-    void learn(const neat::GenomeList& genomes, const std::vector<Course>& courses,
+    void learn(const neat::GenomeList& genomes, const std::vector<game::Course>& courses,
                const std::vector<long>& frames, long maxFrames);
 
     std::size_t size() const { return pool_.size(); }
@@ -52,5 +54,7 @@ class HardCourses {
   private:
     int perGeneration_;
     std::size_t capacity_;
-    std::deque<Course> pool_;  // oldest first
+    std::deque<game::Course> pool_;  // oldest first
 };
+
+}  // namespace lab

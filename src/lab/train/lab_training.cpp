@@ -28,6 +28,8 @@
 #include "neat/evolution/population.h"
 #include "neat/report/statistics_reporter.h"
 
+namespace lab {
+
 namespace {
 
 // Plays `genome` on the next `count` courses of `random`, and says course by
@@ -77,8 +79,8 @@ std::string shareText(double share) {
     return text;
 }
 
-std::string runDescription(const RunState& run, const GameConfig& game, const char* stopReason,
-                           const SurvivalShare& test) {
+std::string runDescription(const RunState& run, const game::GameConfig& game,
+                           const char* stopReason, const SurvivalShare& test) {
     std::string text = "seed " + std::to_string(run.seed) + "\ncourses " +
                        std::to_string(run.courses) + "\nmax-frames " +
                        std::to_string(run.maxFrames) + "\ngenerations " +
@@ -124,7 +126,7 @@ struct RunStart {
     HardCourses hard{0, HARD_COURSE_POOL};
 };
 
-RunStart freshRun(const TrainSettings& settings, const GameConfig& game) {
+RunStart freshRun(const TrainSettings& settings, const game::GameConfig& game) {
     RunStart start;
     start.run.seed = settings.seed ? *settings.seed : unpredictableSeed();
     start.run.courses = settings.courses.value_or(DEFAULT_COURSES);
@@ -148,7 +150,7 @@ RunStart freshRun(const TrainSettings& settings, const GameConfig& game) {
 
 // Settings given again on resuming must be the checkpoint's: others would
 // make a run that neither run alone would have made.
-RunStart resumedRun(const TrainSettings& settings, const GameConfig& game,
+RunStart resumedRun(const TrainSettings& settings, const game::GameConfig& game,
                     neat::StatisticsReporter& stats) {
     RunStart start;
     // Made with any seed: the checkpoint overwrites all its state.
@@ -201,7 +203,7 @@ RunStart resumedRun(const TrainSettings& settings, const GameConfig& game,
 TrainOutcome runTraining(const TrainSettings& settings, std::ostream& out, bool terminal) {
     const std::string configPath =
         settings.configPath.empty() ? defaultConfigPath(LAB_CONFIG_FILE) : settings.configPath;
-    const GameConfig game = loadGameConfig(configPath);
+    const game::GameConfig game = game::loadGameConfig(configPath);
     const OutputFolder folder(settings.outDir);
 
     const auto stats = std::make_shared<neat::StatisticsReporter>();
@@ -217,7 +219,7 @@ TrainOutcome runTraining(const TrainSettings& settings, std::ostream& out, bool 
     const auto progress =
         std::make_shared<ProgressLine>(out, terminal, run.played, settings.generations);
     population.addReporter(progress);
-    training::TrainingCore core(population, stats);
+    game::TrainingCore core(population, stats);
 
     // Without a limit the scheduler uses every core.
     std::unique_ptr<tbb::global_control> parallelism;
@@ -248,17 +250,17 @@ TrainOutcome runTraining(const TrainSettings& settings, std::ostream& out, bool 
     // are played only while the pool and a generation's courses fit in
     // memory together; a frame cap too large for that plays fresh courses
     // only, each drawn as it is played.
-    const std::size_t bytesPerCourse = courseBytes(run.maxFrames);
+    const std::size_t bytesPerCourse = game::courseBytes(run.maxFrames);
     const bool replaysHardCourses =
         run.hardCourses > 0 &&
         bytesPerCourse * (static_cast<std::size_t>(run.courses) + HARD_COURSE_POOL) <=
-            kCourseBytesAtOnce;
+            game::kCourseBytesAtOnce;
     const auto evaluate = [&](const neat::GenomeList& genomes, const neat::Config& config) {
         if (!replaysHardCourses) {
             outcome.genomeFrames +=
                 evaluateOnFreshCourses(genomes, config, courseRandom, run.courses, run.maxFrames);
         } else {
-            const std::vector<Course> courses =
+            const std::vector<game::Course> courses =
                 hard.nextCourses(courseRandom, run.courses, run.maxFrames);
             outcome.genomeFrames += game::playGeneration(genomes, config, courses, run.maxFrames,
                                                          game::PlayPath::Fastest, &playFrames);
@@ -344,3 +346,5 @@ TrainOutcome runTraining(const TrainSettings& settings, std::ostream& out, bool 
     outcome.stopReason = stopReason;
     return outcome;
 }
+
+}  // namespace lab

@@ -6,6 +6,8 @@
 #include "lab/common/survival_share.h"
 #include "lab/train/train_settings.h"
 
+namespace lab {
+
 struct TrainOutcome {
     std::uint64_t seed = 0;
     int played = 0;  // generations of the whole run
@@ -26,3 +28,5 @@ struct TrainOutcome {
 // Throws LabError / neat::ConfigError naming the file or option at fault,
 // before anything is written when the fault is in the input.
 TrainOutcome runTraining(const TrainSettings& settings, std::ostream& out, bool terminal);
+
+}  // namespace lab

@@ -17,6 +17,8 @@
 #include "lab/train/train_settings.h"
 #include "neat/report/statistics_reporter.h"
 
+namespace lab {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -179,3 +181,5 @@ void addCheckpointTo(files::ResultSet& result, const std::string& checkpoint) {
         result.add(game::CHECKPOINT_FILE, checkpoint);
     }
 }
+
+}  // namespace lab

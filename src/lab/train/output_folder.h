@@ -5,6 +5,8 @@
 
 #include "files/result_set.h"
 
+namespace lab {
+
 // The folder a training run writes its results into, checked before any
 // generation is played so that a run never ends unable to save its work:
 // it is made when missing (and taken away again, empty, when the run fails
@@ -47,3 +49,5 @@ class OutputFolder {
 // --checkpoint-every, or a run too short for one) an earlier run's is
 // removed with the earlier result, so that resuming never mixes two runs.
 void addCheckpointTo(files::ResultSet& result, const std::string& checkpoint);
+
+}  // namespace lab

@@ -13,6 +13,8 @@
 
 #include "files/standard_output.h"
 
+namespace lab {
+
 namespace {
 
 std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
@@ -143,3 +145,5 @@ void checkProgressOutput(std::ostream& out) {
         throw std::runtime_error("standard output: cannot write the progress");
     }
 }
+
+}  // namespace lab

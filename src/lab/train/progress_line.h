@@ -10,6 +10,8 @@
 #include "lab/train/champion_validation.h"
 #include "neat/report/reporter.h"
 
+namespace lab {
+
 // Shows how training goes after every generation: its number, the
 // champion's validated survival (in a run that validates), the best and mean
 // fitness, the number of species, the time so far, and what is left: the
@@ -68,3 +70,5 @@ int terminalWidth();
 // Throws "standard output: cannot write the progress (<reason>)" when `out`
 // has lost what was written to it: checked before the work starts.
 void checkProgressOutput(std::ostream& out);
+
+}  // namespace lab

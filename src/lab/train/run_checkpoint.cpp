@@ -12,6 +12,8 @@
 #include "text/line_reader.h"
 #include "text/number_text.h"
 
+namespace lab {
+
 namespace {
 
 // The first format kept one fixed set of validation courses; the second
@@ -57,7 +59,7 @@ void failSolved(text::LineReader& reader, int solvedLine, const RunState& run,
                   std::string("solved ") + (run.solved ? "1" : "0"));
 }
 
-void readChampion(text::LineReader& reader, const RunState& run, const GameConfig& game,
+void readChampion(text::LineReader& reader, const RunState& run, const game::GameConfig& game,
                   ValidationState& validation) {
     if (run.champion.courses > 0) {
         validation.champion = neat::readGenome(reader, game.config.genome);
@@ -68,7 +70,7 @@ void readChampion(text::LineReader& reader, const RunState& run, const GameConfi
 // candidate on the same courses. The champion's record carries over, and
 // validation goes on from the start of the validation stream.
 void readFixedValidation(text::LineReader& reader, RunState& run, int solvedLine,
-                         const GameConfig& game, ValidationState& validation) {
+                         const game::GameConfig& game, ValidationState& validation) {
     const std::string form = "'validation <courses> <candidates> <courses the champion survived>'";
     reader.expect("validation", 4, form);
     run.validationCourses = reader.number<int>(1, form);
@@ -90,8 +92,8 @@ void readFixedValidation(text::LineReader& reader, RunState& run, int solvedLine
     readChampion(reader, run, game, validation);
 }
 
-void readValidation(text::LineReader& reader, RunState& run, int solvedLine, const GameConfig& game,
-                    ValidationState& validation) {
+void readValidation(text::LineReader& reader, RunState& run, int solvedLine,
+                    const game::GameConfig& game, ValidationState& validation) {
     const std::string form =
         "'validation <most courses a candidate plays> <candidates> <courses the champion "
         "survived> <courses it played>'";
@@ -141,7 +143,7 @@ ChampionValidation::Rule validationRule(const RunState& run) {
             VALIDATION_MISS,   run.validationCourses, run.candidates};
 }
 
-std::string writeRunCheckpoint(const RunState& run, const GameConfig& game,
+std::string writeRunCheckpoint(const RunState& run, const game::GameConfig& game,
                                const RandomSource& courseRandom, const neat::Population& population,
                                const neat::StatisticsReporter& stats,
                                const ValidationState& validation, const HardCourses& hard) {
@@ -176,7 +178,7 @@ std::string writeRunCheckpoint(const RunState& run, const GameConfig& game,
     return text;
 }
 
-RunState readRunCheckpoint(const std::string& path, const GameConfig& game,
+RunState readRunCheckpoint(const std::string& path, const game::GameConfig& game,
                            RandomSource& courseRandom, neat::Population& population,
                            neat::StatisticsReporter& stats, ValidationState& validation,
                            HardCourses& hard) {
@@ -254,3 +256,5 @@ RunState readRunCheckpoint(const std::string& path, const GameConfig& game,
     }
     return run;
 }
+
+}  // namespace lab

@@ -13,6 +13,8 @@
 #include "neat/report/statistics_reporter.h"
 #include "random/random_source.h"
 
+namespace lab {
+
 // What a training run is besides the engine: the settings that decide its
 // fitness and how far it has come.
 struct RunState {
@@ -52,7 +54,7 @@ struct ValidationState {
 // validation settings with the champion so far, the pool of hard courses,
 // then a checksum line over all of it. `validation.champion` is required when the champion has
 // played a validation course.
-std::string writeRunCheckpoint(const RunState& run, const GameConfig& game,
+std::string writeRunCheckpoint(const RunState& run, const game::GameConfig& game,
                                const RandomSource& courseRandom, const neat::Population& population,
                                const neat::StatisticsReporter& stats,
                                const ValidationState& validation, const HardCourses& hard);
@@ -66,7 +68,9 @@ std::string writeRunCheckpoint(const RunState& run, const GameConfig& game,
 // `validation`. Checkpoints of the first format, made when every candidate
 // played one fixed set of validation courses, still load: the champion's
 // record carries over and validation goes on with fresh courses.
-RunState readRunCheckpoint(const std::string& path, const GameConfig& game,
+RunState readRunCheckpoint(const std::string& path, const game::GameConfig& game,
                            RandomSource& courseRandom, neat::Population& population,
                            neat::StatisticsReporter& stats, ValidationState& validation,
                            HardCourses& hard);
+
+}  // namespace lab

@@ -11,6 +11,8 @@
 #include "lab/train/lab_training.h"
 #include "text/number_text.h"
 
+namespace lab {
+
 namespace {
 
 // As typed: numbers are read by parseWholeNumber, which names the option
@@ -185,3 +187,5 @@ void addTrainCommand(CLI::App& app, bool trains) {
                   << outcome.bestFitness << "; stopped: " << outcome.stopReason << "\n";
     });
 }
+
+}  // namespace lab

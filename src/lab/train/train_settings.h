@@ -7,6 +7,8 @@
 
 #include "game/run_rules.h"
 
+namespace lab {
+
 // The lab's training recipe, with the configuration lab-params.txt: every
 // genome plays 10 courses a generation, 4 of them replays of courses the
 // fittest genomes lately failed on; after each generation the 5 fittest
@@ -63,3 +65,5 @@ struct TrainSettings {
 // Validation and test courses are played to the cap that a champion's score
 // uses.
 constexpr long VALIDATION_MAX_FRAMES = game::COURSE_FRAME_CAP;
+
+}  // namespace lab

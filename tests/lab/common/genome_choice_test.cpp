@@ -10,6 +10,8 @@
 
 #include "game/run_rules.h"
 
+namespace lab {
+
 namespace {
 
 // The courses a seed names, as score and play are told them on the command
@@ -49,3 +51,5 @@ TEST(GenomeChoice, AnUnknownStreamIsRefused) {
 }
 
 }  // namespace
+
+}  // namespace lab

@@ -9,6 +9,8 @@
 
 #include "neat/genome/genome.h"
 
+namespace lab {
+
 namespace {
 
 constexpr int kInputs = 4;
@@ -303,3 +305,5 @@ TEST(NetworkLayout, RefusesWhatIsTooBigToDraw) {
 }
 
 }  // namespace
+
+}  // namespace lab

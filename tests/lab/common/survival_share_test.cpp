@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace lab {
+
 namespace {
 
 // Clopper and Pearson's bounds worked out by hand. With no course lost out
@@ -49,3 +51,5 @@ TEST(SurvivalShare, OneSidedBoundsAreTheTwoSidedIntervalsOfTwiceTheError) {
 }
 
 }  // namespace
+
+}  // namespace lab

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace lab {
+
 namespace {
 
 // Exact two-sided p-values counted by hand from all divisions of the pooled
@@ -60,3 +62,5 @@ TEST(RankTest, LargeSamplesUseTheNormalApproximation) {
 }
 
 }  // namespace
+
+}  // namespace lab

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace lab {
+
 namespace {
 
 TEST(SampleSummary, InterpolatesQuartilesBetweenOrderStatistics) {
@@ -27,3 +29,5 @@ TEST(SampleSummary, InterpolatesQuartilesBetweenOrderStatistics) {
 }
 
 }  // namespace
+
+}  // namespace lab

@@ -6,6 +6,8 @@
 #include <regex>
 #include <string>
 
+namespace lab {
+
 // The size a picture file declares, read independently of the report's own
 // check: for a PNG the IHDR chunk that must follow the signature, for an SVG
 // the root element's width and height. valid is false for anything else.
@@ -62,3 +64,5 @@ inline PictureHeader svgHeader(const std::string& path) {
     }
     return {true, width, height};
 }
+
+}  // namespace lab

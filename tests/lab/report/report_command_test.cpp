@@ -9,6 +9,8 @@
 #include "picture_header.h"
 #include "support/run_fixture.h"
 
+namespace lab {
+
 namespace {
 
 struct Outcome {
@@ -67,3 +69,5 @@ TEST(ReportCommand, AnUnknownFormatIsRefusedBeforeAnythingIsRead) {
 }
 
 }  // namespace
+
+}  // namespace lab

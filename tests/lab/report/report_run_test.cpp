@@ -10,6 +10,8 @@
 #include "picture_header.h"
 #include "support/run_fixture.h"
 
+namespace lab {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -231,3 +233,5 @@ INSTANTIATE_TEST_SUITE_P(Outputs, ReportBlockedOutput, ::testing::ValuesIn(kBloc
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace lab

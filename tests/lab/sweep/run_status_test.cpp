@@ -7,6 +7,8 @@
 #include "support/scratch_dir.h"
 #include "text/line_error.h"
 
+namespace lab {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -83,3 +85,5 @@ TEST(RunStatus, RefusesARunFolderChangedAfterItsRunFinished) {
 }
 
 }  // namespace
+
+}  // namespace lab

@@ -7,6 +7,8 @@
 
 #include "lab/common/lab_error.h"
 
+namespace lab {
+
 namespace {
 
 struct SeedCase {
@@ -132,3 +134,5 @@ TEST(SweepGrid, RefusesAGridWithoutRunsOrWithAnOptionTwice) {
 }
 
 }  // namespace
+
+}  // namespace lab

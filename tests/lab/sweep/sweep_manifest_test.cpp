@@ -6,6 +6,8 @@
 #include "support/scratch_dir.h"
 #include "text/line_error.h"
 
+namespace lab {
+
 namespace {
 
 std::vector<SweepRun> twoRuns() {
@@ -75,3 +77,5 @@ TEST(SweepManifest, GivesTrainTheRunsArgumentsAndThreadsOnlyWhereTheRunSetsNone)
 }
 
 }  // namespace
+
+}  // namespace lab

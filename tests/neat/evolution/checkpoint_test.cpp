@@ -19,9 +19,9 @@ neat::Config smallConfig() {
 // Plays every genome alone on a course of its generation.
 neat::FitnessFunction courseEvaluation(RandomSource& courseRandom) {
     return [&courseRandom](const neat::GenomeList& genomes, const neat::Config& config) {
-        const Course course = drawCourse(courseRandom, 2000);
+        const game::Course course = game::drawCourse(courseRandom, 2000);
         for (const auto& pair : genomes) {
-            playAlone(*pair.second, config, course, 2000);
+            game::playAlone(*pair.second, config, course, 2000);
         }
     };
 }

@@ -17,7 +17,7 @@
 namespace lab {
 namespace {
 
-constexpr int kGameInputs = SENSOR_COUNT;
+constexpr int kGameInputs = game::SENSOR_COUNT;
 // The play panel's colours: orange for a positive, blue for a negative weight.
 constexpr const char* kPositive = "#e07b00";
 constexpr const char* kNegative = "#2f6fd6";
@@ -150,7 +150,7 @@ void GraphCloser::operator()(Agraph_s* graph) const {
 std::string inputName(int inputKey) {
     const int index = -inputKey - 1;
     if (index >= 0 && index < kGameInputs) {
-        return SENSOR_NAMES[index];
+        return game::SENSOR_NAMES[index];
     }
     return "input " + std::to_string(-inputKey);
 }

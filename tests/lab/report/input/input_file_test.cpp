@@ -7,6 +7,8 @@
 #include "lab/report/input/input_file.h"
 #include "support/run_fixture.h"
 
+namespace lab {
+
 namespace {
 
 std::string refusal(const std::string& path, std::size_t largest = lab::kLargestInputBytes) {
@@ -45,3 +47,5 @@ TEST(InputFile, RefusesWhatIsNotAReadableRegularFileOfReasonableSize) {
 }
 
 }  // namespace
+
+}  // namespace lab

@@ -7,6 +7,8 @@
 #include <map>
 #include <string>
 
+namespace lab {
+
 namespace {
 
 std::map<std::string, std::string> statementsOf(const std::string& content) {
@@ -88,3 +90,5 @@ TEST(RunRecord, ARunWithoutARecordStatesNothing) {
 }
 
 }  // namespace
+
+}  // namespace lab

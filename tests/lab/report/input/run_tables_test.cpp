@@ -8,6 +8,8 @@
 #include "lab/report/input/run_files.h"
 #include "lab/report/input/species_history.h"
 
+namespace lab {
+
 namespace {
 
 using lab::parseFitnessHistory;
@@ -187,3 +189,5 @@ TEST(MalformedTable, ControlCharactersAndLongLinesStayOneShortLine) {
 }
 
 }  // namespace
+
+}  // namespace lab

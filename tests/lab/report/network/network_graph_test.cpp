@@ -11,6 +11,8 @@
 #include "lab/report/input/run_files.h"
 #include "lab/report/network/network_graph.h"
 
+namespace lab {
+
 namespace {
 
 std::string attribute(void* object, const char* name) {
@@ -318,3 +320,5 @@ TEST(NetworkGraph, EveryLabelIsAtLeastTenPointsAndFitsItsNode) {
 }
 
 }  // namespace
+
+}  // namespace lab

@@ -6,6 +6,8 @@
 #include "lab/report/page/index_page.h"
 #include "support/run_fixture.h"
 
+namespace lab {
+
 namespace {
 
 std::size_t count(const std::string& text, const std::string& part) {
@@ -59,3 +61,5 @@ TEST(IndexPage, ShowsThePicturesAndTheRunsFigures) {
 }
 
 }  // namespace
+
+}  // namespace lab

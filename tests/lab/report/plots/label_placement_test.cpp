@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+namespace lab {
+
 namespace {
 
 using lab::LabelBox;
@@ -189,3 +191,5 @@ TEST(LabelPlacement, LeavesOutWhatCannotFit) {
 }
 
 }  // namespace
+
+}  // namespace lab

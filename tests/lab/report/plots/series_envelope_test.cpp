@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <vector>
 
+namespace lab {
+
 namespace {
 
 struct Series {
@@ -62,3 +64,5 @@ TEST(SeriesEnvelope, KeepsEveryColumnsExtremesOfALongSeries) {
 }
 
 }  // namespace
+
+}  // namespace lab
