@@ -108,12 +108,12 @@ __m128d sigmoid2(__m128d x) {
     return _mm_div_pd(one, _mm_add_pd(one, fastExp2(_mm_mul_pd(_mm_set1_pd(kSlope), clamped))));
 }
 
-void evaluateGroups2(const LaneGroup* first, const LaneGroup* end, const LaneStep* steps,
+void evaluateGroups2(const NodeGroup* first, const NodeGroup* end, const NodeGroupStep* steps,
                      double* values) {
-    const LaneStep* step = steps;
-    for (const LaneGroup* group = first; group != end; ++group) {
-        const LaneStep* const stepEnd = step + group->stepCount;
-        const auto weighted = [values](const LaneStep* at) {
+    const NodeGroupStep* step = steps;
+    for (const NodeGroup* group = first; group != end; ++group) {
+        const NodeGroupStep* const stepEnd = step + group->stepCount;
+        const auto weighted = [values](const NodeGroupStep* at) {
             const __m128d value =
                 _mm_loadh_pd(_mm_load_sd(values + at->source[0]), values + at->source[1]);
             return _mm_mul_pd(value, _mm_loadu_pd(at->weight));
@@ -179,23 +179,23 @@ NEAT_AVX2 inline __attribute__((always_inline)) __m256d sigmoid4(__m256d x) {
         one, _mm256_add_pd(one, fastExp4(_mm256_mul_pd(_mm256_set1_pd(kSlope), clamped))));
 }
 
-NEAT_AVX2 inline __m256d sharedWeighted4(const LaneStep* step, const double* values) {
+NEAT_AVX2 inline __m256d sharedWeighted4(const NodeGroupStep* step, const double* values) {
     return _mm256_mul_pd(_mm256_broadcast_sd(values + step->source[0]),
                          _mm256_loadu_pd(step->weight));
 }
 
-NEAT_AVX2 inline __m256d gatheredWeighted4(const LaneStep* step, const double* values) {
+NEAT_AVX2 inline __m256d gatheredWeighted4(const NodeGroupStep* step, const double* values) {
     const __m128i sources = _mm_loadu_si128(reinterpret_cast<const __m128i*>(step->source));
     return _mm256_mul_pd(
         _mm256_mask_i32gather_pd(_mm256_setzero_pd(), values, sources, allLanes(), sizeof(double)),
         _mm256_loadu_pd(step->weight));
 }
 
-NEAT_AVX2 void evaluateGroups4(const LaneGroup* first, const LaneGroup* end, const LaneStep* steps,
-                               double* values) {
-    const LaneStep* step = steps;
-    for (const LaneGroup* group = first; group != end; ++group) {
-        const LaneStep* const stepEnd = step + group->stepCount;
+NEAT_AVX2 void evaluateGroups4(const NodeGroup* first, const NodeGroup* end,
+                               const NodeGroupStep* steps, double* values) {
+    const NodeGroupStep* step = steps;
+    for (const NodeGroup* group = first; group != end; ++group) {
+        const NodeGroupStep* const stepEnd = step + group->stepCount;
         __m256d sum = _mm256_setzero_pd();
         if (group->sharedSources) {
             if (step != stepEnd) {
@@ -360,22 +360,22 @@ NEAT_AVX512 inline __attribute__((always_inline)) __m512d sigmoid8(__m512d x) {
     return div8(one, add8(one, fastExp8(mul8(_mm512_set1_pd(kSlope), clamped))));
 }
 
-NEAT_AVX512 inline __m512d sharedWeighted8(const LaneStep* step, const double* values) {
+NEAT_AVX512 inline __m512d sharedWeighted8(const NodeGroupStep* step, const double* values) {
     return mul8(_mm512_set1_pd(values[step->source[0]]), _mm512_loadu_pd(step->weight));
 }
 
-NEAT_AVX512 inline __m512d gatheredWeighted8(const LaneStep* step, const double* values) {
+NEAT_AVX512 inline __m512d gatheredWeighted8(const NodeGroupStep* step, const double* values) {
     const __m256i sources = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(step->source));
     return mul8(
         _mm512_mask_i32gather_pd(_mm512_setzero_pd(), kAllLanes, sources, values, sizeof(double)),
         _mm512_loadu_pd(step->weight));
 }
 
-NEAT_AVX512 void evaluateGroups8(const LaneGroup* first, const LaneGroup* end,
-                                 const LaneStep* steps, double* values) {
-    const LaneStep* step = steps;
-    for (const LaneGroup* group = first; group != end; ++group) {
-        const LaneStep* const stepEnd = step + group->stepCount;
+NEAT_AVX512 void evaluateGroups8(const NodeGroup* first, const NodeGroup* end,
+                                 const NodeGroupStep* steps, double* values) {
+    const NodeGroupStep* step = steps;
+    for (const NodeGroup* group = first; group != end; ++group) {
+        const NodeGroupStep* const stepEnd = step + group->stepCount;
         __m512d sum = _mm512_setzero_pd();
         if (group->sharedSources) {
             if (step != stepEnd) {
@@ -393,13 +393,13 @@ NEAT_AVX512 void evaluateGroups8(const LaneGroup* first, const LaneGroup* end,
         const __m512d x =
             add8(_mm512_loadu_pd(group->bias), mul8(_mm512_loadu_pd(group->response), sum));
         const __m512d y = sigmoid8(x);
-        if (group->contiguousTargets && group->nodes == kMaxLanes) {
+        if (group->contiguousTargets && group->nodes == kMaxGroupNodes) {
             _mm512_storeu_pd(values + group->target[0], y);
             continue;
         }
         // Not a masked store: a later load of one of these values would
         // wait for it to retire instead of taking its value from the store.
-        alignas(64) double lane[kMaxLanes];
+        alignas(64) double lane[kMaxGroupNodes];
         _mm512_store_pd(lane, y);
         for (std::uint32_t i = 0; i < group->nodes; ++i) {
             values[group->target[i]] = lane[i];
@@ -467,11 +467,11 @@ NEAT_AVX512 void evaluateBatchAvx512(const BatchLayout& layout, double* values, 
 
 #else
 
-void evaluateGroups2(const LaneGroup* first, const LaneGroup* end, const LaneStep* steps,
+void evaluateGroups2(const NodeGroup* first, const NodeGroup* end, const NodeGroupStep* steps,
                      double* values) {
-    const LaneStep* step = steps;
-    for (const LaneGroup* group = first; group != end; ++group) {
-        const LaneStep* const stepEnd = step + group->stepCount;
+    const NodeGroupStep* step = steps;
+    for (const NodeGroup* group = first; group != end; ++group) {
+        const NodeGroupStep* const stepEnd = step + group->stepCount;
         double sum[2] = {0.0, 0.0};
         if (step != stepEnd) {
             for (int lane = 0; lane < 2; ++lane) {
@@ -558,7 +558,7 @@ BatchKernel batchKernel(BatchPath path) {
     return &evaluateBatchPortable;
 }
 
-int laneWidth() {
+int nodeGroupWidth() {
 #if NEAT_LANES_X86
     static const int width = __builtin_cpu_supports("avx512f") ? 8
                              : __builtin_cpu_supports("avx2")  ? 4
@@ -569,7 +569,7 @@ int laneWidth() {
 #endif
 }
 
-LaneGroupKernel laneGroupKernel(int width) {
+NodeGroupKernel nodeGroupKernel(int width) {
 #if NEAT_LANES_X86
     if (width == 8) {
         return &evaluateGroups8;

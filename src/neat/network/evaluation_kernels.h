@@ -45,21 +45,21 @@ EvaluationKernel evaluationKernel(Aggregation aggregation, Activation activation
 // their own repeat the group's last node. Each lane does exactly the scalar
 // work of its node, in the same order, so the results are those of the
 // general kernels bit for bit.
-constexpr int kMaxLanes = 8;
+constexpr int kMaxGroupNodes = 8;
 
-struct LaneStep {
-    double weight[kMaxLanes];
-    std::uint32_t source[kMaxLanes];  // indices into the network's values
+struct NodeGroupStep {
+    double weight[kMaxGroupNodes];
+    std::uint32_t source[kMaxGroupNodes];  // indices into the network's values
 };
 
 // A group's steps follow those of the group before it, so the kernel walks
 // the steps with one pointer.
-struct LaneGroup {
-    double bias[kMaxLanes];
-    double response[kMaxLanes];
+struct NodeGroup {
+    double bias[kMaxGroupNodes];
+    double response[kMaxGroupNodes];
     std::uint32_t stepCount;
-    std::uint32_t nodes;              // lanes with a node of their own, the first ones
-    std::uint32_t target[kMaxLanes];  // where each lane's value goes in the values
+    std::uint32_t nodes;                   // lanes with a node of their own, the first ones
+    std::uint32_t target[kMaxGroupNodes];  // where each lane's value goes in the values
     // Every step reads one source in all lanes, as in a fully connected layer:
     // one load serves every lane.
     bool sharedSources;
@@ -69,15 +69,15 @@ struct LaneGroup {
 
 // Evaluates groups in order, reading and writing `values`; a group may read
 // only values written before it.
-using LaneGroupKernel = void (*)(const LaneGroup* first, const LaneGroup* end,
-                                 const LaneStep* steps, double* values);
+using NodeGroupKernel = void (*)(const NodeGroup* first, const NodeGroup* end,
+                                 const NodeGroupStep* steps, double* values);
 
 // The widest groups this processor evaluates: 8 lanes with AVX-512, 4 with
 // AVX2, else 2.
-int laneWidth();
+int nodeGroupWidth();
 
-// The kernel for groups of `width` lanes: 2, or 4 or 8 up to laneWidth().
-LaneGroupKernel laneGroupKernel(int width);
+// The kernel for groups of `width` lanes: 2, or 4 or 8 up to nodeGroupWidth().
+NodeGroupKernel nodeGroupKernel(int width);
 
 // Networks of one shape evaluated side by side:
 // one network per lane, each lane doing exactly the scalar work of its

@@ -7,7 +7,7 @@
 #include <string>
 #include <type_traits>
 
-#include "neat/network/lane_groups.h"
+#include "neat/network/node_groups.h"
 
 namespace neat {
 
@@ -25,8 +25,8 @@ namespace {
 struct FeedForwardNetwork::Parts {
     NetworkPlan plan;
     std::vector<NodeRun> runs;
-    std::vector<LaneGroup> groups;
-    std::vector<LaneStep> steps;
+    std::vector<NodeGroup> groups;
+    std::vector<NodeGroupStep> steps;
 
     void clear() {
         plan.clear();
@@ -58,8 +58,8 @@ FeedForwardNetwork FeedForwardNetwork::create(const Genome& genome, const Genome
     thread_local Parts parts;
     parts.clear();
     // Building is four named steps: the graph analysis and layout
-    // (network_plan.h), the runs (network_runs.h), the lane groups
-    // (lane_groups.h), and storing what evaluation reads in one block.
+    // (network_plan.h), the runs (network_runs.h), the node groups
+    // (node_groups.h), and storing what evaluation reads in one block.
     planNetwork(genome, config, parts.plan);
     if (!parts.plan.connected) {
         return createUnconnected(parts);
@@ -68,7 +68,7 @@ FeedForwardNetwork FeedForwardNetwork::create(const Genome& genome, const Genome
     splitIntoRuns(plan, parts.runs);
     FeedForwardNetwork network;
     network.numInputs_ = plan.numInputs;
-    network.groupKernel_ = groupIntoLanes(plan, parts.runs, parts.groups, parts.steps);
+    network.groupKernel_ = groupNodes(plan, parts.runs, parts.groups, parts.steps);
     network.store(parts, plan.numInputs + plan.nodes.size());
     return network;
 }
@@ -142,8 +142,8 @@ void FeedForwardNetwork::store(const Parts& parts, std::size_t valueCount) {
     const std::size_t layoutAt = reserveIn<Layout>(bytes, 1);
     const std::size_t valuesAt = reserveIn<double>(bytes, valueCount);
     const std::size_t outputsAt = reserveIn<double>(bytes, outputCount_);
-    const std::size_t groupsAt = reserveIn<LaneGroup>(bytes, parts.groups.size());
-    const std::size_t stepsAt = reserveIn<LaneStep>(bytes, parts.steps.size());
+    const std::size_t groupsAt = reserveIn<NodeGroup>(bytes, parts.groups.size());
+    const std::size_t stepsAt = reserveIn<NodeGroupStep>(bytes, parts.steps.size());
     const std::size_t nodesAt = reserveIn<NodeSlot>(bytes, nodes);
     const std::size_t linksAt = reserveIn<LinkSlot>(bytes, links);
     const std::size_t runsAt = reserveIn<NodeRun>(bytes, runs);

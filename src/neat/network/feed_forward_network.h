@@ -28,7 +28,7 @@ namespace neat {
 // functions is evaluated by one kernel call (evaluation_kernels.h): a layered
 // network of sum and sigmoid nodes, the common case, takes one call per layer.
 // A network of sum and sigmoid nodes only is evaluated instead several nodes
-// at a time by one lane group kernel (laneGroupKernel()), with no call per run.
+// at a time by one node group kernel (nodeGroupKernel()), with no call per run.
 class FeedForwardNetwork {
   public:
     // Throws std::invalid_argument when the genome's enabled connections that
@@ -123,10 +123,10 @@ class FeedForwardNetwork {
     const std::uint32_t* outputIndices_ = nullptr;
     // Filled when every node is sum and sigmoid; then these replace the runs,
     // and the nodes and links are not kept.
-    LaneGroupKernel groupKernel_ = nullptr;
-    const LaneGroup* groups_ = nullptr;
-    const LaneGroup* groupsEnd_ = nullptr;
-    const LaneStep* groupSteps_ = nullptr;
+    NodeGroupKernel groupKernel_ = nullptr;
+    const NodeGroup* groups_ = nullptr;
+    const NodeGroup* groupsEnd_ = nullptr;
+    const NodeGroupStep* groupSteps_ = nullptr;
     // Otherwise the Layout leads to the nodes, by depth and then by
     // functions, the links grouped by node in node order, and the runs; a
     // network without an enabled connection has no runs.

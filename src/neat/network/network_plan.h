@@ -26,8 +26,8 @@ struct NetworkPlan {
     bool connected = false;
     std::vector<NodeSlot> nodes;
     std::vector<LinkSlot> links;
-    std::vector<int> depths;      // one per node
-    std::vector<NodeKey> keys;    // one per node: the gene it comes from
+    std::vector<int> depths;    // one per node
+    std::vector<NodeKey> keys;  // one per node: the gene it comes from
     // Where each output's value lies, in output-key order.
     std::vector<std::uint32_t> outputIndices;
 

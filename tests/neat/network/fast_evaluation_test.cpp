@@ -177,20 +177,20 @@ TEST(FastEvaluationTest, SumSigmoidNetworksBitForBitThePlainEvaluation) {
 TEST(FastEvaluationTest, EveryGroupKernelMatchesTheScalarFormula) {
     RandomSource random(31);
     std::vector<int> widths = {2};
-    for (int width = 4; width <= neat::laneWidth(); width *= 2) {
+    for (int width = 4; width <= neat::nodeGroupWidth(); width *= 2) {
         widths.push_back(width);
     }
     constexpr std::uint32_t kInputs = 6;
     for (int width : widths) {
-        const neat::LaneGroupKernel kernel = neat::laneGroupKernel(width);
+        const neat::NodeGroupKernel kernel = neat::nodeGroupKernel(width);
         for (int trial = 0; trial < 300; ++trial) {
             // The inputs, then the slots the groups write, one per node.
-            std::vector<neat::LaneGroup> groups;
-            std::vector<neat::LaneStep> steps;
+            std::vector<neat::NodeGroup> groups;
+            std::vector<neat::NodeGroupStep> steps;
             std::uint32_t next = kInputs;
             const int groupCount = 1 + trial % 4;
             for (int g = 0; g < groupCount; ++g) {
-                neat::LaneGroup group{};
+                neat::NodeGroup group{};
                 group.nodes = 1 + static_cast<std::uint32_t>(random.uniformReal() * width);
                 group.stepCount = static_cast<std::uint32_t>(random.uniformReal() * 5.0);
                 group.sharedSources = trial % 2 == 0;
@@ -200,7 +200,7 @@ TEST(FastEvaluationTest, EveryGroupKernelMatchesTheScalarFormula) {
                 const auto own = [&group](int lane) {
                     return std::min(static_cast<std::uint32_t>(lane), group.nodes - 1);
                 };
-                for (int lane = 0; lane < neat::kMaxLanes; ++lane) {
+                for (int lane = 0; lane < neat::kMaxGroupNodes; ++lane) {
                     // Scattered: the lanes fill their slots backwards.
                     group.target[lane] =
                         next + (group.contiguousTargets ? own(lane) : group.nodes - 1 - own(lane));
@@ -213,8 +213,8 @@ TEST(FastEvaluationTest, EveryGroupKernelMatchesTheScalarFormula) {
                     }
                 }
                 for (std::uint32_t i = 0; i < group.stepCount; ++i) {
-                    neat::LaneStep step{};
-                    for (int lane = 0; lane < neat::kMaxLanes; ++lane) {
+                    neat::NodeGroupStep step{};
+                    for (int lane = 0; lane < neat::kMaxGroupNodes; ++lane) {
                         if (own(lane) != static_cast<std::uint32_t>(lane)) {
                             step.weight[lane] = step.weight[own(lane)];
                             step.source[lane] = step.source[own(lane)];
@@ -235,8 +235,8 @@ TEST(FastEvaluationTest, EveryGroupKernelMatchesTheScalarFormula) {
             std::vector<double> values = edgeInputs(random, kInputs);
             values.resize(next, -7.0);
             std::vector<double> expected = values;
-            const neat::LaneStep* step = steps.data();
-            for (const neat::LaneGroup& group : groups) {
+            const neat::NodeGroupStep* step = steps.data();
+            for (const neat::NodeGroup& group : groups) {
                 for (std::uint32_t lane = 0; lane < group.nodes; ++lane) {
                     double sum = 0.0;
                     for (std::uint32_t i = 0; i < group.stepCount; ++i) {

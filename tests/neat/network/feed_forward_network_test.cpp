@@ -32,7 +32,7 @@ TEST(FeedForwardNetworkTest, WeightedSumThroughHiddenNode) {
 
 // A viewer of the network at work reads every node's value of the last
 // activate() by key; both evaluation paths (runs of mixed functions, and the
-// lane groups of an all-sigmoid network) must leave them where valueKeys()
+// node groups of an all-sigmoid network) must leave them where valueKeys()
 // says, and a network without connections its outputs in lastOutputs().
 TEST(FeedForwardNetworkTest, ValuesOfTheLastActivationAreReadByKey) {
     neat::GenomeConfig config = neat_test::handConfig(2, 1);
@@ -61,7 +61,7 @@ TEST(FeedForwardNetworkTest, ValuesOfTheLastActivationAreReadByKey) {
     EXPECT_DOUBLE_EQ(value(network, keys, 0), 0.5 + 2.0 + 6.0);
     EXPECT_DOUBLE_EQ(network.lastOutputs()[0], 0.5 + 2.0 + 6.0);
 
-    // Sum and sigmoid throughout: evaluated in lane groups.
+    // Sum and sigmoid throughout: evaluated in node groups.
     Genome sigmoids =
         makeGenome(1,
                    {node(0, 0.1, Activation::Sigmoid), node(3, -0.2, Activation::Sigmoid),
@@ -304,7 +304,7 @@ TEST(FeedForwardNetworkTest, CopiesAndMovesEvaluateAsTheOriginal) {
     // A network keeps all its arrays in one block: a copy must have a block
     // of its own, and a move must take the block along, as when the game's
     // world moves the networks of the balls still in play. Both kinds of
-    // evaluation are covered: by lane groups (sum and sigmoid only) and by
+    // evaluation are covered: by node groups (sum and sigmoid only) and by
     // runs of nodes.
     for (const bool sumSigmoidOnly : {true, false}) {
         const neat::GenomeConfig config = neat_test::evaluationPathConfig(sumSigmoidOnly);

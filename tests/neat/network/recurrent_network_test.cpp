@@ -243,7 +243,7 @@ TEST(RecurrentNetworkTest, AnAcyclicGenomeSettlesOnTheFeedForwardOutputsBitForBi
     // With the inputs held, every node has its feed-forward value once the
     // longest chain of nodes has been walked, one node per activation; the
     // evaluated nodes bound that chain. Both kinds of feed-forward evaluation
-    // are held against: lane groups (sum and sigmoid only) and kernel runs.
+    // are held against: node groups (sum and sigmoid only) and kernel runs.
     for (const bool sumSigmoidOnly : {true, false}) {
         const neat::GenomeConfig config = neat_test::evaluationPathConfig(sumSigmoidOnly);
         RandomSource random(sumSigmoidOnly ? 51 : 52);

@@ -21,7 +21,7 @@ neat::GenomeConfig busyMutationConfig(int inputs, int outputs, bool feedForward)
 
 // busyMutationConfig for 4 inputs, 2 outputs and 3 hidden nodes, acyclic. With
 // `sumSigmoidOnly` every node is sum and sigmoid, so a feed-forward network
-// evaluates by lane groups; otherwise every function may turn up, and it
+// evaluates by node groups; otherwise every function may turn up, and it
 // evaluates by runs of nodes. Tests that must cover both ways loop over it.
 neat::GenomeConfig evaluationPathConfig(bool sumSigmoidOnly);
 

@@ -1,4 +1,4 @@
-#include "neat/network/lane_groups.h"
+#include "neat/network/node_groups.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -6,8 +6,8 @@
 
 namespace neat {
 
-LaneGroupKernel groupIntoLanes(const NetworkPlan& plan, const std::vector<NodeRun>& runs,
-                               std::vector<LaneGroup>& groups, std::vector<LaneStep>& steps) {
+NodeGroupKernel groupNodes(const NetworkPlan& plan, const std::vector<NodeRun>& runs,
+                           std::vector<NodeGroup>& groups, std::vector<NodeGroupStep>& steps) {
     const EvaluationKernel sumSigmoid = evaluationKernel(Aggregation::Sum, Activation::Sigmoid);
     for (const NodeRun& run : runs) {
         if (run.kernel != sumSigmoid) {
@@ -18,7 +18,7 @@ LaneGroupKernel groupIntoLanes(const NetworkPlan& plan, const std::vector<NodeRu
     // chain of sigmoids, which eight lanes lengthen (a slower division, a
     // gather); wide ones gain from the fewer groups.
     constexpr std::size_t kNodesForEightLanes = 16;
-    const int lanes = std::min(laneWidth(), plan.nodes.size() >= kNodesForEightLanes ? 8 : 4);
+    const int lanes = std::min(nodeGroupWidth(), plan.nodes.size() >= kNodesForEightLanes ? 8 : 4);
     const auto width = static_cast<std::size_t>(lanes);
     // With one kernel throughout, a run is a depth: any of its nodes may share
     // a group, and only nodes with as many inputs as each other do, so that no
@@ -28,9 +28,9 @@ LaneGroupKernel groupIntoLanes(const NetworkPlan& plan, const std::vector<NodeRu
     const std::vector<LinkSlot>& links = plan.links;
     const auto addGroup = [&groups, &steps, &nodes, &links,
                            firstNode](const std::vector<std::uint32_t>& members) {
-        LaneGroup group{};
-        const NodeSlot* lanes[kMaxLanes];
-        for (std::size_t lane = 0; lane < kMaxLanes; ++lane) {
+        NodeGroup group{};
+        const NodeSlot* lanes[kMaxGroupNodes];
+        for (std::size_t lane = 0; lane < kMaxGroupNodes; ++lane) {
             const std::uint32_t node = members[std::min(lane, members.size() - 1)];
             lanes[lane] = &nodes[node];
             group.bias[lane] = nodes[node].bias;
@@ -45,8 +45,8 @@ LaneGroupKernel groupIntoLanes(const NetworkPlan& plan, const std::vector<NodeRu
         group.stepCount = lanes[0]->linkEnd - lanes[0]->linkBegin;
         group.sharedSources = true;
         for (std::uint32_t i = 0; i < group.stepCount; ++i) {
-            LaneStep step{};
-            for (std::size_t lane = 0; lane < kMaxLanes; ++lane) {
+            NodeGroupStep step{};
+            for (std::size_t lane = 0; lane < kMaxGroupNodes; ++lane) {
                 const LinkSlot& link = links[lanes[lane]->linkBegin + i];
                 step.weight[lane] = link.weight;
                 step.source[lane] = link.source;
@@ -89,7 +89,7 @@ LaneGroupKernel groupIntoLanes(const NetworkPlan& plan, const std::vector<NodeRu
             }
         }
     }
-    return laneGroupKernel(lanes);
+    return nodeGroupKernel(lanes);
 }
 
 }  // namespace neat

@@ -1,4 +1,4 @@
-#include "neat/network/lane_groups.h"
+#include "neat/network/node_groups.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "neat/network/network_runs.h"
 #include "test_support.h"
 
-// The lanes step: every node of a sum and sigmoid network in exactly one
+// The node-groups step: every node of a sum and sigmoid network in exactly one
 // group, a group's lanes nodes of one depth with as many inputs each, and
 // each lane's steps its own node's links in order, so that every lane does
 // exactly its node's work.
@@ -23,9 +23,9 @@ using neat_test::node;
 
 struct Grouped {
     neat::NetworkPlan plan;
-    std::vector<neat::LaneGroup> groups;
-    std::vector<neat::LaneStep> steps;
-    neat::LaneGroupKernel kernel = nullptr;
+    std::vector<neat::NodeGroup> groups;
+    std::vector<neat::NodeGroupStep> steps;
+    neat::NodeGroupKernel kernel = nullptr;
 };
 
 Grouped group(const Genome& genome, int inputs) {
@@ -33,7 +33,7 @@ Grouped group(const Genome& genome, int inputs) {
     neat::planNetwork(genome, neat_test::handConfig(inputs, 1), grouped.plan);
     std::vector<neat::NodeRun> runs;
     neat::splitIntoRuns(grouped.plan, runs);
-    grouped.kernel = neat::groupIntoLanes(grouped.plan, runs, grouped.groups, grouped.steps);
+    grouped.kernel = neat::groupNodes(grouped.plan, runs, grouped.groups, grouped.steps);
     return grouped;
 }
 
@@ -56,9 +56,9 @@ void expectEveryNodeInOneFittingGroup(const Grouped& grouped) {
     const neat::NetworkPlan& plan = grouped.plan;
     const auto first = static_cast<std::uint32_t>(plan.numInputs);
     std::vector<int> seen(plan.nodes.size(), 0);
-    const neat::LaneStep* step = grouped.steps.data();
+    const neat::NodeGroupStep* step = grouped.steps.data();
     int lastDepth = -1;
-    for (const neat::LaneGroup& g : grouped.groups) {
+    for (const neat::NodeGroup& g : grouped.groups) {
         ASSERT_GE(g.nodes, 1u);
         const std::uint32_t lead = g.target[0] - first;
         EXPECT_GE(plan.depths[lead], lastDepth) << "groups must come in depth order";
@@ -83,13 +83,13 @@ void expectEveryNodeInOneFittingGroup(const Grouped& grouped) {
     EXPECT_TRUE(std::all_of(seen.begin(), seen.end(), [](int n) { return n == 1; }));
 }
 
-TEST(LaneGroupsTest, TheGamesShapeFillsWholeGroupsPerLayer) {
+TEST(NodeGroupsTest, TheGamesShapeFillsWholeGroupsPerLayer) {
     const Grouped grouped = group(fourEightOne(), 4);
     ASSERT_NE(grouped.kernel, nullptr);
     expectEveryNodeInOneFittingGroup(grouped);
     // Four lanes where the processor has them (two otherwise): the eight
     // hidden nodes fill whole groups, and the output has one of its own.
-    const std::size_t width = std::min(neat::laneWidth(), 4);
+    const std::size_t width = std::min(neat::nodeGroupWidth(), 4);
     EXPECT_EQ(grouped.groups.size(), 8 / width + 1);
     for (std::size_t g = 0; g + 1 < grouped.groups.size(); ++g) {
         EXPECT_EQ(grouped.groups[g].nodes, width);
@@ -97,7 +97,7 @@ TEST(LaneGroupsTest, TheGamesShapeFillsWholeGroupsPerLayer) {
     }
 }
 
-TEST(LaneGroupsTest, NodesWithDifferentInputCountsShareNoGroup) {
+TEST(NodeGroupsTest, NodesWithDifferentInputCountsShareNoGroup) {
     // Nodes 4 and 6 read one input, node 5 two; all three at depth 0.
     const Genome genome =
         makeGenome(1,
@@ -116,7 +116,7 @@ TEST(LaneGroupsTest, NodesWithDifferentInputCountsShareNoGroup) {
     EXPECT_EQ(grouped.groups.size(), 3u);  // {4, 6}, {5}, {0}
 }
 
-TEST(LaneGroupsTest, ANodeOfAnotherFunctionLeavesTheNetworkToItsRuns) {
+TEST(NodeGroupsTest, ANodeOfAnotherFunctionLeavesTheNetworkToItsRuns) {
     const Genome genome =
         makeGenome(1, {node(0, 0.0, Activation::Sigmoid), node(4, 0.0, Activation::Relu)},
                    {{-1, 4, 1.0}, {4, 0, 1.0}});
