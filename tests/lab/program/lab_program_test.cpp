@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "lab/train/train_settings.h"
-#include "lab_files.h"
 #include "lab_process.h"
 #include "neat/genome/genome_text.h"
+#include "support/lab_files.h"
 #include "support/scratch_dir.h"
 
 namespace lab {

@@ -17,8 +17,8 @@
 #include "game/run_rules.h"
 #include "game/training_core.h"
 #include "lab/train/lab_training.h"
-#include "lab_files.h"
 #include "neat/genome/genome_text.h"
+#include "support/lab_files.h"
 #include "support/scratch_dir.h"
 
 namespace lab {

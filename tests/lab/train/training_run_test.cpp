@@ -7,7 +7,7 @@
 
 #include "lab/common/lab_error.h"
 #include "lab/train/lab_training.h"
-#include "lab_files.h"
+#include "support/lab_files.h"
 #include "support/scratch_dir.h"
 #include "text/checksum_line.h"
 

@@ -17,7 +17,7 @@
 #include "neat/evolution/population.h"
 #include "support/genome_list.h"
 
-namespace lab {
+namespace game {
 
 namespace {
 
@@ -36,9 +36,9 @@ std::vector<neat::Genome> evolvedGenomes(const neat::Config& config) {
     RandomSource courseRandom(12);
     population.run(
         [&](const neat::GenomeList& genomes, const neat::Config& generationConfig) {
-            const game::Course course = game::drawCourse(courseRandom, CAP);
+            const Course course = drawCourse(courseRandom, CAP);
             for (const auto& pair : genomes) {
-                game::playAlone(*pair.second, generationConfig, course, CAP);
+                playAlone(*pair.second, generationConfig, course, CAP);
             }
         },
         4);
@@ -54,7 +54,7 @@ std::map<neat::GenomeKey, double> windowFitness(std::vector<neat::Genome> genome
                                                 const neat::Config& config,
                                                 std::uint64_t courseSeed) {
     RandomSource random(courseSeed);
-    game::GenerationWorld world(listOf(genomes), config, random);
+    GenerationWorld world(listOf(genomes), config, random);
     while (world.ballsLeft() > 0 && world.frameCount() < CAP) {
         world.step();
     }
@@ -87,10 +87,10 @@ TEST_P(HeadlessEvaluation, OneGenomeAtATimeGivesTheWindowsFitnessToTheBit) {
     const std::map<neat::GenomeKey, double> expected = windowFitness(*genomes_, *config_, seed);
 
     RandomSource courseRandom(seed);
-    const game::Course course = game::drawCourse(courseRandom, CAP);
+    const Course course = drawCourse(courseRandom, CAP);
     std::set<double> distinct;
     for (neat::Genome genome : *genomes_) {
-        const game::CoursePlay play = game::playAlone(genome, *config_, course, CAP);
+        const CoursePlay play = playAlone(genome, *config_, course, CAP);
         EXPECT_EQ(play.fitness, expected.at(genome.key)) << "genome " << genome.key;
         EXPECT_EQ(genome.fitness.value(), play.fitness);
         distinct.insert(play.fitness);
@@ -108,7 +108,7 @@ TEST_P(HeadlessEvaluation, ParallelEvaluationGivesTheWindowsFitnessOnAnyNumberOf
     const std::uint64_t seed = GetParam();
     const std::map<neat::GenomeKey, double> expected = windowFitness(*genomes_, *config_, seed);
     RandomSource courseRandom(seed);
-    const std::vector<game::Course> courses{game::drawCourse(courseRandom, CAP)};
+    const std::vector<Course> courses{drawCourse(courseRandom, CAP)};
 
     for (const int threads : {1, 2, 4}) {
         tbb::global_control limit(tbb::global_control::max_allowed_parallelism,
@@ -128,15 +128,14 @@ TEST(ParallelEvaluation, SeveralCoursesAddUpEachCoursesFitnessInCourseOrder) {
     const neat::Config config = shippedConfig(60);
     std::vector<neat::Genome> genomes = evolvedGenomes(config);
     RandomSource courseRandom(5);
-    const std::vector<game::Course> courses{game::drawCourse(courseRandom, CAP),
-                                            game::drawCourse(courseRandom, CAP),
-                                            game::drawCourse(courseRandom, CAP)};
+    const std::vector<Course> courses{drawCourse(courseRandom, CAP), drawCourse(courseRandom, CAP),
+                                      drawCourse(courseRandom, CAP)};
     std::vector<neat::Genome> alone = genomes;
     game::playGeneration(listOf(genomes), config, courses, CAP);
     for (std::size_t i = 0; i < genomes.size(); ++i) {
         double sum = 0.0;
-        for (const game::Course& course : courses) {
-            sum += game::playAlone(alone[i], config, course, CAP).fitness;
+        for (const Course& course : courses) {
+            sum += playAlone(alone[i], config, course, CAP).fitness;
         }
         EXPECT_EQ(genomes[i].fitness.value(), sum) << "genome " << genomes[i].key;
     }
@@ -152,9 +151,9 @@ class CourseLength : public ::testing::TestWithParam<CourseLengthCase> {};
 // A new obstacle comes at the start of frames 151, 301, ...
 TEST_P(CourseLength, HoldsEveryObstacleTheFramesShow) {
     const CourseLengthCase c = GetParam();
-    EXPECT_EQ(game::obstaclesForFrames(c.frames), c.obstacles);
+    EXPECT_EQ(obstaclesForFrames(c.frames), c.obstacles);
     RandomSource random(1);
-    EXPECT_EQ(game::drawCourse(random, c.frames).size(), c.obstacles);
+    EXPECT_EQ(drawCourse(random, c.frames).size(), c.obstacles);
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, CourseLength,
@@ -174,11 +173,11 @@ TEST(PlayAlone, StopsAtTheCapAndCreditsEveryFramePlayed) {
     output.bias = 30.0;  // sigmoid far above 0.5: jumps every frame
     genome.nodes[0] = output;
     RandomSource random(3);
-    const game::Course shortCourse = game::drawCourse(random, 20);
-    const game::CoursePlay capped = game::playAlone(genome, config, shortCourse, 20);
+    const Course shortCourse = drawCourse(random, 20);
+    const CoursePlay capped = playAlone(genome, config, shortCourse, 20);
     EXPECT_EQ(capped.frames, 20);
-    const game::Course longCourse = game::drawCourse(random, 1000);
-    const game::CoursePlay full = game::playAlone(genome, config, longCourse, 1000);
+    const Course longCourse = drawCourse(random, 1000);
+    const CoursePlay full = playAlone(genome, config, longCourse, 1000);
     EXPECT_EQ(full.frames, 39);
     double credit = 0.0;
     for (int i = 0; i < 39; ++i) {
@@ -189,4 +188,4 @@ TEST(PlayAlone, StopsAtTheCapAndCreditsEveryFramePlayed) {
 
 }  // namespace
 
-}  // namespace lab
+}  // namespace game

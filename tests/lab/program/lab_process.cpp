@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "lab_files.h"
+#include "support/lab_files.h"
 
 namespace lab {
 

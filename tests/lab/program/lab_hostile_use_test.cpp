@@ -20,9 +20,9 @@
 #include <thread>
 #include <vector>
 
-#include "lab_files.h"
 #include "lab_process.h"
 #include "neat/genome/genome_text.h"
+#include "support/lab_files.h"
 #include "support/scratch_dir.h"
 
 namespace lab {
