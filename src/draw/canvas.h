@@ -1,10 +1,9 @@
 #pragma once
 
 #include "draw/color.h"
+#include "draw/picture_handle.h"
 
 namespace draw {
-
-class Surface;
 
 // What the play field draws itself on. The objects of the world know only
 // this interface, so the game's library links no drawing library; the SDL
@@ -20,7 +19,7 @@ class Canvas {
     virtual void fillCircle(double centreX, double centreY, int radius, Color color) = 0;
     // Copies a picture loaded by the drawing layer with its top-left corner
     // at (x, y), clipped to the canvas.
-    virtual void drawPicture(const Surface& picture, int x, int y) = 0;
+    virtual void drawPicture(const PictureHandle& picture, int x, int y) = 0;
 
   protected:
     Canvas() = default;

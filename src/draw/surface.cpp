@@ -107,8 +107,8 @@ void Surface::fillCircle(double centreX, double centreY, int radius, Color color
     filledCircle(*this, centreX, centreY, radius, color);
 }
 
-void Surface::drawPicture(const Surface& picture, int x, int y) {
-    blit(*this, picture, x, y);
+void Surface::drawPicture(const PictureHandle& picture, int x, int y) {
+    blit(*this, picture.picture(), x, y);
 }
 
 }  // namespace draw

@@ -44,7 +44,7 @@ class Surface : public Canvas {
     // The canvas, painted by filledRect, filledCircle and blit.
     void fillRect(int left, int top, int width, int height, Color color) override;
     void fillCircle(double centreX, double centreY, int radius, Color color) override;
-    void drawPicture(const Surface& picture, int x, int y) override;
+    void drawPicture(const PictureHandle& picture, int x, int y) override;
 
   private:
     Surface(SDL_Surface* raw, bool owned) : surface_(raw), owned_(owned) {}

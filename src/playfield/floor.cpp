@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "draw/picture.h"
 #include "playfield/constants.h"
 
 namespace playfield {
@@ -19,8 +18,8 @@ std::string floorPicturePathOrBesideProgram(const std::filesystem::path& program
     return (programFolder / FLOOR_PICTURE_FILE).string();
 }
 
-Floor::Floor(const std::string& picturePath)
-    : height(20), image(draw::loadPicture(picturePath, WINDOW_WIDTH, height)), x(0), velocity(2) {}
+Floor::Floor(const std::string& picturePath, PictureLoader load)
+    : height(20), image(load(picturePath, WINDOW_WIDTH, height)), x(0), velocity(2) {}
 
 void Floor::draw(draw::Canvas& window) const {
     const int top = GAME_HEIGHT - height;
