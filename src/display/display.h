@@ -28,8 +28,9 @@ class Display {
     // Whether the window shows on a screen (see draw::Window::seen).
     bool seen() const { return window_.seen(); }
     std::string videoDriver() const { return window_.videoDriver(); }
-    // Closes the font and the window and shuts the platform down, for a
-    // program that is about to end without unwinding to this object.
+    // Closes the font and the window and shuts the platform down at once, as
+    // a close request asks; destroying the display does the same, and after
+    // this does nothing more.
     void shutDown();
 
   private:

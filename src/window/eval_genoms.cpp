@@ -19,9 +19,13 @@ neat::Evaluation eval_genoms(const neat::GenomeList& genomes, const neat::Config
                             end = loop.watch(world, floor, session.generation,
                                              display::GENERATION_LABEL);
                         });
-    // The user ends the whole run: the engine unwinds, and nothing is
-    // written for an unfinished generation.
-    return end == display::WatchEnd::Quit ? neat::Evaluation::Stop : neat::Evaluation::Continue;
+    if (end == display::WatchEnd::Quit) {
+        // The user ends the whole run: the window closes at once, the engine
+        // unwinds, and nothing is written for an unfinished generation.
+        session.display.shutDown();
+        return neat::Evaluation::Stop;
+    }
+    return neat::Evaluation::Continue;
 }
 
 }  // namespace window

@@ -107,6 +107,7 @@ TEST_F(EvalGenomsTest, CloseRequestStopsTheRunAndWritesNothing) {
     EXPECT_EQ(eval_genoms(listOf(genomes), config, session), neat::Evaluation::Stop);
     EXPECT_EQ(session.generation, 0);
     EXPECT_EQ(work.files(), std::set<std::string>{"floor.png"});
+    EXPECT_EQ(display.window().width(), 0) << "the window closes at once";
 }
 
 // Closed in the first generation, the training run returns at once (the
