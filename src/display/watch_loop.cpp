@@ -90,6 +90,10 @@ WatchEnd WatchLoop::watch(game::GenerationWorld& world, playfield::Floor& floor,
                           const char* counterLabel) {
     bool firstFrame = true;
     double fitness = 0.0;
+    PaintOver paintBeside;
+    if (beside_) {
+        paintBeside = [this, &world](draw::Surface& window) { beside_(window, world, *this); };
+    }
     while (world.ballsLeft() > 0) {
         (paused_ && !firstFrame ? idle_ : pace_).wait();
         Requests requests;
@@ -111,10 +115,6 @@ WatchEnd WatchLoop::watch(game::GenerationWorld& world, playfield::Floor& floor,
             floor.update();
         }
         // Otherwise the same frame again, for the pace shown beside it.
-        PaintOver paintBeside;
-        if (beside_) {
-            paintBeside = [this, &world](draw::Surface& window) { beside_(window, world, *this); };
-        }
         drawFrame(display_, world.obstacles(), world.balls(), floor, counter, fitness, counterLabel,
                   paintBeside);
     }

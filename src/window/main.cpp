@@ -6,6 +6,7 @@
 #include "display/display.h"
 #include "files/program_folder.h"
 #include "files/standard_descriptors.h"
+#include "game/game_config.h"
 #include "random/random_source.h"
 #include "window/failure_line.h"
 #include "window/session.h"
@@ -24,7 +25,7 @@ int main() {
         activity = "finding the folder that holds the program";
         // The configuration travels with the program, whatever the working
         // directory.
-        const std::filesystem::path config_path = files::programFolder() / "config-params.txt";
+        const std::filesystem::path config_path = files::programFolder() / game::WINDOW_CONFIG_FILE;
         try {
             window::run(config_path.string(), session);
         } catch (...) {

@@ -14,6 +14,7 @@
 #include "neat/evolution/population.h"
 #include "neat/genome/genome_text.h"
 #include "neat/report/console_reporter.h"
+#include "playfield/floor.h"
 #include "window/eval_genoms.h"
 
 namespace window {
@@ -42,8 +43,8 @@ void run(const std::string& config_file, Session& session) {
     const auto evaluate = [&session, &config_file](const neat::GenomeList& genomes,
                                                    const neat::Config& generationConfig) {
         const std::string next = std::to_string(session.generation + 1);
-        session.activity =
-            "playing generation " + next + " with floor.png (configuration " + config_file + ")";
+        session.activity = "playing generation " + next + " with " + playfield::FLOOR_PICTURE_FILE +
+                           " (configuration " + config_file + ")";
         const neat::Evaluation verdict = eval_genoms(genomes, generationConfig, session);
         session.activity =
             "evolving the population configured by " + config_file + " after generation " + next;
