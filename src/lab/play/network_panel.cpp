@@ -34,7 +34,7 @@ constexpr int NAME_GAP = 6;
 constexpr double MOST_COLUMN_GAP = 70.0;
 constexpr double LEAST_COLUMN_GAP = 12.0;
 constexpr double ROW_GAP = 6.0;
-constexpr double LANE_GAP = 6.0;
+constexpr double TRACK_GAP = 6.0;
 constexpr int SCROLL_STEP = 60;
 // Weights into the output listed beneath the network; the rest are counted.
 constexpr std::size_t MOST_LISTED_WEIGHTS = 8;
@@ -97,7 +97,7 @@ lab::LayoutMetrics panelMetrics(double columnGap) {
     };
     metrics.rowGap = ROW_GAP;
     metrics.columnGap = columnGap;
-    metrics.laneGap = LANE_GAP;
+    metrics.trackGap = TRACK_GAP;
     return metrics;
 }
 

@@ -132,6 +132,70 @@ neat::Genome withACycle() {
         {{-1, 1, 1.0}, {1, 2, 1.0}, {2, 1, -1.0}, {2, 0, 1.0}, {0, 3, 0.5}, {3, 0, 1.0}});
 }
 
+// A grown champion's shape: keys of one to six digits, links that skip
+// layers from every input, both signs.
+neat::Genome grownWithLongKeys() {
+    return genomeOf({7, 880, 1899, 3614, 26452, 123456}, {{-1, 7, 1.2},
+                                                          {-2, 7, -0.8},
+                                                          {-3, 880, 0.4},
+                                                          {-4, 1899, -2.0},
+                                                          {7, 880, 0.9},
+                                                          {880, 3614, -1.1},
+                                                          {1899, 3614, 0.3},
+                                                          {3614, 26452, 1.7},
+                                                          {-1, 26452, -0.6},
+                                                          {26452, 123456, 1},
+                                                          {-2, 123456, 0.2},
+                                                          {123456, 0, 2.5},
+                                                          {7, 0, -1.4},
+                                                          {-3, 0, 0.8},
+                                                          {-4, 0, -0.5},
+                                                          {1899, 0, 0.7},
+                                                          {880, 123456, -0.9},
+                                                          {-1, 0, 0.1}});
+}
+
+// Twelve hidden layers keyed with five digits, every input read at several
+// depths and several layers skipped on the way to the output.
+neat::Genome twelveDeepFiveDigitKeys() {
+    std::vector<Link> links;
+    for (int depth = 1; depth <= 12; ++depth) {
+        const int key = 20000 + depth;
+        links.push_back({depth == 1 ? -1 : key - 1, key, depth % 2 == 0 ? 0.8 : -0.8});
+        if (depth % 3 == 0) {
+            links.push_back({-1 - depth / 3 % 4, key, 0.5});
+        }
+        if (depth % 4 == 1) {
+            links.push_back({key, 0, depth % 8 == 1 ? -1.0 : 1.0});
+        }
+    }
+    links.push_back({20012, 0, 1.5});
+    links.push_back({-2, 0, -0.3});
+    std::vector<int> keys;
+    for (int depth = 1; depth <= 12; ++depth) {
+        keys.push_back(20000 + depth);
+    }
+    return genomeOf(keys, links);
+}
+
+// Thirty hidden nodes wired by a fixed rule into a tangle of links of
+// every length, up and down the layers' order.
+neat::Genome tangle() {
+    std::vector<Link> links;
+    for (int a = 1; a <= 30; ++a) {
+        links.push_back({-1 - a % 4, a, a % 2 == 0 ? 0.5 : -0.5});
+        for (int b = a + 1; b <= 30; ++b) {
+            if ((a * 7 + b * 13) % 11 == 0) {
+                links.push_back({a, b, (a + b) % 3 - 1.0 + 0.25});
+            }
+        }
+        if (a % 5 == 0) {
+            links.push_back({a, 0, a % 10 == 0 ? 1.0 : -1.0});
+        }
+    }
+    return genomeOf(range(1, 30), links);
+}
+
 struct Case {
     const char* name;
     neat::Genome (*make)();
@@ -147,6 +211,9 @@ const Case kCases[] = {
     {"no enabled link", noEnabledLink, 1, 4},
     {"50 hidden, 12 deep", fiftyHiddenTwelveDeep, 0, 0},
     {"a cycle and a link out of the output", withACycle, 0, 3},
+    {"grown, keys up to 6 digits", grownWithLongKeys, 0, 0},
+    {"12 deep, 5-digit keys", twelveDeepFiveDigitKeys, 0, 0},
+    {"a tangle of 30", tangle, 9, 0},
 };
 
 // Boxes of the report's proportions: wide and a little taller than wide.
@@ -158,7 +225,7 @@ lab::LayoutMetrics metrics() {
     };
     m.rowGap = 10.0;
     m.columnGap = 60.0;
-    m.laneGap = 8.0;
+    m.trackGap = 8.0;
     return m;
 }
 
@@ -214,11 +281,12 @@ TEST_P(NetworkLayoutTable, NoLinkCrossesANodeItDoesNotJoin) {
         ASSERT_GE(link.route.size(), 2u);
         const lab::LayoutNode& from = layout.nodes[link.from];
         const lab::LayoutNode& to = layout.nodes[link.to];
-        // It starts on its source's right side and ends on its target's left.
+        // It starts on its source's right side and ends on its target's left,
+        // at a port within its height.
         EXPECT_DOUBLE_EQ(link.route.front().x, from.x + from.width / 2.0);
         EXPECT_DOUBLE_EQ(link.route.front().y, from.y);
         EXPECT_DOUBLE_EQ(link.route.back().x, to.x - to.width / 2.0);
-        EXPECT_DOUBLE_EQ(link.route.back().y, to.y);
+        EXPECT_LT(std::fabs(link.route.back().y - to.y), to.height / 2.0);
         for (std::size_t s = 0; s + 1 < link.route.size(); ++s) {
             for (std::size_t n = 0; n < layout.nodes.size(); ++n) {
                 // The segments touching an end run along its side, so the
@@ -232,6 +300,47 @@ TEST_P(NetworkLayoutTable, NoLinkCrossesANodeItDoesNotJoin) {
             }
         }
     }
+}
+
+// Distance from point p to the segment from a to b.
+double distanceToSegment(lab::LayoutPoint p, lab::LayoutPoint a, lab::LayoutPoint b) {
+    const double dx = b.x - a.x;
+    const double dy = b.y - a.y;
+    const double length = dx * dx + dy * dy;
+    const double t =
+        length == 0.0 ? 0.0 : std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length, 0.0, 1.0);
+    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+}
+
+// Each link can be followed from its source: where it turns, no link of
+// another node runs or turns (so two nodes' links share no bend point and
+// none passes through another's).
+TEST_P(NetworkLayoutTable, NoLinkRunsThroughAnotherNodesBend) {
+    const lab::NetworkLayout layout = lab::layOutNetwork(GetParam().make(), kInputs, metrics());
+    // Well under the room kept between two tracks or ports (trackGap 8,
+    // ports packed closer on a node with many links in).
+    const double margin = 1.0;
+    int bends = 0;
+    for (const lab::LayoutLink& link : layout.links) {
+        for (std::size_t b = 1; b + 1 < link.route.size(); ++b) {
+            ++bends;
+            const lab::LayoutPoint bend = link.route[b];
+            for (const lab::LayoutLink& other : layout.links) {
+                if (other.from == link.from) {
+                    continue;
+                }
+                for (std::size_t s = 0; s + 1 < other.route.size(); ++s) {
+                    EXPECT_GT(distanceToSegment(bend, other.route[s], other.route[s + 1]), margin)
+                        << "link " << layout.nodes[link.from].key << " -> "
+                        << layout.nodes[link.to].key << " turns at (" << bend.x << ", " << bend.y
+                        << "), on link " << layout.nodes[other.from].key << " -> "
+                        << layout.nodes[other.to].key << " segment " << s;
+                }
+            }
+        }
+    }
+    // Routes that never turned would pass this trivially.
+    EXPECT_TRUE(layout.links.empty() || bends > 0);
 }
 
 TEST_P(NetworkLayoutTable, MarksWhatCannotAffectTheOutput) {

@@ -105,7 +105,7 @@ LayoutMetrics reportMetrics(const neat::Genome& genome) {
     };
     metrics.rowGap = 14.0;
     metrics.columnGap = 110.0;
-    metrics.laneGap = 10.0;
+    metrics.trackGap = 10.0;
     return metrics;
 }
 
