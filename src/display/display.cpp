@@ -20,7 +20,15 @@ Display::Display(int width)
     : window_(CAPTION, width, playfield::WINDOW_HEIGHT),
       font_(draw::Font::openFamily(FONT_FAMILY, FONT_SIZE)) {}
 
+void Display::placePlayField(PlayFieldPlacer placer) {
+    placer_ = std::move(placer);
+    if (placer_ && !playField_) {
+        playField_.emplace(playfield::WINDOW_WIDTH, playfield::WINDOW_HEIGHT);
+    }
+}
+
 void Display::shutDown() {
+    playField_.reset();
     { draw::Font closing = std::move(font_); }
     window_.shutDown();
 }

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "draw/draw_error.h"
@@ -60,6 +61,35 @@ bool Window::seen() const {
     }
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
     return asked != nullptr && driver == asked;
+}
+
+void Window::fitToScreenResizable() {
+    SDL_SetWindowResizable(window_, SDL_TRUE);
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    SDL_Rect usable{};
+    if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0) {
+        return;
+    }
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+    // Not every platform knows the frame's size; then there is none.
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) {
+        top = left = bottom = right = 0;
+    }
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    const int fittedWidth = std::max(1, std::min(width, usable.w - left - right));
+    const int fittedHeight = std::max(1, std::min(height, usable.h - top - bottom));
+    if (fittedWidth != width || fittedHeight != height) {
+        SDL_SetWindowSize(window_, fittedWidth, fittedHeight);
+        SDL_SetWindowPosition(window_, usable.x + left, usable.y + top);
+    }
+    if (!takeSurface()) {
+        throw DrawError(sdlFailure("window", "cannot get the drawing surface after fitting it"));
+    }
 }
 
 bool Window::takeSurface() {

@@ -62,6 +62,11 @@ class Window {
     // dropped).
     WindowInput takeInput();
 
+    // Lets the viewer resize the window, and sizes it to fit the usable area
+    // of the screen it is on (less its frame), at most its present size.
+    // surface() follows at once.
+    void fitToScreenResizable();
+
     // Closes the window and shuts the platform down; later calls do nothing.
     void shutDown();
 

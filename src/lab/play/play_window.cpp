@@ -1,5 +1,7 @@
 #include "lab/play/play_window.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -24,11 +26,40 @@ namespace lab {
 
 namespace {
 
-// The panel's text: small enough for its names and numbers to fit.
+// The panel's text, in pixels: large enough to read at a glance, small
+// enough for its names and numbers to fit.
 constexpr const char* PANEL_FONT_FAMILY = "DejaVu Sans";
-constexpr int PANEL_FONT_SIZE = 14;
-// The hidden nodes' keys inside their discs and the legend.
-constexpr int PANEL_SMALL_FONT_SIZE = 11;
+constexpr int PANEL_FONT_SIZE = 15;
+// The hidden nodes' keys inside their discs, the legend and the lists.
+constexpr int PANEL_SMALL_FONT_SIZE = 13;
+// The play field shrinks, down to this share of its size, before the
+// panel gives up width.
+constexpr double LEAST_PLAY_FIELD_SCALE = 0.45;
+
+// Where the play field and the panel stand in a window of that size: the
+// panel keeps its own width while the play field can shrink to make room,
+// and takes what is left over beside a play field at its own size.
+struct PlayWindowLayout {
+    display::PlayFieldPlace playField;
+    int panelLeft = 0;
+};
+
+PlayWindowLayout layOutWindow(int width, int height) {
+    const int leastPlay =
+        static_cast<int>(std::lround(LEAST_PLAY_FIELD_SCALE * playfield::WINDOW_WIDTH));
+    const int panel = std::clamp(width - leastPlay, std::min(width, NetworkPanel::LEAST_WIDTH),
+                                 NetworkPanel::WIDTH);
+    const double scale =
+        std::min({1.0, static_cast<double>(width - panel) / playfield::WINDOW_WIDTH,
+                  static_cast<double>(height) / playfield::WINDOW_HEIGHT});
+    PlayWindowLayout layout;
+    layout.playField.width =
+        std::max(0, static_cast<int>(std::lround(scale * playfield::WINDOW_WIDTH)));
+    layout.playField.height =
+        std::max(0, static_cast<int>(std::lround(scale * playfield::WINDOW_HEIGHT)));
+    layout.panelLeft = layout.playField.width;
+    return layout;
+}
 
 // With no display at all, SDL would fall back to its dummy driver and play
 // unseen for ever; a driver named explicitly is taken as meant.
@@ -88,6 +119,14 @@ void playInWindow(const PlayOptions& options) {
     display::Display display(showNetwork ? playfield::WINDOW_WIDTH + NetworkPanel::WIDTH
                                          : playfield::WINDOW_WIDTH);
     quiet.reset();
+    if (showNetwork) {
+        // The window the panel needs is wider than many screens: it starts
+        // fitted to the screen and follows the viewer's resizing, the play
+        // field shrinking before the panel does.
+        display.fitToScreenResizable();
+        display.placePlayField(
+            [](int width, int height) { return layOutWindow(width, height).playField; });
+    }
     // A DISPLAY naming a server that is not there passes the check above;
     // SDL then falls back to drawing nowhere, and play would go on unseen.
     if (!display.seen()) {
@@ -108,8 +147,8 @@ void playInWindow(const PlayOptions& options) {
         beside = [&panel](draw::Surface& window, const game::GenerationWorld& world,
                           const display::WatchLoop& loop) {
             panel->update(world);
-            panel->draw(window, playfield::WINDOW_WIDTH, paceText(loop), loop.scrollDown(),
-                        loop.scrollRight());
+            panel->draw(window, layOutWindow(window.width(), window.height()).panelLeft,
+                        paceText(loop), loop.scrollDown(), loop.scrollRight());
         };
     } else {
         // Without the panel the pace goes on the status line, but only when it
