@@ -27,6 +27,26 @@ enum class Key {
     ScrollRight
 };
 
+// The keys as a viewer is told of them, in the order of Key; viewerKey in
+// window.cpp maps the keyboard's keys to them.
+struct KeyName {
+    Key key;
+    const char* keys;  // the keys that ask for it
+    const char* does;  // what they do, short
+};
+constexpr KeyName KEY_NAMES[] = {
+    {Key::Pause, "Space", "pause"},
+    {Key::Step, "Right", "step"},
+    {Key::Faster, "+", "faster"},
+    {Key::Slower, "-", "slower"},
+    {Key::Next, "N", "next course"},
+    {Key::Quit, "Q Escape", "quit"},
+    {Key::ScrollUp, "Up PageUp", "scroll up"},
+    {Key::ScrollDown, "Down PageDown", "scroll down"},
+    {Key::ScrollLeft, "Home", "scroll left"},
+    {Key::ScrollRight, "End", "scroll right"},
+};
+
 // What the events taken at once asked for.
 struct WindowInput {
     bool closeRequested = false;

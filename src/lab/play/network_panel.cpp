@@ -8,6 +8,7 @@
 #include "draw/lines.h"
 #include "draw/picture.h"
 #include "draw/shapes.h"
+#include "draw/window.h"
 #include "game/sensor_names.h"
 #include "neat/network/feed_forward_network.h"
 
@@ -262,10 +263,11 @@ void NetworkPanel::wrapTo(int width) {
         }
     }
     outputWeights_ = wrap(smallFont_, weightEntries_, "  ", width, TEXT);
-    keysHelp_ = wrap(smallFont_,
-                     {"Space pause", "Right step", "+ - speed", "N next course", "Q quit",
-                      "Up Down Home End scroll the network"},
-                     "   ", width, DIM_TEXT);
+    std::vector<std::string> keys;
+    for (const draw::KeyName& key : draw::KEY_NAMES) {
+        keys.push_back(std::string(key.keys) + " " + key.does);
+    }
+    keysHelp_ = wrap(smallFont_, keys, "   ", width, DIM_TEXT);
     outOfView_ = wrap(smallFont_,
                       words("Part of the network is out of view: scroll it with Up, Down, Home "
                             "and End, or enlarge the window; --no-network shows the game alone."),
