@@ -25,8 +25,8 @@ constexpr int GAP = 6;  // between the panel's blocks
 constexpr int VALUE_COLUMN = 230;
 // A node is a disc, or a pill as wide as its key needs, the key inside.
 constexpr int NODE_RADIUS = 13;
-constexpr int KEY_PADDING = 5;
 constexpr int RING = 2;
+constexpr int KEY_PADDING = NetworkPanel::KEY_MARGIN - RING;
 constexpr int JUMP_RING = 3;
 constexpr int MAX_LINK_WIDTH = 4;
 constexpr int NAME_GAP = 6;
@@ -361,6 +361,24 @@ void NetworkPanel::draw(draw::Surface& window, int left, const std::string& stat
 
 void NetworkPanel::draw(draw::Surface& window, int left, int top, int width, int height,
                         const std::string& status, int scrollDown, int scrollRight) {
+    if (width <= 0 || height <= 0) {
+        return;
+    }
+    // Painted on a surface of the rectangle's size, so that nothing the panel
+    // cuts off (lines too long, blocks below its height) reaches the window.
+    if (canvas_.width() != width || canvas_.height() != height) {
+        canvas_ = draw::Surface(width, height);
+    }
+    paint(canvas_, status, scrollDown, scrollRight);
+    draw::blit(window, canvas_, left, top);
+}
+
+void NetworkPanel::paint(draw::Surface& window, const std::string& status, int scrollDown,
+                         int scrollRight) {
+    const int left = 0;
+    const int top = 0;
+    const int width = window.width();
+    const int height = window.height();
     const int textWidth = std::max(LEAST_WIDTH, width) - 2 * MARGIN;
     wrapTo(textWidth);
     const draw::Picture statusLine = draw::renderText(font_, status, TEXT);

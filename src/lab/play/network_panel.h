@@ -39,6 +39,14 @@ class NetworkPanel {
     static constexpr int WIDTH = 720;
     // Narrower than this the panel's lines are cut rather than wrapped.
     static constexpr int LEAST_WIDTH = 360;
+    // The panel's text, in pixels: large enough to read at a glance, small
+    // enough for its names and numbers to fit. The font names and numbers;
+    // the small one the hidden nodes' keys, the legend and the lists.
+    static constexpr const char* FONT_FAMILY = "DejaVu Sans";
+    static constexpr int FONT_SIZE = 15;
+    static constexpr int SMALL_FONT_SIZE = 13;
+    // Around a hidden node's key, inside its outline: the key's room.
+    static constexpr int KEY_MARGIN = 7;
 
     // Whether the panel draws `genome`: larger ones are left out, since their
     // picture could not be read and laying them out would hold up the window.
@@ -71,6 +79,8 @@ class NetworkPanel {
     int keyWidth(std::size_t node) const { return lightKeys_[node].width(); }
 
   private:
+    // Paints the whole panel on `canvas`, its own size.
+    void paint(draw::Surface& canvas, const std::string& status, int scrollDown, int scrollRight);
     double valueOf(std::size_t node) const;
     void drawNetwork(draw::Surface& area) const;
     int drawNumbers(draw::Surface& window, int left, int top) const;
@@ -83,7 +93,8 @@ class NetworkPanel {
     double offsetX_ = 0.0;  // where the layout's left edge stands in the area
     int contentWidth_ = 0;
     int contentHeight_ = 0;
-    draw::Surface area_;  // the network's part of the panel, redrawn each frame
+    draw::Surface canvas_;  // the whole panel, redrawn each frame
+    draw::Surface area_;    // the network's part of it
     // By node: the name beside an input or output; a hidden node's key in a
     // dark and a light colour, for light and dark fills.
     std::vector<draw::Picture> names_;

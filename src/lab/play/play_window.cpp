@@ -26,12 +26,6 @@ namespace lab {
 
 namespace {
 
-// The panel's text, in pixels: large enough to read at a glance, small
-// enough for its names and numbers to fit.
-constexpr const char* PANEL_FONT_FAMILY = "DejaVu Sans";
-constexpr int PANEL_FONT_SIZE = 15;
-// The hidden nodes' keys inside their discs, the legend and the lists.
-constexpr int PANEL_SMALL_FONT_SIZE = 13;
 // The play field shrinks, down to this share of its size, before the
 // panel gives up width.
 constexpr double LEAST_PLAY_FIELD_SCALE = 0.45;
@@ -141,8 +135,10 @@ void playInWindow(const PlayOptions& options) {
     std::optional<NetworkPanel> panel;
     display::WatchLoop::Beside beside;
     if (showNetwork) {
-        panelFont.emplace(draw::Font::openFamily(PANEL_FONT_FAMILY, PANEL_FONT_SIZE));
-        panelSmallFont.emplace(draw::Font::openFamily(PANEL_FONT_FAMILY, PANEL_SMALL_FONT_SIZE));
+        panelFont.emplace(
+            draw::Font::openFamily(NetworkPanel::FONT_FAMILY, NetworkPanel::FONT_SIZE));
+        panelSmallFont.emplace(
+            draw::Font::openFamily(NetworkPanel::FONT_FAMILY, NetworkPanel::SMALL_FONT_SIZE));
         panel.emplace(genome, game.config.genome, *panelFont, *panelSmallFont);
         beside = [&panel](draw::Surface& window, const game::GenerationWorld& world,
                           const display::WatchLoop& loop) {
