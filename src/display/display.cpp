@@ -16,8 +16,9 @@ constexpr int FONT_SIZE = 30;
 
 Display::Display() : Display(playfield::WINDOW_WIDTH) {}
 
-Display::Display(int width)
-    : window_(CAPTION, width, playfield::WINDOW_HEIGHT),
+Display::Display(int width, bool fitsScreen)
+    : window_(CAPTION, width, playfield::WINDOW_HEIGHT,
+              fitsScreen ? draw::Window::Fit::ScreenResizable : draw::Window::Fit::Exact),
       font_(draw::Font::openFamily(FONT_FAMILY, FONT_SIZE)) {}
 
 void Display::placePlayField(PlayFieldPlacer placer) {

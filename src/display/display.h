@@ -28,7 +28,9 @@ class Display {
     // Brings up the platform and opens the window, then looks up the font.
     // Throws draw::DrawError naming the window or the font family.
     Display();
-    explicit Display(int width);
+    // A viewer's window of that width; `fitsScreen`: resizable, and fitted
+    // to a smaller screen (draw::Window::Fit::ScreenResizable).
+    explicit Display(int width, bool fitsScreen = false);
 
     draw::Surface& window() { return window_.surface(); }
     const draw::Font& font() const { return font_; }
@@ -42,9 +44,6 @@ class Display {
     // Whether the window shows on a screen (see draw::Window::seen).
     bool seen() const { return window_.seen(); }
     std::string videoDriver() const { return window_.videoDriver(); }
-    // A viewer's window: resizable, fitted to the screen (see
-    // draw::Window::fitToScreenResizable).
-    void fitToScreenResizable() { window_.fitToScreenResizable(); }
     // From now on every frame's play field is composed offscreen at its own
     // size and drawn where `placer` puts it; the rest of the window is black
     // for what is painted beside it. Without a placer (the window program)

@@ -59,10 +59,15 @@ struct WindowInput {
 // surface view points into it.
 class Window {
   public:
-    // Opens a window of width × height pixels with no special mode and then
-    // sets its caption. Throws DrawError with SDL's reason when the window or
-    // its surface cannot be had.
-    Window(const std::string& caption, int width, int height);
+    // How a window takes its size: exactly as asked, with no special mode;
+    // or resizable by the viewer and, where the screen is smaller, fitted to
+    // its usable area (less the window's frame, where the platform tells it).
+    enum class Fit { Exact, ScreenResizable };
+
+    // Opens a window of width × height pixels (see Fit) and then sets its
+    // caption. Throws DrawError with SDL's reason when the window or its
+    // surface cannot be had.
+    Window(const std::string& caption, int width, int height, Fit fit = Fit::Exact);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -82,11 +87,6 @@ class Window {
     // dropped).
     WindowInput takeInput();
 
-    // Lets the viewer resize the window, and sizes it to fit the usable area
-    // of the screen it is on (less its frame), at most its present size.
-    // surface() follows at once.
-    void fitToScreenResizable();
-
     // Closes the window and shuts the platform down; later calls do nothing.
     void shutDown();
 
@@ -98,6 +98,8 @@ class Window {
     std::string videoDriver() const;
 
   private:
+    // Shrinks the window to the usable area of its screen, less its frame.
+    void fitToScreen();
     // Points surface() at the window's current surface; false when SDL has none.
     bool takeSurface();
 

@@ -110,14 +110,14 @@ void playInWindow(const PlayOptions& options) {
     // SDL's probes for a display write their own complaints; a failure is
     // told below, or by the window's error, in one line.
     std::optional<files::QuietStandardError> quiet(std::in_place);
-    display::Display display(showNetwork ? playfield::WINDOW_WIDTH + NetworkPanel::WIDTH
-                                         : playfield::WINDOW_WIDTH);
+    // The window the panel needs is wider than many screens: it opens
+    // fitted to the screen and follows the viewer's resizing, the play field
+    // shrinking before the panel does.
+    display::Display display(
+        showNetwork ? playfield::WINDOW_WIDTH + NetworkPanel::WIDTH : playfield::WINDOW_WIDTH,
+        showNetwork);
     quiet.reset();
     if (showNetwork) {
-        // The window the panel needs is wider than many screens: it starts
-        // fitted to the screen and follows the viewer's resizing, the play
-        // field shrinking before the panel does.
-        display.fitToScreenResizable();
         display.placePlayField(
             [](int width, int height) { return layOutWindow(width, height).playField; });
     }
