@@ -14,7 +14,7 @@
 # Needs Xvfb and chromium (scripts/setup.sh installs both). Writes into docs/.
 set -eu
 repo=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-"$repo/build"}
+build=$(cd "${1:-$repo/build}" && pwd)
 cmake --build "$build" -j2 --target zindle-lab zindle-lab-play window_shot
 lab="$build/src/lab/zindle-lab"
 shot="$build/tests/e2e/window_shot"
@@ -27,16 +27,19 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT INT TERM
+# Run folders named relatively, so that the report page names the run
+# "seed5" rather than a temporary path.
+cd "$work"
 
 # README's worked example.
-"$lab" train --seed 7 --out "$work/run7" --config "$build/src/lab/config-params.txt" \
-    --courses 1 --validation-courses 0 --generations 30 > "$work/run7.log"
-"$lab" report --dir "$work/run7" --out "$work/run7/report" > /dev/null
+"$lab" train --seed 7 --out run7 --config "$build/src/lab/config-params.txt" \
+    --courses 1 --validation-courses 0 --generations 30 > run7.log
+"$lab" report --dir run7 --out run7/report > /dev/null
 cp "$work/run7/report/fitness.png" "$repo/docs/report-fitness.png"
 
 # The default champion of seed 5.
-"$lab" train --seed 5 --threads 1 --generations 150 --out "$work/seed5" > "$work/seed5.log"
-"$lab" report --dir "$work/seed5" --out "$work/seed5/report" > /dev/null
+"$lab" train --seed 5 --threads 1 --generations 150 --out seed5 > seed5.log
+"$lab" report --dir seed5 --out seed5/report > /dev/null
 cp "$work/seed5/report/network.png" "$repo/docs/report-network.png"
 chromium --headless --no-sandbox --disable-gpu --hide-scrollbars \
     --user-data-dir="$work/chromium" --window-size=1366,768 \

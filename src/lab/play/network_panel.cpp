@@ -238,6 +238,13 @@ NetworkPanel::NetworkPanel(const neat::Genome& genome, const neat::GenomeConfig&
         }
     }
     readsInputs_ = !layout_.links.empty();
+    for (std::size_t i = 0; i < layout_.links.size(); ++i) {
+        widestFirst_.push_back(i);
+    }
+    std::stable_sort(
+        widestFirst_.begin(), widestFirst_.end(), [this](std::size_t a, std::size_t b) {
+            return std::fabs(layout_.links[a].weight) > std::fabs(layout_.links[b].weight);
+        });
     if (intoJump > MOST_LISTED_WEIGHTS) {
         weightEntries_.push_back("and " + std::to_string(intoJump - MOST_LISTED_WEIGHTS) + " more");
     }
@@ -304,9 +311,12 @@ void NetworkPanel::drawNetwork(draw::Surface& area) const {
     const double top = std::max(1.0, (area.height() - layout_.height) / 2.0) - scrollY_;
     const auto px = [](double coordinate) { return static_cast<int>(std::lround(coordinate)); };
 
-    // Links that matter last, so that none is hidden under a grey one.
+    // Links that matter last, so that none is hidden under a grey one, and
+    // the widest first, so that where one node's links run together each
+    // narrower one stays in sight on top.
     for (const bool mattering : {false, true}) {
-        for (const lab::LayoutLink& link : layout_.links) {
+        for (const std::size_t index : widestFirst_) {
+            const lab::LayoutLink& link = layout_.links[index];
             if (link.matters != mattering) {
                 continue;
             }

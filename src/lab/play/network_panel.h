@@ -108,6 +108,7 @@ class NetworkPanel {
     std::vector<draw::Picture> outputWeights_;
     std::vector<draw::Picture> keysHelp_;
     std::vector<draw::Picture> outOfView_;
+    std::vector<std::size_t> widestFirst_;  // the links in drawing order
     double heaviest_ = 0.0;
     std::size_t inputCount_ = 0;
     std::size_t jumpNode_ = 0;  // into the layout's nodes
