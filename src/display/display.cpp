@@ -16,8 +16,10 @@ constexpr int FONT_SIZE = 30;
 
 Display::Display() : Display(playfield::WINDOW_WIDTH) {}
 
-Display::Display(int width)
-    : window_(CAPTION, width, playfield::WINDOW_HEIGHT),
+Display::Display(int width) : Display(width, playfield::WINDOW_HEIGHT) {}
+
+Display::Display(int width, int height)
+    : window_(CAPTION, width, height),
       font_(draw::Font::openFamily(FONT_FAMILY, FONT_SIZE)) {}
 
 void Display::shutDown() {

@@ -15,9 +15,13 @@ class Display {
     // Throws draw::DrawError naming the window or the font family.
     Display();
     explicit Display(int width);
+    Display(int width, int height);
 
     draw::Surface& window() { return window_.surface(); }
     const draw::Font& font() const { return font_; }
+
+    // The window itself, for a viewer that sizes it or lets it be resized.
+    draw::Window& platformWindow() { return window_; }
 
     // Shows the composed frame.
     void present() { window_.present(); }

@@ -152,6 +152,26 @@ WindowInput Window::takeInput() {
     return input;
 }
 
+void Window::allowResizing() {
+    SDL_SetWindowResizable(window_, SDL_TRUE);
+}
+
+std::pair<int, int> Window::usableScreenSize() const {
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    SDL_Rect bounds{};
+    if (display < 0 || SDL_GetDisplayUsableBounds(display, &bounds) != 0) {
+        return {0, 0};
+    }
+    return {bounds.w, bounds.h};
+}
+
+void Window::resize(int width, int height) {
+    SDL_SetWindowSize(window_, width, height);
+    if (!takeSurface()) {
+        throw DrawError(sdlFailure("window", "cannot get the drawing surface after a resize"));
+    }
+}
+
 void Window::shutDown() {
     surface_ = Surface();
     if (window_ != nullptr) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "draw/surface.h"
@@ -61,6 +62,16 @@ class Window {
     // The same, and also the viewer's keys (key repeats included, other keys
     // dropped).
     WindowInput takeInput();
+
+    // Lets the viewer resize the window; surface() follows the new size
+    // (see takeInput).
+    void allowResizing();
+    // The width and height of the part of the window's screen that windows
+    // may take (without the desktop's panels); 0 × 0 when SDL cannot tell.
+    std::pair<int, int> usableScreenSize() const;
+    // Gives the window width × height pixels, and surface() that size.
+    // Throws DrawError when the new surface cannot be had.
+    void resize(int width, int height);
 
     // Closes the window and shuts the platform down; later calls do nothing.
     void shutDown();

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -22,9 +23,11 @@
 #include "lab/train/champion_validation.h"
 #include "lab/train/generation_courses.h"
 #include "lab/train/hard_courses.h"
+#include "lab/train/live_publisher.h"
 #include "lab/train/output_folder.h"
 #include "lab/train/progress_line.h"
 #include "lab/train/run_checkpoint.h"
+#include "lab/watch/watcher_program.h"
 #include "neat/evolution/population.h"
 #include "neat/report/statistics_reporter.h"
 
@@ -219,6 +222,14 @@ TrainOutcome runTraining(const TrainSettings& settings, std::ostream& out, bool 
     const auto progress =
         std::make_shared<ProgressLine>(out, terminal, run.played, settings.generations);
     population.addReporter(progress);
+    // What watchers read (`zindle-lab watch`), beside the run's own files.
+    const auto live = std::make_shared<LivePublisher>(folder.path(), game.text, run.played,
+                                                      settings.generations, std::cerr);
+    population.addReporter(live);
+    if (settings.watch) {
+        // The folder is checked and the window finds its configuration there.
+        startWatcher(folder.path());
+    }
     game::TrainingCore core(population, stats);
 
     // Without a limit the scheduler uses every core.
@@ -302,9 +313,11 @@ TrainOutcome runTraining(const TrainSettings& settings, std::ostream& out, bool 
             run.champion = validation.record();
             core.chooseWinner(*validation.champion());
             progress->show(&validation.record());
+            live->generationDone(run.restarts, &validation.record(), validation.accepted());
         } else {
             run.solved = core.solved();
             progress->show(nullptr);
+            live->generationDone(run.restarts, nullptr, false);
         }
         if (settings.checkpointEvery > 0 && run.played % settings.checkpointEvery == 0) {
             const ValidationState state{validation.champion(), validationRandom,
@@ -321,6 +334,7 @@ TrainOutcome runTraining(const TrainSettings& settings, std::ostream& out, bool 
                        "expected at least one generation to play");
     }
     const char* stopReason = stopReasonOf(run);
+    live->finished(core.winner(), stopReason);
     // Stated only now, when nothing can change the champion any more.
     SurvivalShare test;
     if (settings.testCourses > 0) {
