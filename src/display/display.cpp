@@ -19,8 +19,7 @@ Display::Display() : Display(playfield::WINDOW_WIDTH) {}
 Display::Display(int width) : Display(width, playfield::WINDOW_HEIGHT) {}
 
 Display::Display(int width, int height)
-    : window_(CAPTION, width, height),
-      font_(draw::Font::openFamily(FONT_FAMILY, FONT_SIZE)) {}
+    : window_(CAPTION, width, height), font_(draw::Font::openFamily(FONT_FAMILY, FONT_SIZE)) {}
 
 void Display::shutDown() {
     { draw::Font closing = std::move(font_); }

@@ -47,10 +47,23 @@ constexpr Rgb kNoteBackground{120, 40, 20};
 
 // A short run of the window's configuration, by the window's rules.
 std::vector<std::string> runOptions(const std::string& out, int threads) {
-    return {"train",           "--seed",           "7", "--config", "config-params.txt",
-            "--courses",       "1",                "--validation-courses",
-            "0",               "--generations",    "14", "--max-frames", "5000",
-            "--threads",       std::to_string(threads), "--out", out};
+    return {"train",
+            "--seed",
+            "7",
+            "--config",
+            "config-params.txt",
+            "--courses",
+            "1",
+            "--validation-courses",
+            "0",
+            "--generations",
+            "14",
+            "--max-frames",
+            "5000",
+            "--threads",
+            std::to_string(threads),
+            "--out",
+            out};
 }
 
 class Process {
@@ -107,17 +120,14 @@ class Process {
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
 
-    bool running() {
-        return pid_ > 0 && waitpid(pid_, &status_, WNOHANG) == 0;
-    }
+    bool running() { return pid_ > 0 && waitpid(pid_, &status_, WNOHANG) == 0; }
     // The exit status, or nullopt when it did not exit by itself in time.
     std::optional<int> wait(int timeoutSeconds) {
         for (auto deadline = Clock::now() + std::chrono::seconds(timeoutSeconds);
              Clock::now() < deadline;) {
             if (waitpid(pid_, &status_, WNOHANG) == pid_) {
                 pid_ = -1;
-                return WIFEXITED(status_) ? std::optional<int>(WEXITSTATUS(status_))
-                                          : std::nullopt;
+                return WIFEXITED(status_) ? std::optional<int>(WEXITSTATUS(status_)) : std::nullopt;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
@@ -315,8 +325,7 @@ TEST_F(WatchWindow, RefusesWhatIsNoRunFolder) {
     Process watch({"watch", "no-such-run"}, scratch_.file(""), ":0");
     EXPECT_EQ(watch.wait(60), 1);
     const std::string errors = watch.errors();
-    EXPECT_EQ(errors.rfind("zindle-lab: no-such-run: expected the folder of a training run", 0),
-              0u)
+    EXPECT_EQ(errors.rfind("zindle-lab: no-such-run: expected the folder of a training run", 0), 0u)
         << errors;
     EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
 }

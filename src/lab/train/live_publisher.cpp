@@ -1,5 +1,6 @@
 #include "lab/train/live_publisher.h"
 
+#include <exception>
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
@@ -35,10 +36,16 @@ LivePublisher::LivePublisher(const std::string& outputFolder, const std::string&
             throw std::runtime_error(folder_ + ": expected a folder for what watchers read");
         }
     } catch (const std::exception& error) {
-        warnings_ << "zindle-lab: train: " << error.what() << "; the run goes on unwatched\n";
+        failure_ = error.what();
         failed_ = true;
     }
     write(LIVE_CONFIG_FILE, configText);
+}
+
+LivePublisher::~LivePublisher() {
+    if (failed_ && std::uncaught_exceptions() == 0) {
+        warnings_ << "zindle-lab: train: watchers could not follow the run: " << failure_ << "\n";
+    }
 }
 
 void LivePublisher::write(const std::string& name, const std::string& content) {
@@ -48,13 +55,12 @@ void LivePublisher::write(const std::string& name, const std::string& content) {
     try {
         files::replaceFileWhole((std::filesystem::path(folder_) / name).string(), content);
     } catch (const std::exception& error) {
-        warnings_ << "zindle-lab: train: " << error.what() << "; the run goes on unwatched\n";
+        failure_ = error.what();
         failed_ = true;
     }
 }
 
-void LivePublisher::postEvaluate(const neat::Config& /*config*/,
-                                 const neat::GenomeList& population,
+void LivePublisher::postEvaluate(const neat::Config& /*config*/, const neat::GenomeList& population,
                                  const neat::SpeciesSet& species, const neat::Genome& best) {
     LiveGeneration row;
     row.generation = played_ + static_cast<int>(live_.rows.size());

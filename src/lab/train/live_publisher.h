@@ -19,14 +19,21 @@ namespace lab {
 // gives the same result files with or without it. The run does not wait
 // for watchers: between two generations closer than half a second apart
 // only the figures are kept, and the next publication carries them too.
-// A publication that cannot be written is told once on `warnings` and the
-// run goes on unpublished: watching must never cost a run its result.
+// A publication that cannot be written stops the publishing, and the run
+// goes on: watching must never cost a run its result. The reason is told
+// in one line on `warnings` when the publisher goes, unless the run is
+// failing then, so that a failure keeps its one line (a full disk that
+// stops both tells the run's).
 class LivePublisher : public neat::Reporter {
   public:
     // Publishes the configuration text at once. `played`: generations done
     // before this process (a resumed run); `generations`: the run's limit.
     LivePublisher(const std::string& outputFolder, const std::string& configText, int played,
                   int generations, std::ostream& warnings);
+
+    ~LivePublisher() override;
+    LivePublisher(const LivePublisher&) = delete;
+    LivePublisher& operator=(const LivePublisher&) = delete;
 
     void postEvaluate(const neat::Config& config, const neat::GenomeList& population,
                       const neat::SpeciesSet& species, const neat::Genome& best) override;
@@ -45,6 +52,7 @@ class LivePublisher : public neat::Reporter {
     std::string folder_;
     std::ostream& warnings_;
     bool failed_ = false;
+    std::string failure_;
     int played_;
     LiveRun live_;
     std::optional<neat::Genome> generationBest_;

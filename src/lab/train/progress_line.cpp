@@ -91,9 +91,8 @@ std::vector<ProgressField> ProgressLine::fields(int generation, int total,
     // total - 1.
     std::vector<ProgressField> line = {{format("generation %d/%d", generation, total - 1), 0}};
     if (champion != nullptr) {
-        line.push_back({format("champion %.1f %% of %d", 100.0 * champion->share(),
-                               champion->courses),
-                        2});
+        line.push_back(
+            {format("champion %.1f %% of %d", 100.0 * champion->share(), champion->courses), 2});
     }
     line.push_back({"elapsed " + compactDuration(elapsed), 3});
     const int left = total - 1 - generation;
@@ -145,8 +144,9 @@ void ProgressLine::show(const ChampionValidation::Record* champion) {
     const double elapsed = std::chrono::duration<double>(now - start_).count();
     pace_.took(std::chrono::duration<double>(now - latest_).count());
     latest_ = now;
-    const std::vector<ProgressField> parts = fields(played_ - 1, total_, champion, best_, mean_,
-                                                   species_, elapsed, pace_.secondsPerGeneration());
+    const std::vector<ProgressField> parts =
+        fields(played_ - 1, total_, champion, best_, mean_, species_, elapsed,
+               pace_.secondsPerGeneration());
     if (terminal_) {
         // Back to the start of the line, and clear what a longer line left.
         out_ << '\r' << fitted(parts, width_) << "\x1b[K" << std::flush;

@@ -44,8 +44,8 @@ bool LiveFolder::refresh() {
         game_ = game::loadGameConfig(config.string());
         changed = true;
     }
-    std::string text = readTextFile(live.string(), "the state a training run publishes",
-                                    kLargestLiveFile);
+    std::string text =
+        readTextFile(live.string(), "the state a training run publishes", kLargestLiveFile);
     if (text != liveText_) {
         try {
             run_ = parseLiveRun(text, live.string());
@@ -58,8 +58,7 @@ bool LiveFolder::refresh() {
     if (run_ && (!genome_ || genome_->key != run_->shownKey)) {
         // The run may have moved on to a newer genome since live.txt was
         // read: that one is taken at the next refresh.
-        neat::Genome genome =
-            loadGenome((folder_ / LIVE_GENOME_FILE).string(), 0, game_->config);
+        neat::Genome genome = loadGenome((folder_ / LIVE_GENOME_FILE).string(), 0, game_->config);
         if (genome.key == run_->shownKey) {
             genome_ = std::move(genome);
             changed = true;

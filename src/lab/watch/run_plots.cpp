@@ -61,8 +61,8 @@ Frame drawAxes(draw::Surface& area, const draw::Font& font, const std::string& t
     if (!rows.empty()) {
         const int bottom = frame.top + frame.height + 1;
         label(area, font, std::to_string(rows.front().generation), frame.left, bottom);
-        const draw::Picture last = draw::renderText(
-            font, "generation " + std::to_string(rows.back().generation), TEXT);
+        const draw::Picture last =
+            draw::renderText(font, "generation " + std::to_string(rows.back().generation), TEXT);
         draw::blit(area, last, frame.left + frame.width - last.width(), bottom);
     }
     return frame;
@@ -73,9 +73,8 @@ std::size_t rowAt(int x, const Frame& frame, std::size_t rows) {
     if (rows <= 1 || frame.width <= 1) {
         return rows - 1;
     }
-    return static_cast<std::size_t>(static_cast<double>(x) * static_cast<double>(rows - 1) /
-                                        (frame.width - 1) +
-                                    0.5);
+    return static_cast<std::size_t>(
+        static_cast<double>(x) * static_cast<double>(rows - 1) / (frame.width - 1) + 0.5);
 }
 
 int xOf(std::size_t row, const Frame& frame, std::size_t rows) {
@@ -93,10 +92,10 @@ int yOf(double value, double top, const Frame& frame) {
 
 // One colour per species id, repeating after a dozen.
 draw::Color speciesColor(int id) {
-    static const draw::Color palette[] = {
-        {230, 97, 1},   {94, 60, 153},  {27, 158, 119}, {217, 95, 2},   {117, 112, 179},
-        {231, 41, 138}, {102, 166, 30}, {230, 171, 2},  {166, 118, 29}, {31, 120, 180},
-        {178, 223, 138}, {251, 154, 153}};
+    static const draw::Color palette[] = {{230, 97, 1},   {94, 60, 153},   {27, 158, 119},
+                                          {217, 95, 2},   {117, 112, 179}, {231, 41, 138},
+                                          {102, 166, 30}, {230, 171, 2},   {166, 118, 29},
+                                          {31, 120, 180}, {178, 223, 138}, {251, 154, 153}};
     constexpr int count = sizeof palette / sizeof palette[0];
     return palette[((id % count) + count) % count];
 }

@@ -5,8 +5,8 @@
 
 namespace lab {
 
-ViewFit fitView(int viewWidth, int viewHeight, int windowWidth, int windowHeight,
-                double leastScale, int panRight, int panDown) {
+ViewFit fitView(int viewWidth, int viewHeight, int windowWidth, int windowHeight, double leastScale,
+                int panRight, int panDown) {
     ViewFit fit;
     if (viewWidth <= 0 || viewHeight <= 0 || windowWidth <= 0 || windowHeight <= 0) {
         fit.clipped = true;

@@ -19,8 +19,8 @@ struct ViewFit {
 
 // `panRight` and `panDown`: how far (in window pixels) the viewer has moved
 // a clipped view; kept within its bounds.
-ViewFit fitView(int viewWidth, int viewHeight, int windowWidth, int windowHeight,
-                double leastScale, int panRight = 0, int panDown = 0);
+ViewFit fitView(int viewWidth, int viewHeight, int windowWidth, int windowHeight, double leastScale,
+                int panRight = 0, int panDown = 0);
 
 // The size to open the window at on a screen whose usable area is
 // `screenWidth` × `screenHeight` (0 × 0: unknown): the view at its own size

@@ -82,7 +82,10 @@ struct Course {
 
     Course(const neat::Genome& shown, const neat::Config& config, RandomSource& random,
            const std::string& floorPicture)
-        : genome(shown), one{{genome.key, &genome}}, floor(floorPicture), world(one, config, random) {}
+        : genome(shown),
+          one{{genome.key, &genome}},
+          floor(floorPicture),
+          world(one, config, random) {}
 };
 
 class WatchWindow {
@@ -197,8 +200,8 @@ class WatchWindow {
             return;
         }
         ++courseNumber_;
-        course_ = std::make_unique<Course>(*live_.genome(), live_.game().config, courses_,
-                                           floorPicture_);
+        course_ =
+            std::make_unique<Course>(*live_.genome(), live_.game().config, courses_, floorPicture_);
         if (NetworkPanel::draws(course_->genome)) {
             course_->panel.emplace(course_->genome, live_.game().config.genome, panelFont_,
                                    panelSmallFont_);
@@ -230,9 +233,10 @@ class WatchWindow {
             course_->panel->update(course_->world);
             course_->panel->draw(panelArea_, 0, paceText(), scrollDown_, scrollRight_);
         } else if (course_) {
-            draw::blit(panelArea_,
-                       draw::renderText(text_, "The network is too large to draw here", STATUS_TEXT),
-                       STATUS_MARGIN, STATUS_MARGIN);
+            draw::blit(
+                panelArea_,
+                draw::renderText(text_, "The network is too large to draw here", STATUS_TEXT),
+                STATUS_MARGIN, STATUS_MARGIN);
         }
         draw::blit(view_, panelArea_, FIELD_WIDTH, 0);
         draw::blit(view_, fitnessPlot_, 0, FIELD_HEIGHT + PLOT_GAP);
@@ -322,10 +326,11 @@ void watchInWindow(const WatchOptions& options) {
     display::Display display(VIEW_WIDTH, VIEW_HEIGHT);
     quiet.reset();
     if (!display.seen()) {
-        throw LabError("watch", "expected a display to show the window on, got none that could "
-                                "be opened (" +
-                                    namedDisplays() + "; SDL fell back to its " +
-                                    display.videoDriver() + " driver)");
+        throw LabError("watch",
+                       "expected a display to show the window on, got none that could "
+                       "be opened (" +
+                           namedDisplays() + "; SDL fell back to its " + display.videoDriver() +
+                           " driver)");
     }
     draw::Window& window = display.platformWindow();
     window.allowResizing();

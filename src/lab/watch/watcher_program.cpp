@@ -45,9 +45,8 @@ void startWatcher(const std::string& folder) {
     // Everything the child needs is made before fork: after it, only
     // async-signal-safe calls.
     std::vector<char*> arguments{const_cast<char*>(watcher.c_str()),
-                                 const_cast<char*>(command.c_str()),
-                                 const_cast<char*>("--"), const_cast<char*>(folder.c_str()),
-                                 nullptr};
+                                 const_cast<char*>(command.c_str()), const_cast<char*>("--"),
+                                 const_cast<char*>(folder.c_str()), nullptr};
     std::fflush(nullptr);
     const pid_t middle = fork();
     if (middle < 0) {
@@ -62,7 +61,8 @@ void startWatcher(const std::string& folder) {
         if (watcherPid == 0) {
             execv(watcher.c_str(), arguments.data());
             const char failure[] = "zindle-lab: --watch: cannot start the watch window\n";
-            [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, failure, sizeof failure - 1);
+            [[maybe_unused]] const ssize_t written =
+                write(STDERR_FILENO, failure, sizeof failure - 1);
             _exit(127);
         }
         _exit(watcherPid < 0 ? 1 : 0);

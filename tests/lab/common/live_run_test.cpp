@@ -22,9 +22,8 @@ LiveRun sample() {
     run.shown = ShownGenome::GenerationBest;
     run.shownKey = 26452;
     run.shownGeneration = 2;
-    run.rows = {{0, 1.5, 0.25, {{1, 300}}},
-                {1, 10.125, 2.5, {{1, 150}, {4, 150}}},
-                {2, 3e4, 1e-3, {}}};
+    run.rows = {
+        {0, 1.5, 0.25, {{1, 300}}}, {1, 10.125, 2.5, {{1, 150}, {4, 150}}}, {2, 3e4, 1e-3, {}}};
     return run;
 }
 

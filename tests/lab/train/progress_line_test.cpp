@@ -104,17 +104,21 @@ TEST(GenerationPace, MovesSmoothlyAndFollowsTheRun) {
     };
     const std::vector<Case> cases = {
         {"steady", std::vector<double>(20, 0.3), 0.3},
-        {"one slow generation", {0.3, 0.3, 0.3, 30.0, 0.3, 0.3, 0.3, 0.3, 0.3, 0.3, 0.3, 0.3, 0.3,
-                                 0.3, 0.3, 0.3, 0.3, 0.3, 0.3, 0.3, 0.3, 0.3},
+        {"one slow generation",
+         {0.3, 0.3, 0.3, 30.0, 0.3, 0.3, 0.3, 0.3, 0.3, 0.3, 0.3,
+          0.3, 0.3, 0.3, 0.3,  0.3, 0.3, 0.3, 0.3, 0.3, 0.3, 0.3},
          0.3},
-        {"slows for good", {0.1, 0.1, 0.1, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0,
-                            1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0},
+        {"slows for good",
+         {0.1, 0.1, 0.1, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0,
+          1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0},
          1.0},
-        {"speeds up", {5.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0,
-                       1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0},
+        {"speeds up",
+         {5.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0,
+          1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0},
          1.0},
-        {"first generation fast", {0.01, 2.0, 2.0, 2.0, 2.0, 2.0, 2.0, 2.0, 2.0, 2.0, 2.0, 2.0,
-                                   2.0, 2.0, 2.0, 2.0, 2.0, 2.0, 2.0, 2.0, 2.0, 2.0, 2.0, 2.0},
+        {"first generation fast",
+         {0.01, 2.0, 2.0, 2.0, 2.0, 2.0, 2.0, 2.0, 2.0, 2.0, 2.0, 2.0,
+          2.0,  2.0, 2.0, 2.0, 2.0, 2.0, 2.0, 2.0, 2.0, 2.0, 2.0, 2.0},
          2.0},
     };
     constexpr int total = 1000;
@@ -123,8 +127,7 @@ TEST(GenerationPace, MovesSmoothlyAndFollowsTheRun) {
         double before = 0.0;
         for (std::size_t g = 0; g < c.seconds.size(); ++g) {
             pace.took(c.seconds[g]);
-            const double estimate =
-                pace.secondsPerGeneration() * (total - 1 - static_cast<int>(g));
+            const double estimate = pace.secondsPerGeneration() * (total - 1 - static_cast<int>(g));
             if (g > 0) {
                 EXPECT_LT(estimate, 2.5 * before) << c.name << ", generation " << g;
                 EXPECT_GT(estimate, before / 2.5) << c.name << ", generation " << g;
@@ -145,9 +148,9 @@ TEST(ProgressLine, DurationsFitSevenColumns) {
         double seconds;
         const char* text;
     };
-    for (const Case& c : {Case{0.0, "0.0s"}, Case{9.44, "9.4s"}, Case{42.4, "42s"},
-                          Case{3139.4, "52m19s"}, Case{49162.0, "13h39m"},
-                          Case{3599999.0, "999h59m"}}) {
+    for (const Case& c :
+         {Case{0.0, "0.0s"}, Case{9.44, "9.4s"}, Case{42.4, "42s"}, Case{3139.4, "52m19s"},
+          Case{49162.0, "13h39m"}, Case{3599999.0, "999h59m"}}) {
         EXPECT_EQ(compactDuration(c.seconds), c.text) << c.seconds;
     }
 }

@@ -130,6 +130,9 @@ TEST(LiveFolder, NeverSeesATornFile) {
     run.stopped = false;
     run.rows.clear();
     const std::string path = (fs::path(out) / LIVE_FOLDER / LIVE_FILE).string();
+    files::replaceFileWhole(path, liveRunText(run));
+    watching.refresh();
+    ASSERT_TRUE(watching.run().rows.empty());
     std::atomic<bool> done{false};
     std::thread writer([&] {
         LiveRun growing = run;

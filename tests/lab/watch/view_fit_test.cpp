@@ -61,9 +61,9 @@ TEST(ViewFit, OpensAtASizeTheScreenHolds) {
         int screenWidth, screenHeight;
         WindowSize expected;
     };
-    for (const Case& c : {Case{1920, 1080, {1320, 690}}, Case{1366, 741, {1320, 690}},
-                          Case{1280, 690, {1280, 669}}, Case{1024, 600, {1024, 535}},
-                          Case{800, 480, {800, 480}}, Case{0, 0, {1320, 690}}}) {
+    for (const Case& c :
+         {Case{1920, 1080, {1320, 690}}, Case{1366, 741, {1320, 690}}, Case{1280, 690, {1280, 669}},
+          Case{1024, 600, {1024, 535}}, Case{800, 480, {800, 480}}, Case{0, 0, {1320, 690}}}) {
         const WindowSize size =
             openingSize(VIEW_WIDTH, VIEW_HEIGHT, c.screenWidth, c.screenHeight, LEAST);
         EXPECT_EQ(size.width, c.expected.width) << c.screenWidth << "x" << c.screenHeight;
