@@ -45,25 +45,13 @@ struct Region {
 constexpr Region kPlots{0, 362, 600, 690};
 constexpr Rgb kNoteBackground{120, 40, 20};
 
-// A short run of the window's configuration, by the window's rules.
+// A short run of the lab's recipe (lab-params.txt beside the program):
+// long enough to close the window during it, short enough to play three times.
 std::vector<std::string> runOptions(const std::string& out, int threads) {
-    return {"train",
-            "--seed",
-            "7",
-            "--config",
-            "config-params.txt",
-            "--courses",
-            "1",
-            "--validation-courses",
-            "0",
-            "--generations",
-            "14",
-            "--max-frames",
-            "5000",
-            "--threads",
-            std::to_string(threads),
-            "--out",
-            out};
+    return {"train",         "--seed",    "11",
+            "--generations", "60",        "--test-courses",
+            "100",           "--threads", std::to_string(threads),
+            "--out",         out};
 }
 
 class Process {
@@ -233,12 +221,6 @@ int countOf(const Screenshot& shot, const Region& region, Rgb colour) {
 
 class WatchWindow : public ::testing::Test {
   protected:
-    void SetUp() override {
-        // The run's configuration and floor beside the program are found by
-        // name from the scratch folder.
-        fs::copy_file(fs::path(ZINDLE_LAB_PROGRAM).parent_path() / "config-params.txt",
-                      scratch_.file("config-params.txt"));
-    }
     ScratchDir scratch_;
 };
 
@@ -276,7 +258,6 @@ TEST_F(WatchWindow, FollowsTheRunAndClosingItLeavesTheRunAndItsFilesAsUnwatched)
                 return pixelsOf(shot, kPlots) != pixelsOf(*first, kPlots);
             });
         ASSERT_TRUE(later) << "the plots did not grow: " << watched.errors();
-        keep(*later, "watch-window");
         // Closed while the run goes on: it has not written its result yet.
         ASSERT_FALSE(fs::exists(scratch_.file("watched2/genom.txt")))
             << "the run ended before the window could be closed during it";
@@ -314,6 +295,17 @@ TEST_F(WatchWindow, FollowsTheRunAndClosingItLeavesTheRunAndItsFilesAsUnwatched)
         EXPECT_TRUE(cut) << "no note on a window too small to show everything";
         ASSERT_EQ(watched.wait(600), 0) << watched.errors();
         EXPECT_TRUE(findWindowByName(x.connection(), "Zindle")) << "the window closed with the run";
+        // Back at its own size, the window on the finished run: the picture
+        // docs/watch-window.png shows, once the window has read the run's
+        // end (it reads twice a second).
+        resizeWindow(x.connection(), *window, VIEW_WIDTH, VIEW_HEIGHT);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        const std::optional<Screenshot> whole =
+            screenshotWhen(x, *window, [](const Screenshot& shot) {
+                return shot.width == VIEW_WIDTH && shot.height == VIEW_HEIGHT;
+            });
+        ASSERT_TRUE(whole);
+        keep(*whole, "watch-window");
         sendDeleteWindow(x.connection(), *window);
         EXPECT_TRUE(windowGone(x));
     }
