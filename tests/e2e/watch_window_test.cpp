@@ -54,6 +54,12 @@ std::vector<std::string> runOptions(const std::string& out, int threads) {
             "--out",         out};
 }
 
+std::vector<std::string> watchedRun(const std::string& out, int threads) {
+    std::vector<std::string> options = runOptions(out, threads);
+    options.push_back("--watch");
+    return options;
+}
+
 class Process {
   public:
     Process(const std::vector<std::string>& arguments, const std::string& folder,
@@ -237,7 +243,7 @@ TEST_F(WatchWindow, FollowsTheRunAndClosingItLeavesTheRunAndItsFilesAsUnwatched)
     XServer x;
     // Watched on two threads; the window closed while the run goes on.
     {
-        Process watched(runOptions("watched2", 2), folder, x.displayName());
+        Process watched(watchedRun("watched2", 2), folder, x.displayName());
         ASSERT_TRUE(watched.running()) << watched.errors();
         const std::optional<Window> window = waitForWindow(x);
         ASSERT_TRUE(window) << "no window captioned \"Zindle\": " << watched.errors();
@@ -274,9 +280,13 @@ TEST_F(WatchWindow, FollowsTheRunAndClosingItLeavesTheRunAndItsFilesAsUnwatched)
     // saying how to see the rest where it cannot. It stays open on the
     // finished run.
     {
-        Process watched(runOptions("watched1", 1), folder, x.displayName());
+        Process watched(watchedRun("watched1", 1), folder, x.displayName());
         const std::optional<Window> window = waitForWindow(x);
         ASSERT_TRUE(window) << watched.errors();
+        // Once the window is up and painting, as a user would resize it.
+        ASSERT_TRUE(screenshotWhen(x, *window, [](const Screenshot& shot) {
+            return shot.width == VIEW_WIDTH && !(shot.at(700, 650) == Rgb{0, 0, 0});
+        })) << watched.errors();
         resizeWindow(x.connection(), *window, 1100, 575);
         const std::optional<Screenshot> shrunk =
             screenshotWhen(x, *window, [&](const Screenshot& shot) {
