@@ -44,18 +44,19 @@ std::vector<std::string> liveStatusLines(const LiveRun& run, int playingKey) {
     lines.push_back("Generation " + std::to_string(generation) + " of 0-" +
                     std::to_string(run.generations - 1) + "    elapsed " +
                     durationText(run.elapsed) + "    restarts " + std::to_string(run.restarts));
-    std::string playing =
-        run.shown == ShownGenome::Champion
-            ? "the run's champion, which genom.txt hands over"
-            : "the best genome of generation " + std::to_string(run.shownGeneration);
-    playing += " (genome " + std::to_string(run.shownKey) + ")";
+    const std::string shown =
+        (run.shown == ShownGenome::Champion
+             ? std::string("the run's champion")
+             : "the best of generation " + std::to_string(run.shownGeneration)) +
+        " (genome " + std::to_string(run.shownKey) + ")";
     if (playingKey < 0) {
-        lines.push_back("Loading " + playing);
+        lines.push_back("Loading " + shown);
     } else if (playingKey == run.shownKey) {
-        lines.push_back("Playing " + playing);
+        lines.push_back("Playing " + shown +
+                        (run.shown == ShownGenome::Champion ? ", as genom.txt hands it over" : ""));
     } else {
-        lines.push_back("Playing genome " + std::to_string(playingKey) +
-                        "; next course: " + playing);
+        lines.push_back("Playing genome " + std::to_string(playingKey) + "; from the next course " +
+                        shown);
     }
     if (!run.validates) {
         lines.push_back("No validation in this run: the engine's criterion decides");

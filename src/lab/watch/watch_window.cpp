@@ -241,10 +241,18 @@ class WatchWindow {
         draw::blit(view_, panelArea_, FIELD_WIDTH, 0);
         draw::blit(view_, fitnessPlot_, 0, FIELD_HEIGHT + PLOT_GAP);
         draw::blit(view_, speciesPlot_, 0, FIELD_HEIGHT + 2 * PLOT_GAP + PLOT_HEIGHT);
+        // Rendered again only when they change: text is the dearest part of a frame.
+        std::vector<std::string> lines = statusLines();
+        if (lines != statusText_) {
+            statusPictures_.clear();
+            for (const std::string& line : lines) {
+                statusPictures_.push_back(draw::renderText(text_, line, STATUS_TEXT));
+            }
+            statusText_ = std::move(lines);
+        }
         int y = PANEL_HEIGHT + 4;
-        for (const std::string& line : statusLines()) {
-            draw::blit(view_, draw::renderText(text_, line, STATUS_TEXT),
-                       FIELD_WIDTH + STATUS_MARGIN, y);
+        for (const draw::Picture& line : statusPictures_) {
+            draw::blit(view_, line, FIELD_WIDTH + STATUS_MARGIN, y);
             y += STATUS_LINE;
         }
         present();
@@ -295,6 +303,8 @@ class WatchWindow {
     draw::Surface speciesPlot_;
     draw::Surface shrunk_;
     bool plotsDrawn_ = false;
+    std::vector<std::string> statusText_;
+    std::vector<draw::Picture> statusPictures_;
     std::unique_ptr<Course> course_;
     int courseNumber_ = 0;
     bool paused_ = false;
