@@ -27,6 +27,10 @@
 #include "support/scratch_dir.h"
 #include "x_server.h"
 
+// After gtest, whose names Xlib's macros (None) would otherwise replace.
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
 extern char** environ;
 
 namespace {
@@ -217,6 +221,15 @@ void keep(const Screenshot& shot, const std::string& name) {
     SDL_FreeSurface(surface);
 }
 
+void press(const XServer& x, Window window, KeySym key) {
+    ::Display* display = x.connection();
+    XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
+    const KeyCode code = XKeysymToKeycode(display, key);
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    XSync(display, False);
+}
+
 int countOf(const Screenshot& shot, const Region& region, Rgb colour) {
     int found = 0;
     for (const Rgb& pixel : pixelsOf(shot, region)) {
@@ -309,6 +322,9 @@ TEST_F(WatchWindow, FollowsTheRunAndClosingItLeavesTheRunAndItsFilesAsUnwatched)
         // docs/watch-window.png shows, once the window has read the run's
         // end (it reads twice a second).
         resizeWindow(x.connection(), *window, VIEW_WIDTH, VIEW_HEIGHT);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        // N: the next course, which the champion plays.
+        press(x, *window, XK_n);
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         const std::optional<Screenshot> whole =
             screenshotWhen(x, *window, [](const Screenshot& shot) {
