@@ -332,8 +332,8 @@ const OptionCase kOptionCases[] = {
     {"unknown_subcommand",
      {"frobnicate"},
      2,
-     "command line: expected a subcommand (train, play, score, report, sweep, sweep-run, "
-     "compare) or --help, got "
+     "command line: expected a subcommand (train, play, watch, score, report, sweep, "
+     "sweep-run, compare) or --help, got "
      "'frobnicate'"},
     {"help_as_a_word", {"help"}, 2, "command line: expected a subcommand"},
     {"no_subcommand", {}, 2, "command line: "},
