@@ -143,15 +143,16 @@ class Process {
     int status_ = 0;
 };
 
-// The run's own files: every regular file of its folder, by name.
+// Every file a run leaves in its folder, what it publishes for watchers
+// (watch/) included, by path within the folder.
 std::map<std::string, std::string> runFiles(const fs::path& folder) {
     std::map<std::string, std::string> files;
-    for (const auto& entry : fs::directory_iterator(folder)) {
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
         if (entry.is_regular_file()) {
             std::ifstream in(entry.path(), std::ios::binary);
             std::ostringstream text;
             text << in.rdbuf();
-            files[entry.path().filename().string()] = text.str();
+            files[fs::relative(entry.path(), folder).string()] = text.str();
         }
     }
     return files;
@@ -252,6 +253,7 @@ TEST_F(WatchWindow, FollowsTheRunAndClosingItLeavesTheRunAndItsFilesAsUnwatched)
     }
     const auto expected = runFiles(scratch_.file("unwatched"));
     ASSERT_EQ(expected.count("genom.txt"), 1u);
+    ASSERT_EQ(expected.count("watch/live.txt"), 1u);
 
     XServer x;
     // Watched on two threads; the window closed while the run goes on.
@@ -286,7 +288,6 @@ TEST_F(WatchWindow, FollowsTheRunAndClosingItLeavesTheRunAndItsFilesAsUnwatched)
         ASSERT_EQ(watched.wait(600), 0) << watched.errors();
     }
     EXPECT_EQ(runFiles(scratch_.file("watched2")), expected);
-    EXPECT_TRUE(fs::is_directory(scratch_.file("watched2/watch")));
 
     // Watched on one thread; meanwhile the window is made smaller, and its
     // content follows: shrunk whole where it can be read, cut with a note

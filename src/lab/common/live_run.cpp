@@ -17,8 +17,7 @@ constexpr const char* kChampion = "champion";
 
 std::string liveRunText(const LiveRun& run) {
     std::string text = std::string(kFirstLine) + "\ngenerations " +
-                       std::to_string(run.generations) + "\nelapsed " +
-                       text::shortestNumber(run.elapsed) + "\nrestarts " +
+                       std::to_string(run.generations) + "\nrestarts " +
                        std::to_string(run.restarts) + "\n";
     if (run.validates) {
         text += "validation " + std::to_string(run.championSurvived) + " " +
@@ -80,8 +79,6 @@ LiveRun parseLiveRun(const std::string& text, const std::string& file) {
     LiveRun run;
     reader.expect("generations", 2, "generations <count>");
     run.generations = reader.number<int>(1, "generations <count>");
-    reader.expect("elapsed", 2, "elapsed <seconds>");
-    run.elapsed = finiteWord(reader, 1, "elapsed <seconds>");
     reader.expect("restarts", 2, "restarts <count>");
     run.restarts = reader.number<int>(1, "restarts <count>");
     constexpr const char* validationForm =

@@ -38,7 +38,6 @@ enum class ShownGenome {
 // The text of live.txt:
 //   zindle-lab live 1
 //   generations <the run's limit>
-//   elapsed <seconds since this process started the run>
 //   restarts <count>
 //   validation <champion's courses survived> <played> <open|accepted> | validation none
 //   shown <generation-best|champion> <genome key> <generation>
@@ -47,9 +46,12 @@ enum class ShownGenome {
 //   row <generation> <best> <mean> [<species id>:<genomes>]...   (count rows, oldest first)
 //   end
 // The last line tells a whole file from a cut one even without the rename.
+// Nothing in it depends on the clock or the threads, so a run's files,
+// these included, are the same whenever and however it is played; the time
+// a run has taken is read from the files' times (LiveFolder).
 struct LiveRun {
     int generations = 0;
-    double elapsed = 0.0;
+    double elapsed = 0.0;  // not in the text: taken from the files' times
     int restarts = 0;
     bool validates = false;
     int championSurvived = 0;

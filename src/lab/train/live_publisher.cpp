@@ -23,8 +23,7 @@ LivePublisher::LivePublisher(const std::string& outputFolder, const std::string&
                              int played, int generations, std::ostream& warnings)
     : folder_((std::filesystem::path(outputFolder) / LIVE_FOLDER).string()),
       warnings_(warnings),
-      played_(played),
-      start_(std::chrono::steady_clock::now()) {
+      played_(played) {
     live_.generations = generations;
     try {
         // A link or a file in its place is refused rather than followed.
@@ -107,8 +106,6 @@ void LivePublisher::publish(const neat::Genome* genome) {
     if (genome == nullptr) {
         return;
     }
-    live_.elapsed =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
     live_.shownKey = genome->key;
     // The genome first: live.txt never names one that is not there yet.
     if (genome->key != publishedKey_) {

@@ -57,7 +57,6 @@ class LivePublisher : public neat::Reporter {
     LiveRun live_;
     std::optional<neat::Genome> generationBest_;
     int publishedKey_ = -1;
-    std::chrono::steady_clock::time_point start_;
     std::optional<std::chrono::steady_clock::time_point> lastPublished_;
 };
 

@@ -1,5 +1,7 @@
 #include "lab/watch/live_folder.h"
 
+#include <algorithm>
+#include <chrono>
 #include <system_error>
 
 #include "lab/common/genome_file.h"
@@ -54,6 +56,18 @@ bool LiveFolder::refresh() {
         }
         liveText_ = std::move(text);
         changed = true;
+    }
+    if (run_) {
+        std::error_code error;
+        const auto started = std::filesystem::last_write_time(config, error);
+        const auto latest = run_->stopped ? std::filesystem::last_write_time(live, error)
+                                          : std::filesystem::file_time_type::clock::now();
+        if (!error) {
+            const double elapsed = std::chrono::duration<double>(latest - started).count();
+            changed =
+                changed || static_cast<long long>(elapsed) != static_cast<long long>(run_->elapsed);
+            run_->elapsed = std::max(0.0, elapsed);
+        }
     }
     if (run_ && (!genome_ || genome_->key != run_->shownKey)) {
         // The run may have moved on to a newer genome since live.txt was

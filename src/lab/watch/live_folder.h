@@ -20,7 +20,9 @@ class LiveFolder {
     explicit LiveFolder(const std::filesystem::path& runFolder);
 
     // Reads the files again; true when anything changed. Throws LabError
-    // naming the file and line when one is there but malformed.
+    // naming the file and line when one is there but malformed. The run's
+    // time is the time from config.txt's writing (the run's start) to
+    // live.txt's latest, or to now while the run goes on.
     bool refresh();
 
     // Nothing is known until live.txt and config.txt have been read.

@@ -14,7 +14,6 @@ namespace {
 LiveRun sample() {
     LiveRun run;
     run.generations = 2000;
-    run.elapsed = 52.25;
     run.restarts = 1;
     run.validates = true;
     run.championSurvived = 291;
@@ -63,16 +62,15 @@ TEST(LiveRun, RefusesACutOrWrongFileNamingTheLine) {
     };
     for (const Case& c : std::vector<Case>{
              {"zindle-lab live 1", "zindle-lab live 2", 1},
-             {"elapsed 52.25", "elapsed nan", 3},
-             {"validation 291 300 open", "validation 301 300 open", 5},
-             {"validation 291 300 open", "validation 291 300 maybe", 5},
-             {"shown generation-best", "shown someone", 6},
-             {"state running", "state stopped", 7},
-             {"rows 3", "rows 4", 12},
-             {"row 1 10.125", "row 0 10.125", 10},
-             {"1:150 4:150", "4:150 1:150", 10},
-             {"1:150 4:150", "1:-150 4:150", 10},
-             {"end\n", "end\nmore\n", 13},
+             {"validation 291 300 open", "validation 301 300 open", 4},
+             {"validation 291 300 open", "validation 291 300 maybe", 4},
+             {"shown generation-best", "shown someone", 5},
+             {"state running", "state stopped", 6},
+             {"rows 3", "rows 4", 11},
+             {"row 1 10.125", "row 0 10.125", 9},
+             {"1:150 4:150", "4:150 1:150", 9},
+             {"1:150 4:150", "1:-150 4:150", 9},
+             {"end\n", "end\nmore\n", 12},
          }) {
         std::string text = whole;
         const std::size_t at = text.find(c.from);
