@@ -17,7 +17,10 @@ constexpr int FONT_SIZE = 30;
 Display::Display() : Display(playfield::WINDOW_WIDTH) {}
 
 Display::Display(int width, bool fitsScreen)
-    : window_(CAPTION, width, playfield::WINDOW_HEIGHT,
+    : Display(width, playfield::WINDOW_HEIGHT, fitsScreen) {}
+
+Display::Display(int width, int height, bool fitsScreen)
+    : window_(CAPTION, width, height,
               fitsScreen ? draw::Window::Fit::ScreenResizable : draw::Window::Fit::Exact),
       font_(draw::Font::openFamily(FONT_FAMILY, FONT_SIZE)) {}
 

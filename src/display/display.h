@@ -28,9 +28,10 @@ class Display {
     // Brings up the platform and opens the window, then looks up the font.
     // Throws draw::DrawError naming the window or the font family.
     Display();
-    // A viewer's window of that width; `fitsScreen`: resizable, and fitted
-    // to a smaller screen (draw::Window::Fit::ScreenResizable).
+    // A viewer's window of that width (and height); `fitsScreen`: resizable,
+    // and fitted to a smaller screen (draw::Window::Fit::ScreenResizable).
     explicit Display(int width, bool fitsScreen = false);
+    Display(int width, int height, bool fitsScreen);
 
     draw::Surface& window() { return window_.surface(); }
     const draw::Font& font() const { return font_; }

@@ -140,7 +140,7 @@ void blit(Surface& target, const Picture& picture, int x, int y) {
 }
 
 void blitScaled(Surface& target, const Picture& picture, int x, int y, int width, int height) {
-    if (width <= 0 || height <= 0) {
+    if (width <= 0 || height <= 0 || picture.width() <= 0 || picture.height() <= 0) {
         return;
     }
     SDL_Rect at{x, y, width, height};

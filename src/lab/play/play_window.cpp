@@ -13,6 +13,7 @@
 #include "files/program_folder.h"
 #include "files/standard_descriptors.h"
 #include "game/generation_world.h"
+#include "lab/common/display_check.h"
 #include "lab/common/genome_choice.h"
 #include "lab/common/lab_error.h"
 #include "lab/common/network_layout.h"
@@ -55,32 +56,6 @@ PlayWindowLayout layOutWindow(int width, int height) {
     return layout;
 }
 
-// With no display at all, SDL would fall back to its dummy driver and play
-// unseen for ever; a driver named explicitly is taken as meant.
-void requireDisplay() {
-    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
-        const char* value = std::getenv(variable);
-        if (value != nullptr && *value != '\0') {
-            return;
-        }
-    }
-    throw LabError("play",
-                   "expected a display to show the window on (DISPLAY or WAYLAND_DISPLAY "
-                   "set), or a video driver named in SDL_VIDEODRIVER");
-}
-
-// The display variables as set, for the refusal when none could be opened.
-std::string displayNamed() {
-    std::string named;
-    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-        const char* value = std::getenv(variable);
-        if (value != nullptr && *value != '\0') {
-            named += std::string(named.empty() ? "" : ", ") + variable + "=" + value;
-        }
-    }
-    return named.empty() ? "no display named" : named;
-}
-
 std::string paceText(const display::WatchLoop& loop) {
     return (loop.paused() ? "paused, speed " : "speed ") + loop.speedName();
 }
@@ -93,7 +68,7 @@ void playInWindow(const PlayOptions& options) {
             ? RandomSource()
             : RandomSource(courseSeedOf(options.genome, parseSeed("--seed", options.genome.seed)));
     ChosenGenome chosen = loadChosenGenome(options.genome);
-    requireDisplay();
+    requireNamedDisplay("play");
     const game::GameConfig& game = chosen.game;
     neat::Genome& genome = chosen.genome;
     const std::string picture = playfield::floorPicturePathOrBesideProgram(files::programFolder());
@@ -127,7 +102,7 @@ void playInWindow(const PlayOptions& options) {
         throw LabError("play",
                        "expected a display to show the window on, got none that could "
                        "be opened (" +
-                           displayNamed() + "; SDL fell back to its " + display.videoDriver() +
+                           namedDisplays() + "; SDL fell back to its " + display.videoDriver() +
                            " driver)");
     }
     std::optional<draw::Font> panelFont;

@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "files/unfinished_files.h"
+#include "lab/common/display_check.h"
+#include "lab/common/lab_error.h"
 #include "lab/common/option_numbers.h"
 #include "lab/train/lab_training.h"
 #include "text/number_text.h"
@@ -33,6 +35,7 @@ struct RawTrainOptions {
     std::string hardCourses;
     std::string restartAfter;
     std::string testCourses = std::to_string(DEFAULT_TEST_COURSES);
+    bool watch = false;
 };
 
 constexpr long long MANY = 1000000000;
@@ -82,6 +85,7 @@ TrainSettings settingsFrom(const RawTrainOptions& raw) {
     if (!raw.minutes.empty()) {
         settings.minutes = static_cast<int>(parseWholeNumber("--minutes", raw.minutes, 1, MANY));
     }
+    settings.watch = raw.watch;
     return settings;
 }
 
@@ -173,6 +177,9 @@ void addTrainCommand(CLI::App& app, bool trains) {
                      "Stop after the generation in play once M minutes have passed (run.txt says "
                      "so; the run is then not repeatable)")
         ->type_name("M");
+    train->add_flag("--watch", raw->watch,
+                    "Open a window that follows the run (as zindle-lab watch on the output "
+                    "folder); closing it leaves the run going, and the run's files are the same");
     if (!trains) {
         // The options are read into `raw`, which the callback keeps alive.
         train->callback([raw] {});
@@ -181,6 +188,13 @@ void addTrainCommand(CLI::App& app, bool trains) {
     train->callback([raw] {
         const TrainSettings settings = settingsFrom(*raw);
         files::removeUnfinishedOnSignalOrExit();
+        if (settings.watch) {
+            if (!displayNamed()) {
+                throw LabError("--watch",
+                               "expected a display to show the window on (DISPLAY or "
+                               "WAYLAND_DISPLAY set), or a video driver named in SDL_VIDEODRIVER");
+            }
+        }
         const TrainOutcome outcome = runTraining(settings, std::cout, ::isatty(STDOUT_FILENO) == 1);
         std::cout << (outcome.solved ? "solved" : "not solved") << " after " << outcome.played
                   << (outcome.played == 1 ? " generation" : " generations") << ", best fitness "

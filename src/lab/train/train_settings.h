@@ -60,6 +60,7 @@ struct TrainSettings {
     std::optional<int> restartAfter;         // empty: the default, or the checkpoint's
     int testCourses = DEFAULT_TEST_COURSES;  // 0: no test
     std::optional<int> minutes;              // empty: no limit on the wall time
+    bool watch = false;  // a window follows the run (lab/watch/watcher_program.h)
 };
 
 // Validation and test courses are played to the cap that a champion's score

@@ -332,8 +332,8 @@ const OptionCase kOptionCases[] = {
     {"unknown_subcommand",
      {"frobnicate"},
      2,
-     "command line: expected a subcommand (train, play, score, report, sweep, sweep-run, "
-     "compare) or --help, got "
+     "command line: expected a subcommand (train, play, watch, score, report, sweep, "
+     "sweep-run, compare) or --help, got "
      "'frobnicate'"},
     {"help_as_a_word", {"help"}, 2, "command line: expected a subcommand"},
     {"no_subcommand", {}, 2, "command line: "},
@@ -475,8 +475,8 @@ TEST(LabOptions, ProgressCountsGenerationsAsTheTablesDo) {
     const std::string table = readFile(scratch.file("out/genome_fitness.csv"));
     EXPECT_NE(table.find("\n0,"), std::string::npos);
     EXPECT_NE(table.find("\n1,"), std::string::npos);
-    EXPECT_NE(run.out.find("generation 0 of 0-1 "), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("generation 1 of 0-1 "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("generation 0/1 "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("generation 1/1 "), std::string::npos) << run.out;
 }
 
 // ---- Before the work: what can be found at the start is refused there,
@@ -601,8 +601,10 @@ TEST(LabLeftovers, TheNextRunRemovesTheTemporariesOfAKilledOne) {
     for (const auto& entry : fs::directory_iterator(scratch.file("out"))) {
         left.insert(entry.path().filename().string());
     }
-    EXPECT_EQ(left, (std::set<std::string>{"genom.txt", "genome_fitness.csv", "species_sizes.csv",
-                                           "species_fitness.csv", "run.txt", "notes.txt"}));
+    // watch/: what the run publishes for watchers, beside its result.
+    EXPECT_EQ(left,
+              (std::set<std::string>{"genom.txt", "genome_fitness.csv", "species_sizes.csv",
+                                     "species_fitness.csv", "run.txt", "notes.txt", "watch"}));
 }
 
 // A checkpoint beside a later run's results would, resumed, overwrite them

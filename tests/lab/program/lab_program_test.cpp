@@ -239,7 +239,7 @@ TEST(LabProgram, TrainsThenScoresItsChampion) {
     // Into a file: plain lines, none rewritten in place.
     EXPECT_EQ(train.out.find('\r'), std::string::npos);
     EXPECT_NE(train.out.find("seed 3\n"), std::string::npos) << train.out;
-    EXPECT_NE(train.out.find("generation 1 of 0-1"), std::string::npos) << train.out;
+    EXPECT_NE(train.out.find("generation 1/1"), std::string::npos) << train.out;
     for (const char* name : {"genom.txt", "genome_fitness.csv", "species_sizes.csv",
                              "species_fitness.csv", "run.txt"}) {
         EXPECT_TRUE(fs::exists(fs::path(dir) / "results" / name)) << name;
