@@ -73,7 +73,7 @@ Comparison compareSweep(const std::filesystem::path& sweep, const ScoreRule& rul
             comparison.variants.push_back(variant);
         }
         const std::size_t v = variantIndex[run.variant];
-        if (state.checks[i].state != RunState::Finished) {
+        if (state.checks[i].state != RunProgress::Finished) {
             comparison.variants[v].unfinished.push_back(run.folder);
             continue;
         }

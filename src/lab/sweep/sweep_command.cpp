@@ -66,11 +66,11 @@ int sweep(const RawSweepOptions& raw) {
     const SweepState before = readSweepState(settings.sweep);
     std::vector<SweepRun> todo;
     for (std::size_t i = 0; i < before.runs.size(); ++i) {
-        if (before.checks[i].state != RunState::Finished) {
+        if (before.checks[i].state != RunProgress::Finished) {
             todo.push_back(before.runs[i]);
         }
     }
-    const int kept = before.count(RunState::Finished);
+    const int kept = before.count(RunProgress::Finished);
     if (!todo.empty()) {
         bool waited = false;
         if (raw.executor == "local") {
@@ -88,7 +88,7 @@ int sweep(const RawSweepOptions& raw) {
     const std::string summary = summaryText(settings.sweep, after, kept);
     files::replaceFileWhole((settings.sweep / SWEEP_SUMMARY_FILE).string(), summary);
     std::cout << summary;
-    return after.count(RunState::Finished) == static_cast<int>(after.runs.size()) ? 0 : 1;
+    return after.count(RunProgress::Finished) == static_cast<int>(after.runs.size()) ? 0 : 1;
 }
 
 }  // namespace

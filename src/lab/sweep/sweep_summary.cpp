@@ -2,7 +2,7 @@
 
 namespace lab {
 
-int SweepState::count(RunState state) const {
+int SweepState::count(RunProgress state) const {
     int n = 0;
     for (const RunCheck& check : checks) {
         n += check.state == state ? 1 : 0;
@@ -22,17 +22,17 @@ SweepState readSweepState(const std::filesystem::path& sweep) {
 std::string summaryText(const std::filesystem::path& sweep, const SweepState& state,
                         int keptBefore) {
     std::string text = "sweep " + sweep.string() + ": " + std::to_string(state.runs.size()) +
-                       " runs, " + std::to_string(state.count(RunState::Finished)) + " finished (" +
+                       " runs, " + std::to_string(state.count(RunProgress::Finished)) + " finished (" +
                        std::to_string(keptBefore) + " of them before), " +
-                       std::to_string(state.count(RunState::Failed)) + " failed, " +
-                       std::to_string(state.count(RunState::NotRun)) + " not run\n";
+                       std::to_string(state.count(RunProgress::Failed)) + " failed, " +
+                       std::to_string(state.count(RunProgress::NotRun)) + " not run\n";
     for (std::size_t i = 0; i < state.runs.size(); ++i) {
         const SweepRun& run = state.runs[i];
-        if (state.checks[i].state == RunState::Failed) {
+        if (state.checks[i].state == RunProgress::Failed) {
             text += "failed: " + run.folder + " (exit " +
                     std::to_string(state.checks[i].status->exitStatus) + "), log " +
                     logPath(sweep, run).string() + "\n";
-        } else if (state.checks[i].state == RunState::NotRun) {
+        } else if (state.checks[i].state == RunProgress::NotRun) {
             text += "not run: " + run.folder + " (log " + logPath(sweep, run).string() + ")\n";
         }
     }

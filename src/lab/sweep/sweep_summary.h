@@ -14,7 +14,7 @@ struct SweepState {
     std::vector<SweepRun> runs;
     std::vector<RunCheck> checks;  // one per run, in manifest order
 
-    int count(RunState state) const;
+    int count(RunProgress state) const;
 };
 
 // Reads the manifest and checks every run. Throws LabError naming the first
