@@ -38,7 +38,7 @@ enum class RunProgress {
 };
 
 struct RunCheck {
-    RunProgress state = RunProgress::NotRun;
+    RunProgress progress = RunProgress::NotRun;
     std::optional<RunStatus> status;
 };
 

@@ -66,7 +66,7 @@ int sweep(const RawSweepOptions& raw) {
     const SweepState before = readSweepState(settings.sweep);
     std::vector<SweepRun> todo;
     for (std::size_t i = 0; i < before.runs.size(); ++i) {
-        if (before.checks[i].state != RunProgress::Finished) {
+        if (before.checks[i].progress != RunProgress::Finished) {
             todo.push_back(before.runs[i]);
         }
     }

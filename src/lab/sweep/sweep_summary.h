@@ -14,7 +14,7 @@ struct SweepState {
     std::vector<SweepRun> runs;
     std::vector<RunCheck> checks;  // one per run, in manifest order
 
-    int count(RunProgress state) const;
+    int count(RunProgress progress) const;
 };
 
 // Reads the manifest and checks every run. Throws LabError naming the first
