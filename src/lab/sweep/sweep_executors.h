@@ -19,7 +19,13 @@ struct ExecutorSettings {
     bool wait = false;                      // slurm: wait for the job array to end
     std::vector<std::string> slurmOptions;  // extra "#SBATCH" lines
     std::string sshLoginFile;               // parallel: machines to run on
+    std::string manifestHash;               // handed to every task (manifestHash)
 };
+
+// Throws UsageError naming --slurm-option unless `option` is one of
+// sbatch's long options (--NAME or --NAME=VALUE) without control characters
+// and not one the sweep sets itself (--array, --output, --cpus-per-task, ...).
+void checkSlurmOption(const std::string& option);
 
 // The command line of one task, quoted for a shell.
 std::string taskCommand(const ExecutorSettings& settings, int index);

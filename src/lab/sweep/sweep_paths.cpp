@@ -8,7 +8,11 @@ namespace lab {
 
 namespace {
 
-constexpr std::size_t kLongestName = 200;
+// Names the sweep makes are cut to this; the files named after them (a
+// run's status and logs: "<name>-seed-<S>.task.log") stay below the 255
+// bytes of a file name.
+constexpr std::size_t kLongestMadeName = 200;
+constexpr std::size_t kLongestName = 250;
 
 bool plainByte(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
@@ -37,7 +41,7 @@ std::string plainName(const std::string& text) {
     if (name.empty() || name[0] == '.') {
         name = "_" + name;
     }
-    return name.substr(0, kLongestName);
+    return name.substr(0, kLongestMadeName);
 }
 
 std::filesystem::path insideSweep(const std::filesystem::path& sweep, const std::string& relative) {

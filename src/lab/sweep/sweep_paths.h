@@ -11,13 +11,13 @@ namespace lab {
 // plain folder or file name, and nothing between the sweep folder and the
 // file is a link that leads out of it.
 
-// Letters, digits, '.', '_' and '-', not starting with '.', at most 200
+// Letters, digits, '.', '_' and '-', not starting with '.', at most 250
 // bytes: a name that is one folder or file on every file system, needs no
 // quoting and cannot climb out of its folder.
 bool isPlainName(const std::string& name);
 
 // `text` with every byte outside isPlainName's set as '_' (a leading '.'
-// too), cut to the longest plain name.
+// too), cut to 200 bytes.
 std::string plainName(const std::string& text);
 
 // sweep / relative, after checking that `relative` is made of plain names

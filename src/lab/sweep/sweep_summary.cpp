@@ -14,24 +14,29 @@ int SweepState::count(RunProgress progress) const {
     return n;
 }
 
+RunCheck checkSweepRun(const std::filesystem::path& sweep, const SweepRun& run) {
+    const std::filesystem::path folder = runFolder(sweep, run);
+    RunCheck check = checkRun(statusPath(sweep, run), folder);
+    // A run counts for its variant only if it trained the variant's
+    // configuration.
+    if (check.progress == RunProgress::Finished) {
+        const RunFile runFile = RunFile::read(folder / game::RUN_FILE);
+        if (runFile.value("config-fingerprint") != run.fingerprint) {
+            throw LabError(runFile.path(), "expected config-fingerprint " + run.fingerprint +
+                                               " as the manifest gives for the run, got " +
+                                               runFile.value("config-fingerprint") + "; remove " +
+                                               statusPath(sweep, run).string() +
+                                               " to run it again");
+        }
+    }
+    return check;
+}
+
 SweepState readSweepState(const std::filesystem::path& sweep) {
     SweepState state;
     state.runs = readManifest(sweep);
     for (const SweepRun& run : state.runs) {
-        const std::filesystem::path folder = runFolder(sweep, run);
-        state.checks.push_back(checkRun(statusPath(sweep, run), folder));
-        // A run counts for its variant only if it trained the variant's
-        // configuration.
-        if (state.checks.back().progress == RunProgress::Finished) {
-            const RunFile runFile = RunFile::read(folder / game::RUN_FILE);
-            if (runFile.value("config-fingerprint") != run.fingerprint) {
-                throw LabError(runFile.path(), "expected config-fingerprint " + run.fingerprint +
-                                                   " as the manifest gives for the run, got " +
-                                                   runFile.value("config-fingerprint") +
-                                                   "; remove " + statusPath(sweep, run).string() +
-                                                   " to run it again");
-            }
-        }
+        state.checks.push_back(checkSweepRun(sweep, run));
     }
     return state;
 }

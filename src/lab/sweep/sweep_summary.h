@@ -17,6 +17,11 @@ struct SweepState {
     int count(RunProgress progress) const;
 };
 
+// Where one run stands: checkRun of its status and folder, and for a
+// finished run its run.txt's config-fingerprint against the manifest's.
+// Throws LabError naming the file at fault.
+RunCheck checkSweepRun(const std::filesystem::path& sweep, const SweepRun& run);
+
 // Reads the manifest and checks every run. Throws LabError naming the first
 // run file edited after its run finished.
 SweepState readSweepState(const std::filesystem::path& sweep);

@@ -174,8 +174,10 @@ void addTrainCommand(CLI::App& app, bool trains) {
                      "so; the run is then not repeatable)")
         ->type_name("M");
     if (!trains) {
-        // The options are read into `raw`, which the callback keeps alive.
-        train->callback([raw] {});
+        // Every value read as a run would read it, and nothing trained: what
+        // a run would refuse, a caller checking options (the sweep) refuses
+        // before any run starts.
+        train->callback([raw] { settingsFrom(*raw); });
         return;
     }
     train->callback([raw] {
