@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "files/result_set.h"
+#include "files/standard_output.h"
 #include "files/unfinished_files.h"
 #include "lab/common/lab_error.h"
 #include "lab/common/option_numbers.h"
@@ -91,13 +92,16 @@ void compare(const RawCompareOptions& raw) {
     if (page.empty() && isSweep) {
         page = std::filesystem::path(raw.folders[0]) / SWEEP_PAGE_FOLDER;
     }
+    // The table first: output that is lost ends the command before the
+    // page is written.
+    std::cout << (raw.robust ? robustLines(comparison)
+                  : raw.csv  ? comparisonCsv(comparison)
+                             : comparisonTable(comparison));
+    files::checkStandardOutput("the comparison");
     files::removeUnfinishedOnSignalOrExit();
     if (!page.empty() && !raw.noPage) {
         writePage(comparison, page, *format);
     }
-    std::cout << (raw.robust ? robustLines(comparison)
-                  : raw.csv  ? comparisonCsv(comparison)
-                             : comparisonTable(comparison));
 }
 
 }  // namespace

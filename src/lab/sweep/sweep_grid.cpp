@@ -74,7 +74,7 @@ void checkTrainOptionName(const std::string& name, const std::string& subject) {
     addTrainCommand(scratch, false);
     const CLI::Option* option = scratch.get_subcommand("train")->get_option_no_throw(name);
     if (name == "--help" || name == "-h" || option == nullptr || name.rfind("--", 0) != 0) {
-        throw UsageError(subject, "expected an option zindle-lab train takes, got '" + name +
+        throw UsageError(subject, "expected options zindle-lab train takes, got '" + name +
                                       "' (zindle-lab train --help lists them)");
     }
 }
