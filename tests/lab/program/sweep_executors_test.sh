@@ -189,6 +189,29 @@ case $executor in
     refused "sbatch: expected the job to be accepted" "$lab" sweep --out "$work/refused" \
       "${sweep_args[@]}" --executor slurm --slurm-option=--partition=nowhere \
       -- "${train_options[@]}"
+
+    # Hostile text on the real cluster. A sweep folder with spaces and a '%'
+    # (a Slurm output pattern's escape) runs, its task output where asked.
+    spaced="$work/with space %x"
+    "$lab" sweep --out "$spaced" --config "$work/shipped.txt" --seeds 11 --executor slurm --wait \
+      -- "${train_options[@]}" >"$work/spaced.out"
+    grep -q "1 runs, 1 finished" "$work/spaced.out" || fail "the spaced sweep: $(cat "$work/spaced.out")"
+    diff -r "$work/alone/shipped/seed-11" "$spaced/runs/shipped/seed-11" ||
+      fail "the run of the spaced sweep differs from the run alone"
+    compgen -G "$spaced/logs/slurm-*_0.out" >/dev/null ||
+      fail "Slurm's output is not in the spaced sweep's logs: $(ls "$spaced/logs")"
+    # An option with a newline could add its own line to the job: refused,
+    # nothing laid out, nothing submitted.
+    status=0
+    "$lab" sweep --out "$work/newline" --config "$work/shipped.txt" --seeds 11 --executor slurm \
+      --slurm-option $'--comment=x\n#SBATCH --wrap=touch '"$work/made" -- "${train_options[@]}" \
+      >"$work/newline.out" 2>"$work/newline.err" || status=$?
+    [[ $status -eq 2 && $(wc -l <"$work/newline.err") -eq 1 ]] ||
+      fail "an option with a newline: status $status, $(cat "$work/newline.err")"
+    grep -q -- "--slurm-option: expected text without control characters" "$work/newline.err" ||
+      fail "the refusal does not say why: $(cat "$work/newline.err")"
+    [[ ! -e $work/newline && ! -e $work/made ]] || fail "the refused sweep left something"
+    echo "hostile text on Slurm: the spaced sweep ran, the newline was refused"
     ;;
 esac
 
