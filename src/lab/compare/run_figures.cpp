@@ -4,7 +4,7 @@
 #include "game/run_rules.h"
 #include "lab/common/genome_file.h"
 #include "lab/common/lab_error.h"
-#include "lab/common/run_file.h"
+#include "lab/common/run_file_reader.h"
 #include "lab/score/champion_score.h"
 #include "lab/train/train_settings.h"
 #include "random/random_source.h"

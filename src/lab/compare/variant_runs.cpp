@@ -8,7 +8,7 @@
 #include "game/run_rules.h"
 #include "lab/common/game_config.h"
 #include "lab/common/lab_error.h"
-#include "lab/common/run_file.h"
+#include "lab/common/run_file_reader.h"
 #include "lab/sweep/sweep_summary.h"
 #include "lab/train/train_settings.h"
 #include "text/number_text.h"

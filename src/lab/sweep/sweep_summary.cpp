@@ -2,7 +2,7 @@
 
 #include "game/run_rules.h"
 #include "lab/common/lab_error.h"
-#include "lab/common/run_file.h"
+#include "lab/common/run_file_reader.h"
 
 namespace lab {
 

@@ -1,4 +1,4 @@
-#include "lab/common/run_file.h"
+#include "lab/common/run_file_reader.h"
 
 #include "lab/common/lab_error.h"
 #include "lab/common/text_file.h"
