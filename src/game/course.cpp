@@ -24,6 +24,10 @@ std::size_t courseBytes(long frames) {
     return obstaclesForFrames(frames) * sizeof(ObstacleShape);
 }
 
+std::size_t coursesFitting(long frames, std::size_t bytes) {
+    return bytes / courseBytes(frames);
+}
+
 Course drawCourse(RandomSource& random, long frames) {
     Course course;
     const std::size_t count = obstaclesForFrames(frames);

@@ -34,6 +34,11 @@ std::size_t courseBytes(long frames);
 // higher, and a course of 10^9 frames holds millions of pipes.
 constexpr std::size_t kCourseBytesAtOnce = std::size_t{64} << 20;
 
+// How many courses of `frames` frames fit together in `bytes`: the one
+// place the memory bound becomes a count of courses. None when a single
+// course is larger.
+std::size_t coursesFitting(long frames, std::size_t bytes = kCourseBytesAtOnce);
+
 // Draws the obstacles of a course of `frames` frames from `random`, the same
 // draws in the same order as a world playing that course from it.
 Course drawCourse(RandomSource& random, long frames);

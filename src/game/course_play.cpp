@@ -53,6 +53,15 @@ void creditFitness(const neat::GenomeList& genomes, std::size_t courses,
     }
 }
 
+// The one loop of a genome alone on courses: `count` courses from
+// `courses`, each play's frames to `frames`, in course order.
+void playGenomeAloneOn(neat::Genome& genome, const neat::Config& config, const Course* courses,
+                       std::size_t count, long maxFrames, long* frames) {
+    for (std::size_t c = 0; c < count; ++c) {
+        frames[c] = playAlone(genome, config, courses[c], maxFrames).frames;
+    }
+}
+
 // Every genome alone, one genome per task: a genome that passes many pipes
 // costs thousands of times more than one that falls at once, so chunks
 // would balance badly.
@@ -64,13 +73,28 @@ void playEveryGenomeAlone(const neat::GenomeList& genomes, const neat::Config& c
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, genomes.size(), 1),
                       [&](const tbb::blocked_range<std::size_t>& range) {
                           for (std::size_t i = range.begin(); i != range.end(); ++i) {
-                              neat::Genome& genome = *genomes[i].second;
-                              for (std::size_t c = 0; c < k; ++c) {
-                                  frames[i * k + c] =
-                                      playAlone(genome, config, courses[c], maxFrames).frames;
-                              }
+                              playGenomeAloneOn(*genomes[i].second, config, courses.data(), k,
+                                                maxFrames, &frames[i * k]);
                           }
                       });
+}
+
+// Draws `count` courses from `courseRandom` in rounds that take at most
+// `roundBytes` together, at least one course a round, and hands each round
+// to `play` with the place of its first course.
+void drawInRounds(
+    RandomSource& courseRandom, std::size_t count, long maxFrames, std::size_t roundBytes,
+    const std::function<void(const std::vector<Course>& round, std::size_t first)>& play) {
+    const std::size_t round = std::max<std::size_t>(1, coursesFitting(maxFrames, roundBytes));
+    std::vector<Course> drawn;
+    for (std::size_t first = 0; first < count; first += round) {
+        const std::size_t size = std::min(round, count - first);
+        drawn.clear();
+        for (std::size_t i = 0; i < size; ++i) {
+            drawn.push_back(drawCourse(courseRandom, maxFrames));
+        }
+        play(drawn, first);
+    }
 }
 
 // The plays of genomes whose networks have one shape, to be played in
@@ -264,11 +288,8 @@ void playOnThreads(GenerationPlay& play) {
         }
         for (std::size_t next = nextAlone++; next < play.alone.size(); next = nextAlone++) {
             const std::size_t i = play.alone[next];
-            neat::Genome& genome = *play.genomes[i].second;
-            for (std::size_t c = 0; c < k; ++c) {
-                play.frames[i * k + c] =
-                    playAlone(genome, play.config, play.courses[c], play.maxFrames).frames;
-            }
+            playGenomeAloneOn(*play.genomes[i].second, play.config, play.courses.data(), k,
+                              play.maxFrames, &play.frames[i * k]);
         }
     });
 }
@@ -279,11 +300,13 @@ bool playsInLanes(const neat::NetworkPlan& plan, std::size_t plays) {
     return plays >= kMinLanePlays && lanePlaySupported() && playableInLanes(plan);
 }
 
-long long playGeneration(const neat::GenomeList& genomes, const neat::Config& config,
-                         const std::vector<Course>& courses, long maxFrames, PlayPath path,
-                         std::vector<long>* playFrames) {
-    std::vector<long> unused;
-    std::vector<long>& frames = playFrames != nullptr ? *playFrames : unused;
+namespace {
+
+// Every play of a generation, each play's frames to `frames` (genome g's
+// play of course c at [g * courses.size() + c]); credits no fitness.
+void playEveryPlay(const neat::GenomeList& genomes, const neat::Config& config,
+                   const std::vector<Course>& courses, long maxFrames, PlayPath path,
+                   std::vector<long>& frames) {
     const bool coursesLongEnough =
         std::all_of(courses.begin(), courses.end(), [maxFrames](const Course& course) {
             return course.size() >= obstaclesForFrames(maxFrames);
@@ -308,7 +331,35 @@ long long playGeneration(const neat::GenomeList& genomes, const neat::Config& co
         giveLoneGenomesLanes(play);
         playOnThreads(play);
     }
+}
+
+}  // namespace
+
+long long playGeneration(const neat::GenomeList& genomes, const neat::Config& config,
+                         const std::vector<Course>& courses, long maxFrames, PlayPath path,
+                         std::vector<long>* playFrames) {
+    std::vector<long> unused;
+    std::vector<long>& frames = playFrames != nullptr ? *playFrames : unused;
+    playEveryPlay(genomes, config, courses, maxFrames, path, frames);
     creditFitness(genomes, courses.size(), frames);
+    return sumOf(frames);
+}
+
+long long playGenerationOnDrawnCourses(const neat::GenomeList& genomes, const neat::Config& config,
+                                       RandomSource& courseRandom, int count, long maxFrames,
+                                       std::size_t roundBytes) {
+    const auto k = static_cast<std::size_t>(std::max(count, 0));
+    std::vector<long> frames(genomes.size() * k, 0);
+    std::vector<long> roundFrames;
+    drawInRounds(
+        courseRandom, k, maxFrames, roundBytes,
+        [&](const std::vector<Course>& round, std::size_t first) {
+            playEveryPlay(genomes, config, round, maxFrames, PlayPath::Fastest, roundFrames);
+            for (std::size_t g = 0; g < genomes.size(); ++g) {
+                std::copy_n(&roundFrames[g * round.size()], round.size(), &frames[g * k + first]);
+            }
+        });
+    creditFitness(genomes, k, frames);
     return sumOf(frames);
 }
 
@@ -335,9 +386,8 @@ std::vector<long> playGenomeOnCourses(const neat::Genome& genome, const neat::Co
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count, 1),
                       [&](const tbb::blocked_range<std::size_t>& range) {
                           neat::Genome player = genome;
-                          for (std::size_t i = range.begin(); i != range.end(); ++i) {
-                              frames[i] = playAlone(player, config, courses[i], maxFrames).frames;
-                          }
+                          playGenomeAloneOn(player, config, courses + range.begin(), range.size(),
+                                            maxFrames, &frames[range.begin()]);
                       });
     return frames;
 }
@@ -350,22 +400,16 @@ std::vector<long> playGenomeOnDrawnCourses(const neat::Genome& genome, const nea
         return frames;
     }
     const auto total = static_cast<std::size_t>(count);
-    const std::size_t round = std::max<std::size_t>(1, kCourseBytesAtOnce / courseBytes(maxFrames));
     frames.reserve(total);
-    std::vector<Course> drawn;
-    for (std::size_t first = 0; first < total; first += round) {
-        const std::size_t size = std::min(round, total - first);
-        drawn.clear();
-        for (std::size_t i = 0; i < size; ++i) {
-            drawn.push_back(drawCourse(courseRandom, maxFrames));
-        }
-        const std::vector<long> roundFrames =
-            playGenomeOnCourses(genome, config, drawn.data(), drawn.size(), maxFrames);
-        frames.insert(frames.end(), roundFrames.begin(), roundFrames.end());
-        if (played) {
-            played(static_cast<int>(first + size));
-        }
-    }
+    drawInRounds(courseRandom, total, maxFrames, kCourseBytesAtOnce,
+                 [&](const std::vector<Course>& round, std::size_t first) {
+                     const std::vector<long> roundFrames =
+                         playGenomeOnCourses(genome, config, round.data(), round.size(), maxFrames);
+                     frames.insert(frames.end(), roundFrames.begin(), roundFrames.end());
+                     if (played) {
+                         played(static_cast<int>(first + round.size()));
+                     }
+                 });
     return frames;
 }
 

@@ -54,6 +54,18 @@ long long playGeneration(const neat::GenomeList& genomes, const neat::Config& co
                          PlayPath path = PlayPath::Fastest,
                          std::vector<long>* playFrames = nullptr);
 
+// Scores a generation on `count` courses drawn one after the other from
+// `courseRandom`, each to at most `maxFrames` frames: the fitness, to the
+// bit, and the draws of playGeneration on the same courses drawn
+// beforehand. The courses are drawn in rounds that take at most
+// `roundBytes` together (one course a round when a single one is larger),
+// so memory does not grow with the cap times the count; a course too large
+// for the memory left throws std::bad_alloc as it is drawn. Returns the
+// frames played by all genomes together.
+long long playGenerationOnDrawnCourses(const neat::GenomeList& genomes, const neat::Config& config,
+                                       RandomSource& courseRandom, int count, long maxFrames,
+                                       std::size_t roundBytes = kCourseBytesAtOnce);
+
 // Plays one genome on `count` courses starting at `courses`, each to at most
 // `maxFrames` frames, and returns the frames each play lasted, in course
 // order. Every course must hold obstaclesForFrames(maxFrames) obstacles.

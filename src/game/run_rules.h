@@ -61,6 +61,12 @@ constexpr std::uint64_t courseStreamSeed(CourseStream stream, std::uint64_t seed
 // lab's default cap for training.
 constexpr long COURSE_FRAME_CAP = 20000;
 
+// The one survival rule: a play that lasted `frames` survived a course
+// played to `cap` frames when it lasted to the cap.
+constexpr bool survivedCourse(long frames, long cap) {
+    return frames >= cap;
+}
+
 // The files a run leaves in its folder, besides the engine's statistics
 // tables (neat::StatisticsReporter's file names), comma separated.
 constexpr const char* GENOME_FILE = "genom.txt";

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "game/run_rules.h"
+
 namespace lab {
 
 ChampionScore summariseScore(const std::vector<long>& frames, long maxFrames) {
@@ -16,7 +18,7 @@ ChampionScore summariseScore(const std::vector<long>& frames, long maxFrames) {
     score.courses = static_cast<int>(n);
     double total = 0.0;
     for (const long f : sorted) {
-        score.survived += f >= maxFrames ? 1 : 0;
+        score.survived += game::survivedCourse(f, maxFrames) ? 1 : 0;
         total += static_cast<double>(f);
     }
     score.survivedShare = static_cast<double>(score.survived) / static_cast<double>(n);

@@ -81,8 +81,8 @@ void score(const RawScoreOptions& raw) {
         }
         std::cout << "course,frames,survived\n";
         for (std::size_t i = 0; i < frames.size(); ++i) {
-            std::cout << i + 1 << "," << frames[i] << "," << (frames[i] >= maxFrames ? 1 : 0)
-                      << "\n";
+            std::cout << i + 1 << "," << frames[i] << ","
+                      << (game::survivedCourse(frames[i], maxFrames) ? 1 : 0) << "\n";
         }
         return;
     }

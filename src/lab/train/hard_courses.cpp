@@ -5,6 +5,8 @@
 #include <numeric>
 #include <sstream>
 
+#include "game/run_rules.h"
+
 namespace lab {
 
 HardCourses::HardCourses(int perGeneration, std::size_t capacity)
@@ -48,7 +50,7 @@ void HardCourses::learn(const neat::GenomeList& genomes, const std::vector<game:
     for (std::size_t w = 0; w < watched; ++w) {
         const std::size_t g = order[w];
         for (std::size_t c = 0; c < k; ++c) {
-            failed[c] = failed[c] || frames[g * k + c] < maxFrames;
+            failed[c] = failed[c] || !game::survivedCourse(frames[g * k + c], maxFrames);
         }
     }
     // Every course of the generation that came from the pool leaves it; the

@@ -5,7 +5,7 @@
 #include "game/run_rules.h"
 #include "lab/common/lab_error.h"
 #include "lab/common/text_file.h"
-#include "lab/train/train_settings.h"
+#include "lab/train/validation_rule.h"
 #include "neat/evolution/checkpoint.h"
 #include "neat/genome/genome_text.h"
 #include "text/checksum_line.h"
@@ -137,11 +137,6 @@ void readValidation(text::LineReader& reader, RunState& run, int solvedLine,
 }
 
 }  // namespace
-
-ChampionValidation::Rule validationRule(const RunState& run) {
-    return {VALIDATION_TARGET, VALIDATION_GOOD,       VALIDATION_FALSE_ACCEPT,
-            VALIDATION_MISS,   run.validationCourses, run.candidates};
-}
 
 std::string writeRunCheckpoint(const RunState& run, const game::GameConfig& game,
                                const RandomSource& courseRandom, const neat::Population& population,

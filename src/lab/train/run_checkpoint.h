@@ -1,43 +1,18 @@
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "lab/common/game_config.h"
-#include "lab/common/survival_share.h"
 #include "lab/train/champion_validation.h"
 #include "lab/train/hard_courses.h"
+#include "lab/train/run_state.h"
 #include "neat/evolution/population.h"
 #include "neat/report/statistics_reporter.h"
 #include "random/random_source.h"
 
 namespace lab {
-
-// What a training run is besides the engine: the settings that decide its
-// fitness and how far it has come.
-struct RunState {
-    std::uint64_t seed = 0;
-    int courses = 1;
-    long maxFrames = 0;
-    int played = 0;  // generations evaluated so far
-    // The run is over: the champion's validation accepted it, or, without
-    // validation, the configuration's fitness criterion was met.
-    bool solved = false;
-    int validationCourses = 0;  // most a candidate plays; 0: no validation, the engine's winner
-    int candidates = 0;         // genomes validated per generation
-    int hardCourses = 0;        // of `courses`, replays of courses the fittest failed
-    int restartAfter = 0;       // generations without a better champion; 0: never
-    int lastProgress = 0;       // generations played when the champion last improved
-    int restarts = 0;
-    SurvivalShare champion;  // the champion's validation record
-    bool cutShort = false;   // --minutes ended the run (never checkpointed)
-    int minutes = 0;
-};
-
-// The lab's validation rule with the run's settings.
-ChampionValidation::Rule validationRule(const RunState& run);
 
 // What a checkpoint keeps of the champion's validation besides the run's
 // settings: the champion, the validation courses' random source, and the

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "lab/train/champion_validation.h"
+#include "lab/train/run_state.h"
+
+namespace lab {
+
+// The lab's validation rule with the run's settings: how many courses a
+// candidate plays at most and how many candidates a generation gives.
+ChampionValidation::Rule validationRule(const RunState& run);
+
+}  // namespace lab
