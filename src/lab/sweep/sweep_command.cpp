@@ -104,8 +104,11 @@ int sweep(const RawSweepOptions& raw) {
     // Paths and options reach job lists, scripts and scheduler commands.
     checkNoControlCharacters(settings.sweep.string(), "--out");
     checkNoControlCharacters(labProgramPath().string(), "zindle-lab");
-    for (const std::string& option : settings.slurmOptions) {
-        checkSlurmOption(option);
+    if (raw.executor == "slurm") {
+        checkSlurmPath(settings.sweep);
+        for (const std::string& option : settings.slurmOptions) {
+            checkSlurmOption(option);
+        }
     }
     if (!settings.sshLoginFile.empty()) {
         checkNoControlCharacters(settings.sshLoginFile, "--sshloginfile");

@@ -68,22 +68,6 @@ int waitFor(int pid) {
     return status;
 }
 
-// Slurm reads its output path as a pattern: '%' starts a replacement
-// ("%%" is one '%'), and a backslash turns replacements off.
-std::string slurmPattern(const std::string& path) {
-    if (path.find('\\') != std::string::npos) {
-        throw UsageError("--out",
-                         "expected a folder without backslashes for Slurm (its output "
-                         "pattern takes one as an escape), got '" +
-                             path + "'");
-    }
-    std::string pattern;
-    for (const char c : path) {
-        pattern += c == '%' ? std::string("%%") : std::string(1, c);
-    }
-    return pattern;
-}
-
 // sbatch options the job needs as the sweep sets them: its array, output,
 // tasks and threads, and the way it is submitted.
 constexpr const char* kSweepsOwnSlurmOptions[] = {
@@ -109,6 +93,18 @@ std::string taskCommand(const ExecutorSettings& settings, int index) {
     return quoted(labProgramPath().string()) + " sweep-run " + quoted(settings.sweep.string()) +
            " " + std::to_string(index) + " --threads " + std::to_string(settings.threads) +
            " --manifest " + settings.manifestHash;
+}
+
+void checkSlurmPath(const std::filesystem::path& sweep) {
+    // Slurm reads the output path as a pattern in which '%' starts a field
+    // and a backslash turns the fields off (and is dropped), whatever the
+    // quoting: such a path cannot be handed to it as it is.
+    if (sweep.string().find_first_of("%\\") != std::string::npos) {
+        throw UsageError("--out",
+                         "expected a sweep folder without '%' or '\\' for Slurm (its "
+                         "output file names take them as patterns), got '" +
+                             sweep.string() + "'");
+    }
 }
 
 void checkSlurmOption(const std::string& option) {
@@ -212,8 +208,8 @@ bool runSlurm(const ExecutorSettings& settings, const std::vector<SweepRun>& tod
     // What the user typed and paths go to sbatch as words of its command
     // line, never into the script, where sbatch would parse them again:
     // a path with spaces stays one word, a newline cannot add a line.
-    std::vector<std::string> options = {"--output=" +
-                                        slurmPattern((logs / "slurm-%A_%a.out").string())};
+    checkSlurmPath(settings.sweep);
+    std::vector<std::string> options = {"--output=" + (logs / "slurm-%A_%a.out").string()};
     for (const std::string& option : settings.slurmOptions) {
         checkSlurmOption(option);
         options.push_back(option);

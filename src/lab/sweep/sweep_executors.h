@@ -27,6 +27,10 @@ struct ExecutorSettings {
 // and not one the sweep sets itself (--array, --output, --cpus-per-task, ...).
 void checkSlurmOption(const std::string& option);
 
+// Throws UsageError naming --out when the sweep folder's path holds what
+// Slurm's output file names read as a pattern ('%', '\\').
+void checkSlurmPath(const std::filesystem::path& sweep);
+
 // The command line of one task, quoted for a shell.
 std::string taskCommand(const ExecutorSettings& settings, int index);
 
