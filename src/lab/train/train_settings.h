@@ -60,6 +60,9 @@ struct TrainSettings {
     std::optional<int> restartAfter;         // empty: the default, or the checkpoint's
     int testCourses = DEFAULT_TEST_COURSES;  // 0: no test
     std::optional<int> minutes;              // empty: no limit on the wall time
+    // Replace the results of another run found in the output folder; without
+    // it only a run resuming from that folder's own checkpoint may.
+    bool replace = false;
 };
 
 // Validation and test courses are played to the cap that a champion's score
