@@ -126,6 +126,26 @@ const RefusalCase kRefusals[] = {
       "--slurm-option", "--partition=a\n#SBATCH --wrap=touch", "--print"},
      2,
      "--slurm-option: expected text without control characters"},
+    // train's options that do not make a run together: refused by train
+    // and, before any run, by the sweep
+    {"validation_budget_that_cannot_accept",
+     {"train", "--out", "t", "--config", ZINDLE_CONFIG, "--validation-courses", "1000"},
+     2,
+     "--validation-courses: expected 0 (no validation) or at least 1696"},
+    {"sweep_validation_budget_that_cannot_accept",
+     {"sweep", "--out", "s", "--config", ZINDLE_CONFIG, "--seeds", "1", "--",
+      "--validation-courses", "1695"},
+     2,
+     "-- TRAIN-OPTIONS: expected values zindle-lab train takes: --validation-courses: expected 0"},
+    {"hard_courses_as_many_as_courses",
+     {"train", "--out", "t", "--config", ZINDLE_CONFIG, "--hard-courses", "10", "--courses", "10"},
+     2,
+     "--hard-courses: expected at most 9"},
+    {"restart_after_without_validation",
+     {"train", "--out", "t", "--config", ZINDLE_CONFIG, "--restart-after", "5",
+      "--validation-courses", "0"},
+     2,
+     "--restart-after: expected validation"},
     {"slurm_option_the_sweep_sets",
      {"sweep", "--out", "s", "--config", ZINDLE_CONFIG, "--seeds", "1", "--executor", "slurm",
       "--slurm-option", "--output=/tmp/elsewhere", "--print"},
@@ -335,7 +355,11 @@ TEST_F(SweepFault, CompareGroupsRunsOfDifferentRecipesApart) {
     // Two runs alike but for one setting compare's key once left out.
     const fs::path a = s() / "runs/config-params/seed-1";
     const fs::path b = s() / "runs/config-params/seed-2";
-    writeFile(b / "run.txt", readFile(b / "run.txt") + "hard-courses 3\n");
+    std::string text = readFile(b / "run.txt");
+    const std::string from = "hard-courses 0\n";
+    ASSERT_NE(text.find(from), std::string::npos) << text;
+    text.replace(text.find(from), from.size(), "hard-courses 1\n");
+    writeFile(b / "run.txt", text);
     const LabRun run = runLab({"compare", a.string(), b.string(), "--config", ZINDLE_CONFIG,
                                "--csv", "--score-courses", "2"},
                               dir_.string());
