@@ -1,5 +1,9 @@
 #include "lab/compare/compare_command.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -43,6 +47,21 @@ void writePage(const Comparison& comparison, const std::filesystem::path& folder
     if (error || !std::filesystem::is_directory(folder)) {
         throw LabError(folder.string(), "expected a folder to write the page into");
     }
+    // One compare writes a page folder at a time; the lock goes with the
+    // process however it ends.
+    const int lock = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (lock < 0 || ::flock(lock, LOCK_EX | LOCK_NB) != 0) {
+        if (lock >= 0) {
+            ::close(lock);
+        }
+        throw LabError(folder.string(),
+                       "expected a page folder no other process is writing "
+                       "(another zindle-lab compare holds it)");
+    }
+    struct Unlock {
+        int fd;
+        ~Unlock() { ::close(fd); }
+    } unlock{lock};
     std::vector<lab::BoxGroup> groups;
     for (const Variant& variant : comparison.variants) {
         lab::BoxGroup group;

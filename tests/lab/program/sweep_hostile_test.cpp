@@ -367,6 +367,15 @@ TEST_F(SweepFault, CompareGroupsRunsOfDifferentRecipesApart) {
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 3) << run.out;
 }
 
+TEST_F(SweepFault, ACompareWhilstAnotherWritesThePageIsRefused) {
+    fs::create_directories(s() / "compare");
+    // This test's process holds the page folder, as a compare writing it would.
+    const int held = ::open((s() / "compare").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    expectRefused({"compare", "s"}, 1, "s/compare: expected a page folder no other process");
+    ::close(held);
+}
+
 TEST_F(SweepFault, CompareToLostOutputWritesNoPage) {
     LabSetup full;
     full.output = LabSetup::Output::Full;
