@@ -8,8 +8,8 @@ namespace playfield {
 // `hole` and `ypos` sees the drawn height.
 Obstacle::Obstacle(RandomSource& random)
     : width(25),
-      height(random.uniformInt(GAME_HEIGHT / 10, GAME_HEIGHT / 2)),
-      hole(random.uniformInt(GAME_HEIGHT / 6, GAME_HEIGHT / 3)),
+      height(random.uniformInt(MIN_HEIGHT, MAX_HEIGHT)),
+      hole(random.uniformInt(MIN_HOLE, MAX_HOLE)),
       xpos(WINDOW_WIDTH),
       ypos(GAME_HEIGHT - height - FLOOR_BAND_HEIGHT),
       velocity(2),

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <new>
@@ -20,6 +21,7 @@
 #include "game/training_core.h"
 #include "lab/common/game_config.h"
 #include "lab/common/lab_error.h"
+#include "lab/common/run_file_reader.h"
 #include "lab/train/champion_validation.h"
 #include "lab/train/live_publisher.h"
 #include "lab/train/output_folder.h"
@@ -31,6 +33,7 @@
 #include "lab/watch/watcher_program.h"
 #include "neat/evolution/population.h"
 #include "neat/report/statistics_reporter.h"
+#include "text/number_text.h"
 
 namespace lab {
 
@@ -127,6 +130,41 @@ class LabRun {
     SurvivalShare test_;
 };
 
+// A folder holding a run's results is that run's: a second train there
+// (with --out left at the working directory, say) would replace them. Only
+// --replace takes it over, or resuming that same run: from the folder's own
+// checkpoint, or from a checkpoint of the seed and configuration its
+// run.txt states.
+bool resumesRunOf(const TrainSettings& settings, const OutputFolder& folder, const RunState& run,
+                  const game::GameConfig& game) {
+    if (settings.resumeFile.empty()) {
+        return false;
+    }
+    std::error_code error;
+    const std::filesystem::path own = std::filesystem::path(folder.path()) / game::CHECKPOINT_FILE;
+    if (std::filesystem::equivalent(settings.resumeFile, own, error)) {
+        return true;
+    }
+    try {
+        const RunFile earlier =
+            RunFile::read(std::filesystem::path(folder.path()) / game::RUN_FILE);
+        return earlier.value("seed") == std::to_string(run.seed) &&
+               earlier.value("config-fingerprint") == text::hexNumber(game.fingerprint);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void refuseOtherResults(const TrainSettings& settings, const OutputFolder& folder,
+                        const RunState& run, const game::GameConfig& game) {
+    if (settings.replace || !folder.holdsResults() || resumesRunOf(settings, folder, run, game)) {
+        return;
+    }
+    throw LabError(folder.path(), "expected a folder without another run's results, got " +
+                                      std::string(game::RUN_FILE) + " or " + game::GENOME_FILE +
+                                      "; give --replace to replace them, or another --out");
+}
+
 std::string configPathOf(const TrainSettings& settings) {
     return settings.configPath.empty() ? defaultConfigPath(LAB_CONFIG_FILE) : settings.configPath;
 }
@@ -139,6 +177,7 @@ LabRun::LabRun(const TrainSettings& settings, std::ostream& out, bool terminal)
       start_(settings.resumeFile.empty() ? freshRun(settings, game_)
                                          : resumedRun(settings, game_, *stats_)),
       run_(start_.run) {
+    refuseOtherResults(settings, folder_, run_, game_);
     out << "seed " << run_.seed << "\n" << std::flush;
     // Output that cannot be written is found before the work, not after it.
     checkProgressOutput(out);
@@ -294,7 +333,8 @@ void LabRun::writeResults() {
     // A failure leaves the earlier run's files whole, never some of each.
     files::ResultSet result(folder_.path());
     core_->addResults(result);
-    result.add(game::RUN_FILE, runFileText(run_, game_, stopReasonOf(run_), test_));
+    result.add(game::RUN_FILE,
+               runFileText(run_, game_, stopReasonOf(run_), test_, settings_.generations));
     addCheckpointTo(result, lastCheckpoint_);
     result.commit();
 }

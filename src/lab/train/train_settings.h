@@ -61,6 +61,9 @@ struct TrainSettings {
     int testCourses = DEFAULT_TEST_COURSES;  // 0: no test
     std::optional<int> minutes;              // empty: no limit on the wall time
     bool watch = false;  // a window follows the run (lab/watch/watcher_program.h)
+    // Replace the results of another run found in the output folder; without
+    // it only a run resuming from that folder's own checkpoint may.
+    bool replace = false;
 };
 
 // Validation and test courses are played to the cap that a champion's score

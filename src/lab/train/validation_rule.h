@@ -9,4 +9,8 @@ namespace lab {
 // candidate plays at most and how many candidates a generation gives.
 ChampionValidation::Rule validationRule(const RunState& run);
 
+// The fewest validation courses on which the rule can accept a candidate
+// (one that survives every one of them): a smaller budget never accepts.
+int fewestCoursesToAccept();
+
 }  // namespace lab
