@@ -3,14 +3,17 @@
 #include <string>
 
 #include "game/game_config.h"
+#include "game/shipped_files.h"
+
+// Kept only for lab/sweep and lab/compare until they include game/game_config.h and
+// game/shipped_files.h and call game::shippedFilePath; remove it then.
 
 namespace lab {
 
-// The configuration of the lab's training recipe, shipped beside it too.
-constexpr const char* LAB_CONFIG_FILE = "lab-params.txt";
+using game::LAB_CONFIG_FILE;
 
-// A configuration shipped beside the program, to be read with loadGameConfig
-// like any other; score and play read the window's unless told otherwise.
-std::string defaultConfigPath(const char* file = game::WINDOW_CONFIG_FILE);
+inline std::string defaultConfigPath(const char* file = game::WINDOW_CONFIG_FILE) {
+    return game::shippedFilePath(file);
+}
 
 }  // namespace lab

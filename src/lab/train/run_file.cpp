@@ -3,16 +3,11 @@
 #include <cstdio>
 
 #include "lab/train/train_settings.h"
+#include "text/number_text.h"
 
 namespace lab {
 
 namespace {
-
-std::string fingerprintText(std::uint64_t fingerprint) {
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(fingerprint));
-    return text;
-}
 
 std::string shareText(double share) {
     char text[32];
@@ -28,7 +23,7 @@ std::string runFileText(const RunState& run, const game::GameConfig& game, const
                        std::to_string(run.courses) + "\nmax-frames " +
                        std::to_string(run.maxFrames) + "\ngenerations " +
                        std::to_string(run.played) + "\nsolved " + (run.solved ? "yes" : "no") +
-                       "\nconfig-fingerprint " + fingerprintText(game.fingerprint) + "\n";
+                       "\nconfig-fingerprint " + text::hexNumber(game.fingerprint) + "\n";
     if (run.validationCourses > 0) {
         text += "validation-courses " + std::to_string(run.validationCourses) + "\ncandidates " +
                 std::to_string(run.candidates) + "\nhard-courses " +

@@ -7,7 +7,9 @@
 #include <memory>
 
 #include "files/unfinished_files.h"
+#include "game/run_rules.h"
 #include "lab/common/option_numbers.h"
+#include "lab/train/champion_validation.h"
 #include "lab/train/lab_training.h"
 #include "text/number_text.h"
 
@@ -136,9 +138,9 @@ void addTrainCommand(CLI::App& app, bool trains) {
     train
         ->add_option("--validation-courses", raw->validationCourses,
                      "Most fresh validation courses a candidate plays (to " +
-                         std::to_string(VALIDATION_MAX_FRAMES) +
+                         std::to_string(game::COURSE_FRAME_CAP) +
                          " frames) until a sequential test decides whether it survives " +
-                         percentText(VALIDATION_TARGET) +
+                         percentText(ChampionValidation::Rule{}.target) +
                          " of courses; the run ends on one that does (0: the engine's winner and "
                          "criterion; default " +
                          std::to_string(DEFAULT_VALIDATION_COURSES) + ")")

@@ -31,14 +31,8 @@ constexpr std::size_t HARD_COURSE_POOL = 32;
 // this many generations starts afresh; the champion stays.
 constexpr int DEFAULT_RESTART_AFTER = 150;
 
-// A candidate is accepted by Wald's sequential test of "survives 99.9 % of
-// courses" against "survives only 99.5 %": one that survives no more than
-// 99.5 % is accepted with probability at most 0.1 %, one that survives
-// 99.9 % is missed with probability at most 10 %.
-constexpr double VALIDATION_TARGET = 0.995;
-constexpr double VALIDATION_GOOD = 0.999;
-constexpr double VALIDATION_FALSE_ACCEPT = 0.001;
-constexpr double VALIDATION_MISS = 0.1;
+// A candidate is accepted by Wald's sequential test, with the rule
+// ChampionValidation::Rule's defaults give (validation_rule.h).
 // The confidence of the interval the run states around its test share.
 constexpr double TEST_CONFIDENCE = 0.95;
 
@@ -62,8 +56,9 @@ struct TrainSettings {
     std::optional<int> minutes;              // empty: no limit on the wall time
 };
 
-// Validation and test courses are played to the cap that a champion's score
-// uses.
+// The cap validation, test and compare courses are played to is
+// game::COURSE_FRAME_CAP. This second name is kept only until lab/compare
+// names that one; use game::COURSE_FRAME_CAP.
 constexpr long VALIDATION_MAX_FRAMES = game::COURSE_FRAME_CAP;
 
 }  // namespace lab
