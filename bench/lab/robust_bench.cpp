@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "game/course_play.h"
+#include "game/game_config.h"
 #include "game/run_rules.h"
 #include "lab/common/genome_file.h"
 #include "lab/score/champion_score.h"
@@ -98,7 +99,7 @@ int main(int argc, char** argv) {
                      "usage: robust_bench N [--first-seed S] [--score-seed X] [--threads T]\n");
         return 2;
     }
-    const neat::Config config = neat::Config::load(ZINDLE_LAB_CONFIG);
+    const neat::Config config = game::loadGameConfig(ZINDLE_LAB_CONFIG).config;
     const std::filesystem::path scratch =
         std::filesystem::temp_directory_path() / "zindle-robust-bench";
     std::vector<double> shares, gaps, walls, processors, hidden, connections;

@@ -10,6 +10,7 @@
 #include <set>
 #include <vector>
 
+#include "game/game_config.h"
 #include "game/course.h"
 #include "game/course_play.h"
 #include "game/generation_world.h"
@@ -24,7 +25,7 @@ namespace {
 constexpr long CAP = 4000;
 
 neat::Config shippedConfig(int populationSize) {
-    neat::Config config = neat::Config::load(ZINDLE_CONFIG);
+    neat::Config config = loadGameConfig(ZINDLE_CONFIG).config;
     config.run.populationSize = populationSize;
     return config;
 }
@@ -90,7 +91,7 @@ TEST_P(HeadlessEvaluation, OneGenomeAtATimeGivesTheWindowsFitnessToTheBit) {
     const Course course = drawCourse(courseRandom, CAP);
     std::set<double> distinct;
     for (neat::Genome genome : *genomes_) {
-        const CoursePlay play = playAlone(genome, *config_, course, CAP);
+        const AlonePlay play = playAlone(genome, *config_, course, CAP);
         EXPECT_EQ(play.fitness, expected.at(genome.key)) << "genome " << genome.key;
         EXPECT_EQ(genome.fitness.value(), play.fitness);
         distinct.insert(play.fitness);
@@ -174,10 +175,10 @@ TEST(PlayAlone, StopsAtTheCapAndCreditsEveryFramePlayed) {
     genome.nodes[0] = output;
     RandomSource random(3);
     const Course shortCourse = drawCourse(random, 20);
-    const CoursePlay capped = playAlone(genome, config, shortCourse, 20);
+    const AlonePlay capped = playAlone(genome, config, shortCourse, 20);
     EXPECT_EQ(capped.frames, 20);
     const Course longCourse = drawCourse(random, 1000);
-    const CoursePlay full = playAlone(genome, config, longCourse, 1000);
+    const AlonePlay full = playAlone(genome, config, longCourse, 1000);
     EXPECT_EQ(full.frames, 39);
     double credit = 0.0;
     for (int i = 0; i < 39; ++i) {

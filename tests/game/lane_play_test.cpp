@@ -105,7 +105,7 @@ TEST_P(LanesAgainstAlone, EveryPlayGetsPlayAlonesFramesAndFitness) {
         const std::vector<double> fitness = fitnessOfFrames(frames);
         for (std::size_t i = 0; i < genomes.size(); ++i) {
             for (std::size_t k = 0; k < courses.size(); ++k) {
-                const CoursePlay alone = playAlone(genomes[i], config, courses[k], c.maxFrames);
+                const AlonePlay alone = playAlone(genomes[i], config, courses[k], c.maxFrames);
                 const std::size_t at = i * courses.size() + k;
                 ASSERT_EQ(frames[at], alone.frames) << "genome " << i << " course " << k;
                 ASSERT_TRUE(sameBits(fitness[at], alone.fitness))

@@ -41,8 +41,8 @@ RunFigures readRunFigures(const std::filesystem::path& folder, const neat::Confi
     RandomSource courseRandom(rule.seed);
     figures.survivalShare =
         summariseScore(game::playGenomeOnDrawnCourses(champion, config, courseRandom, rule.courses,
-                                                      VALIDATION_MAX_FRAMES),
-                       VALIDATION_MAX_FRAMES)
+                                                      game::COURSE_FRAME_CAP),
+                       game::COURSE_FRAME_CAP)
             .survivedShare;
     return figures;
 }

@@ -5,8 +5,9 @@
 #include <map>
 #include <memory>
 
+#include "game/game_config.h"
 #include "game/run_rules.h"
-#include "lab/common/game_config.h"
+#include "game/shipped_files.h"
 #include "lab/common/lab_error.h"
 #include "lab/common/run_file_reader.h"
 #include "lab/sweep/sweep_summary.h"
@@ -116,8 +117,9 @@ Comparison compareRuns(const std::vector<std::string>& folders,
     std::map<std::string, game::GameConfig> games;
     std::string given;
     for (const std::string& path :
-         configPaths.empty() ? std::vector<std::string>{defaultConfigPath(LAB_CONFIG_FILE)}
-                             : configPaths) {
+         configPaths.empty()
+             ? std::vector<std::string>{game::shippedFilePath(game::LAB_CONFIG_FILE)}
+             : configPaths) {
         game::GameConfig game = game::loadGameConfig(path);
         const std::string fingerprint = text::hexNumber(game.fingerprint);
         given += (given.empty() ? "" : ", ") + fingerprint + " (" + path + ")";

@@ -9,7 +9,7 @@
 
 #include "files/replace_file.h"
 #include "files/result_set.h"
-#include "lab/common/game_config.h"
+#include "game/game_config.h"
 #include "lab/common/lab_error.h"
 #include "lab/common/option_numbers.h"
 #include "lab/common/text_file.h"

@@ -12,7 +12,7 @@
 #include <iostream>
 
 #include "files/replace_file.h"
-#include "lab/common/game_config.h"
+#include "game/game_config.h"
 #include "lab/common/lab_error.h"
 #include "lab/sweep/child_processes.h"
 #include "lab/sweep/run_status.h"

@@ -43,9 +43,13 @@ class ChampionValidation {
     // threads take at once; the bounds are looked at between blocks.
     static constexpr std::size_t COURSE_BLOCK = 32;
 
+    // The defaults are the lab's recipe: "survives 99.9 % of courses"
+    // against "survives only 99.5 %", so that one that survives no more than
+    // 99.5 % is accepted with probability at most 0.1 %, and one that
+    // survives 99.9 % is missed with probability at most 10 %.
     struct Rule {
-        double target = 0.99;            // a genome no better is to be refused
-        double good = 0.998;             // a genome this good is to be accepted
+        double target = 0.995;           // a genome no better is to be refused
+        double good = 0.999;             // a genome this good is to be accepted
         double falseAcceptRate = 0.001;  // of a genome no better than `target`
         double missRate = 0.1;           // of a genome as good as `good`
         int maxCourses = 0;              // a candidate plays at most this many

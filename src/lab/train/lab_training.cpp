@@ -18,8 +18,8 @@
 #include "game/course_play.h"
 #include "game/game_config.h"
 #include "game/run_rules.h"
+#include "game/shipped_files.h"
 #include "game/training_core.h"
-#include "lab/common/game_config.h"
 #include "lab/common/lab_error.h"
 #include "lab/common/run_file_reader.h"
 #include "lab/train/champion_validation.h"
@@ -46,12 +46,12 @@ std::vector<bool> playNextCourses(const neat::Genome& genome, const neat::Config
                                   RandomSource& random, std::size_t count,
                                   std::atomic<long long>& frames) {
     const std::vector<long> played = game::playGenomeOnDrawnCourses(
-        genome, config, random, static_cast<int>(count), VALIDATION_MAX_FRAMES);
+        genome, config, random, static_cast<int>(count), game::COURSE_FRAME_CAP);
     std::vector<bool> survived;
     survived.reserve(played.size());
     for (const long f : played) {
         frames += f;
-        survived.push_back(game::survivedCourse(f, VALIDATION_MAX_FRAMES));
+        survived.push_back(game::survivedCourse(f, game::COURSE_FRAME_CAP));
     }
     return survived;
 }
@@ -166,7 +166,8 @@ void refuseOtherResults(const TrainSettings& settings, const OutputFolder& folde
 }
 
 std::string configPathOf(const TrainSettings& settings) {
-    return settings.configPath.empty() ? defaultConfigPath(LAB_CONFIG_FILE) : settings.configPath;
+    return settings.configPath.empty() ? game::shippedFilePath(game::LAB_CONFIG_FILE)
+                                       : settings.configPath;
 }
 
 LabRun::LabRun(const TrainSettings& settings, std::ostream& out, bool terminal)

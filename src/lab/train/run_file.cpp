@@ -4,16 +4,11 @@
 #include <cstdio>
 
 #include "lab/train/train_settings.h"
+#include "text/number_text.h"
 
 namespace lab {
 
 namespace {
-
-std::string fingerprintText(std::uint64_t fingerprint) {
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(fingerprint));
-    return text;
-}
 
 // Five decimals, rounded away from the interval's inside, so that the
 // interval written still covers the one computed: 0 of 1,000,000 is
@@ -34,7 +29,7 @@ std::string runFileText(const RunState& run, const game::GameConfig& game, const
                        std::to_string(run.courses) + "\nmax-frames " +
                        std::to_string(run.maxFrames) + "\ngenerations " +
                        std::to_string(run.played) + "\nsolved " + (run.solved ? "yes" : "no") +
-                       "\nconfig-fingerprint " + fingerprintText(game.fingerprint) + "\n";
+                       "\nconfig-fingerprint " + text::hexNumber(game.fingerprint) + "\n";
     // What repeats the run besides its seed is written whatever the run
     // found: its budget of generations and its hard courses, which play
     // with or without validation.

@@ -7,9 +7,11 @@
 #include <memory>
 
 #include "files/unfinished_files.h"
+#include "game/run_rules.h"
 #include "lab/common/display_check.h"
 #include "lab/common/lab_error.h"
 #include "lab/common/option_numbers.h"
+#include "lab/train/champion_validation.h"
 #include "lab/train/lab_training.h"
 #include "lab/train/validation_rule.h"
 #include "text/number_text.h"
@@ -176,10 +178,11 @@ void addTrainCommand(CLI::App& app, bool trains) {
     train
         ->add_option("--validation-courses", raw->validationCourses,
                      "Most fresh validation courses a candidate plays (to " +
-                         std::to_string(VALIDATION_MAX_FRAMES) +
+                         std::to_string(game::COURSE_FRAME_CAP) +
                          " frames) until a sequential test decides whether it survives " +
-                         percentText(VALIDATION_GOOD) + " of courses rather than only " +
-                         percentText(VALIDATION_TARGET) +
+                         percentText(ChampionValidation::Rule{}.good) +
+                         " of courses rather than only " +
+                         percentText(ChampionValidation::Rule{}.target) +
                          "; the run ends on one accepted (0: the engine's winner and criterion; "
                          "else at least " +
                          std::to_string(fewestCoursesToAccept()) + "; default " +

@@ -31,14 +31,8 @@ constexpr std::size_t HARD_COURSE_POOL = 32;
 // this many generations starts afresh; the champion stays.
 constexpr int DEFAULT_RESTART_AFTER = 150;
 
-// A candidate is accepted by Wald's sequential test of "survives 99.9 % of
-// courses" against "survives only 99.5 %": one that survives no more than
-// 99.5 % is accepted with probability at most 0.1 %, one that survives
-// 99.9 % is missed with probability at most 10 %.
-constexpr double VALIDATION_TARGET = 0.995;
-constexpr double VALIDATION_GOOD = 0.999;
-constexpr double VALIDATION_FALSE_ACCEPT = 0.001;
-constexpr double VALIDATION_MISS = 0.1;
+// A candidate is accepted by Wald's sequential test, with the rule
+// ChampionValidation::Rule's defaults give (validation_rule.h).
 // The confidence of the interval the run states around its test share.
 constexpr double TEST_CONFIDENCE = 0.95;
 
@@ -65,9 +59,5 @@ struct TrainSettings {
     // it only a run resuming from that folder's own checkpoint may.
     bool replace = false;
 };
-
-// Validation and test courses are played to the cap that a champion's score
-// uses.
-constexpr long VALIDATION_MAX_FRAMES = game::COURSE_FRAME_CAP;
 
 }  // namespace lab

@@ -1,12 +1,12 @@
 #include "lab/train/validation_rule.h"
 
-#include "lab/train/train_settings.h"
-
 namespace lab {
 
 ChampionValidation::Rule validationRule(const RunState& run) {
-    return {VALIDATION_TARGET, VALIDATION_GOOD,       VALIDATION_FALSE_ACCEPT,
-            VALIDATION_MISS,   run.validationCourses, run.candidates};
+    ChampionValidation::Rule rule;
+    rule.maxCourses = run.validationCourses;
+    rule.candidates = run.candidates;
+    return rule;
 }
 
 int fewestCoursesToAccept() {

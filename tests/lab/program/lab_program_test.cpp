@@ -108,7 +108,7 @@ TEST(TrainHelp, StatesTheDefaultsTheRunUses) {
         {"--courses", "default ", DEFAULT_COURSES},
         {"--max-frames", "default ", DEFAULT_MAX_FRAMES},
         {"--validation-courses", "default ", DEFAULT_VALIDATION_COURSES},
-        {"--validation-courses", "to ", VALIDATION_MAX_FRAMES},
+        {"--validation-courses", "to ", game::COURSE_FRAME_CAP},
         {"--candidates", "default ", DEFAULT_CANDIDATES},
         {"--hard-courses", "default ", DEFAULT_HARD_COURSES},
         {"--restart-after", "default ", DEFAULT_RESTART_AFTER},

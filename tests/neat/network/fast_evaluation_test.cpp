@@ -24,11 +24,9 @@ using neat::Activation;
 using neat::Aggregation;
 using neat::Genome;
 
-using neat::librarySigmoid;
-
 std::vector<double> plainOutputs(const Genome& genome, int numOutputs,
-                                 const std::vector<double>& inputs, neat::SigmoidFormula sigmoid) {
-    return neat::referenceOutputs(genome, numOutputs, inputs, sigmoid);
+                                 const std::vector<double>& inputs, neat::NodeFormulas formulas) {
+    return neat::referenceOutputs(genome, numOutputs, inputs, formulas);
 }
 
 bool sameBits(double a, double b) {
@@ -78,7 +76,7 @@ TEST(FastEvaluationTest, BitForBitThePlainEvaluationOfEveryFunctionMix) {
                     }
                 }
                 const std::vector<double> expected =
-                    plainOutputs(genome, 3, inputs, &neat::sigmoid);
+                    plainOutputs(genome, 3, inputs, neat::NodeFormulas::Engine);
                 const neat::NetworkOutputs actual = network.activate(inputs);
                 ASSERT_EQ(actual.size(), 3u);
                 for (std::size_t k = 0; k < 3; ++k) {
@@ -152,7 +150,7 @@ TEST(FastEvaluationTest, SumSigmoidNetworksBitForBitThePlainEvaluation) {
                         }
                     }
                     const std::vector<double> expected =
-                        plainOutputs(genome, shape.outputs, inputs, &neat::sigmoid);
+                        plainOutputs(genome, shape.outputs, inputs, neat::NodeFormulas::Engine);
                     const neat::NetworkOutputs actual = network.activate(inputs);
                     ASSERT_EQ(actual.size(), expected.size());
                     for (std::size_t k = 0; k < expected.size(); ++k) {
@@ -285,7 +283,8 @@ TEST(FastEvaluationTest, GameNetworksJumpExactlyWhenTheLibrarySigmoidWould) {
             neat::FeedForwardNetwork network = neat::FeedForwardNetwork::create(genome, config);
             for (int sample = 0; sample < 250; ++sample) {
                 const std::vector<double> inputs = gameInputs(random);
-                const double expected = plainOutputs(genome, 1, inputs, &librarySigmoid)[0];
+                const double expected =
+                    plainOutputs(genome, 1, inputs, neat::NodeFormulas::Definitions)[0];
                 const double actual = network.activate(inputs)[0];
                 largestDifference = std::max(largestDifference, std::fabs(actual - expected));
                 ASSERT_EQ(actual > 0.5, expected > 0.5)
