@@ -11,7 +11,7 @@
 namespace neat {
 
 // Highway's bit of one target (HWY_AVX3, HWY_AVX2, HWY_SSE4, HWY_NEON,
-// HWY_EMU128, ...).
+// HWY_SVE, and the portable HWY_SCALAR or HWY_EMU128).
 using VectorTarget = std::int64_t;
 
 // The targets compiled in that this processor runs, best first; the last is
@@ -21,7 +21,7 @@ std::vector<VectorTarget> runnableVectorTargets();
 // The target kernels fetched now come from.
 VectorTarget chosenVectorTarget();
 
-// "AVX3" (AVX-512), "AVX2", "SSE4", "NEON", "EMU128" (portable), ...
+// "AVX3" (AVX-512), "AVX2", "SSE4", "NEON", "SVE", "SCALAR", "EMU128", ...
 std::string vectorTargetName(VectorTarget target);
 
 // While it lives, kernels fetched come from `target` (one of

@@ -32,15 +32,18 @@ TEST(VectorTargets, ListEveryTargetThisProcessorRunsEndingWithThePortableOne) {
     for (const neat::VectorTarget target : targets) {
         names.push_back(neat::vectorTargetName(target));
     }
-    EXPECT_EQ(names.back(), "EMU128");
+    // Highway's portable target: one lane (SCALAR) where the compiler's
+    // baseline has no vectors it uses, as x86-64's SSE2, else 128-bit
+    // vectors in plain C++ (EMU128).
+    EXPECT_TRUE(names.back() == "SCALAR" || names.back() == "EMU128") << names.back();
     const auto listed = [&names](const std::string& name) {
         return std::find(names.begin(), names.end(), name) != names.end();
     };
 #if defined(__x86_64__)
     EXPECT_TRUE(listed("SSE4"));
     EXPECT_EQ(listed("AVX2"), cpuHas("avx2"));
-    EXPECT_EQ(listed("AVX3"), cpuHas("avx512f") && cpuHas("avx512vl") && cpuHas("avx512dq") &&
-                                  cpuHas("avx512bw"));
+    EXPECT_EQ(listed("AVX3"),
+              cpuHas("avx512f") && cpuHas("avx512vl") && cpuHas("avx512dq") && cpuHas("avx512bw"));
 #elif defined(__aarch64__)
     EXPECT_TRUE(listed("NEON"));
 #endif
@@ -57,7 +60,7 @@ TEST(VectorTargets, AScopeChoosesItsTargetUntilItEnds) {
             const neat::VectorTargetScope only(target);
             EXPECT_EQ(neat::chosenVectorTarget(), target);
             EXPECT_EQ(neat::runnableVectorTargets(), std::vector<neat::VectorTarget>{target});
-            if (neat::vectorTargetName(target) == "EMU128") {
+            if (target == targets.back()) {
                 EXPECT_EQ(neat::nodeGroupWidth(), 2);
             }
         }
