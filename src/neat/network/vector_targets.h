@@ -11,17 +11,18 @@
 namespace neat {
 
 // Highway's bit of one target (HWY_AVX3, HWY_AVX2, HWY_SSE4, HWY_NEON,
-// HWY_SVE, and the portable HWY_SCALAR or HWY_EMU128).
+// HWY_SVE, HWY_SCALAR, ...).
 using VectorTarget = std::int64_t;
 
 // The targets compiled in that this processor runs, best first; the last is
-// the portable one, which any processor runs.
+// the compiler's baseline, which every processor of the architecture runs
+// (SCALAR, one lane, on x86-64; NEON on aarch64).
 std::vector<VectorTarget> runnableVectorTargets();
 
 // The target kernels fetched now come from.
 VectorTarget chosenVectorTarget();
 
-// "AVX3" (AVX-512), "AVX2", "SSE4", "NEON", "SVE", "SCALAR", "EMU128", ...
+// "AVX3" (AVX-512), "AVX2", "SSE4", "SCALAR", "SVE", "NEON", ...
 std::string vectorTargetName(VectorTarget target);
 
 // While it lives, kernels fetched come from `target` (one of

@@ -23,29 +23,29 @@ bool cpuHas(const std::string& flag) {
 }
 
 // The equivalence tests try every target runnableVectorTargets() lists, so
-// the list must hold every one this processor runs: the portable one always,
-// and on x86-64 the instruction sets the processor reports.
-TEST(VectorTargets, ListEveryTargetThisProcessorRunsEndingWithThePortableOne) {
+// the list must hold every one this processor runs: last the one the
+// compiler's baseline gives, which every processor of the architecture runs
+// (one lane, SCALAR, on x86-64, whose baseline SSE2 Highway does not use;
+// NEON on aarch64, SVE the other target there), and on x86-64 the
+// instruction sets the processor reports.
+TEST(VectorTargets, ListEveryTargetThisProcessorRunsEndingWithTheBaseline) {
     const std::vector<neat::VectorTarget> targets = neat::runnableVectorTargets();
     ASSERT_FALSE(targets.empty());
     std::vector<std::string> names;
     for (const neat::VectorTarget target : targets) {
         names.push_back(neat::vectorTargetName(target));
     }
-    // Highway's portable target: one lane (SCALAR) where the compiler's
-    // baseline has no vectors it uses, as x86-64's SSE2, else 128-bit
-    // vectors in plain C++ (EMU128).
-    EXPECT_TRUE(names.back() == "SCALAR" || names.back() == "EMU128") << names.back();
     const auto listed = [&names](const std::string& name) {
         return std::find(names.begin(), names.end(), name) != names.end();
     };
 #if defined(__x86_64__)
+    EXPECT_EQ(names.back(), "SCALAR");
     EXPECT_TRUE(listed("SSE4"));
     EXPECT_EQ(listed("AVX2"), cpuHas("avx2"));
     EXPECT_EQ(listed("AVX3"),
               cpuHas("avx512f") && cpuHas("avx512vl") && cpuHas("avx512dq") && cpuHas("avx512bw"));
 #elif defined(__aarch64__)
-    EXPECT_TRUE(listed("NEON"));
+    EXPECT_EQ(names.back(), "NEON");
 #endif
     EXPECT_EQ(neat::chosenVectorTarget(), targets.front());
 }
