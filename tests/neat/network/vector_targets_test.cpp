@@ -11,6 +11,7 @@
 
 namespace {
 
+#if defined(__x86_64__)
 bool cpuHas(const std::string& flag) {
     std::ifstream cpuinfo("/proc/cpuinfo");
     std::string word;
@@ -21,6 +22,7 @@ bool cpuHas(const std::string& flag) {
     }
     return false;
 }
+#endif
 
 // The equivalence tests try every target runnableVectorTargets() lists, so
 // the list must hold every one this processor runs: last the one the
@@ -46,6 +48,7 @@ TEST(VectorTargets, ListEveryTargetThisProcessorRunsEndingWithTheBaseline) {
               cpuHas("avx512f") && cpuHas("avx512vl") && cpuHas("avx512dq") && cpuHas("avx512bw"));
 #elif defined(__aarch64__)
     EXPECT_EQ(names.back(), "NEON");
+    EXPECT_TRUE(listed("NEON"));
 #endif
     EXPECT_EQ(neat::chosenVectorTarget(), targets.front());
 }
