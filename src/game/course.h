@@ -23,7 +23,7 @@ struct ObstacleShape {
 using Course = std::vector<ObstacleShape>;
 
 // How many obstacles a course of `frames` frames shows: the first at the
-// start, then one each time the newest has moved playfield::OBSTACLE_SPACE_BETWEEN.
+// start, then one every playfield::FRAMES_BETWEEN_OBSTACLES frames.
 std::size_t obstaclesForFrames(long frames);
 
 // The memory one course of `frames` frames takes.

@@ -11,14 +11,8 @@ namespace playfield {
 // band, the upper pipe hangs from row 0, and the hole lies between them.
 class Obstacle {
   public:
-    // The ranges `height` and `hole` are drawn from, ends included: what a
-    // course drawn beforehand may hold.
-    static constexpr int MIN_HEIGHT = GAME_HEIGHT / 10;
-    static constexpr int MAX_HEIGHT = GAME_HEIGHT / 2;
-    static constexpr int MIN_HOLE = GAME_HEIGHT / 6;
-    static constexpr int MAX_HOLE = GAME_HEIGHT / 3;
-
-    // Draws `height`, then `hole`, from `random`.
+    // Draws `height` from LOWER_PIPE_MIN..LOWER_PIPE_MAX, then `hole` from
+    // HOLE_MIN..HOLE_MAX (playfield/constants.h), from `random`.
     explicit Obstacle(RandomSource& random);
     // An obstacle of a course drawn beforehand: the two values a drawing
     // constructor would have taken from its random source.

@@ -8,6 +8,7 @@
 
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <vector>
 
 #include "game/game_config.h"
@@ -161,6 +162,33 @@ INSTANTIATE_TEST_SUITE_P(Frames, CourseLength,
                          ::testing::Values(CourseLengthCase{1, 1}, CourseLengthCase{150, 1},
                                            CourseLengthCase{151, 2}, CourseLengthCase{300, 2},
                                            CourseLengthCase{301, 3}, CourseLengthCase{20000, 134}));
+
+// The course generator's cadence is the world's: a world played on a course
+// of obstaclesForFrames(frames) obstacles plays every frame, and on one
+// obstacle fewer runs out of them within those frames.
+TEST(CourseLength, IsWhatTheWorldTakesFromIt) {
+    const neat::Config config = shippedConfig(10);
+    for (const long frames : {1L, 150L, 151L, 1000L, 4501L}) {
+        RandomSource random(2);
+        const Course course = drawCourse(random, frames);
+        GenerationWorld world({}, config, course);
+        for (long frame = 0; frame < frames; ++frame) {
+            world.step();
+        }
+        if (course.size() > 1) {
+            const Course shorter(course.begin(), course.end() - 1);
+            GenerationWorld starved({}, config, shorter);
+            EXPECT_THROW(
+                {
+                    for (long frame = 0; frame < frames; ++frame) {
+                        starved.step();
+                    }
+                },
+                std::out_of_range)
+                << frames << " frames";
+        }
+    }
+}
 
 // An always-jumping genome leaves in frame 39 whatever the cap above it; a
 // cap below that stops it there, and the course needs no more obstacles than

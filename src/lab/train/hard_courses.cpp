@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "game/run_rules.h"
-#include "playfield/obstacle.h"
+#include "playfield/constants.h"
 
 namespace lab {
 
@@ -96,12 +96,12 @@ void HardCourses::readText(text::LineReader& reader, std::size_t obstacles) {
     // A course of the run: as many obstacles as its frame cap shows, each
     // as the play field draws them, so that a damaged pool is refused here
     // rather than played.
-    using playfield::Obstacle;
     const std::string courseForm =
         "'course " + std::to_string(obstacles) + " <height> <hole> ...' with " +
-        std::to_string(obstacles) + " obstacles, heights " + std::to_string(Obstacle::MIN_HEIGHT) +
-        ".." + std::to_string(Obstacle::MAX_HEIGHT) + " and holes " +
-        std::to_string(Obstacle::MIN_HOLE) + ".." + std::to_string(Obstacle::MAX_HOLE);
+        std::to_string(obstacles) + " obstacles, heights " +
+        std::to_string(playfield::LOWER_PIPE_MIN) + ".." +
+        std::to_string(playfield::LOWER_PIPE_MAX) + " and holes " +
+        std::to_string(playfield::HOLE_MIN) + ".." + std::to_string(playfield::HOLE_MAX);
     for (std::size_t i = 0; i < count; ++i) {
         reader.expect("course", courseForm);
         if (reader.number<std::size_t>(1, courseForm) != obstacles ||
@@ -113,8 +113,8 @@ void HardCourses::readText(text::LineReader& reader, std::size_t obstacles) {
         for (std::size_t o = 0; o < obstacles; ++o) {
             const int height = reader.number<int>(2 + 2 * o, courseForm);
             const int hole = reader.number<int>(3 + 2 * o, courseForm);
-            if (height < Obstacle::MIN_HEIGHT || height > Obstacle::MAX_HEIGHT ||
-                hole < Obstacle::MIN_HOLE || hole > Obstacle::MAX_HOLE) {
+            if (height < playfield::LOWER_PIPE_MIN || height > playfield::LOWER_PIPE_MAX ||
+                hole < playfield::HOLE_MIN || hole > playfield::HOLE_MAX) {
                 reader.fail(courseForm);
             }
             course.push_back({height, hole});
