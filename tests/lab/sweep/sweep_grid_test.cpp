@@ -115,17 +115,17 @@ TEST(SweepGrid, PlaysEveryConfigurationValueAndSeedInManifestOrder) {
 TEST(SweepGrid, KeepsConfigurationsOfTheSameNameApart) {
     const ScratchDir scratch;
     const std::filesystem::path dir = std::filesystem::path(scratch.file("x")).parent_path();
-    std::string gentle = lab::readFile(ZINDLE_LAB_CONFIG);
+    std::string gentle = readFile(ZINDLE_LAB_CONFIG);
     gentle += "\n";
     std::filesystem::create_directories(dir / "other");
     const std::string key = "weight_mutate_power";
     const std::size_t at = gentle.find("\n" + key);
     ASSERT_NE(at, std::string::npos);
     gentle.replace(at + 1, gentle.find('\n', at + 1) - at - 1, key + " = 0.25");
-    lab::writeFile(dir / "other" / "lab-params.txt", gentle);
-    lab::writeFile(dir / "a b.txt", lab::readFile(ZINDLE_LAB_CONFIG));
-    lab::writeFile(dir / "a_b.txt", gentle);
-    lab::writeFile(dir / "A_b.txt", lab::readFile(ZINDLE_CONFIG));
+    writeFile(dir / "other" / "lab-params.txt", gentle);
+    writeFile(dir / "a b.txt", readFile(ZINDLE_LAB_CONFIG));
+    writeFile(dir / "a_b.txt", gentle);
+    writeFile(dir / "A_b.txt", readFile(ZINDLE_CONFIG));
     const std::pair<std::vector<std::string>, std::vector<std::string>> cases[] = {
         {{ZINDLE_LAB_CONFIG, (dir / "other" / "lab-params.txt").string()},
          {"configs/1-lab-params.txt", "configs/2-lab-params.txt"}},
