@@ -11,6 +11,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "files/descriptor.h"
 #include "files/replace_file.h"
 #include "game/game_config.h"
 #include "lab/common/lab_error.h"
@@ -28,23 +29,6 @@ namespace {
 double seconds(const timeval& time) {
     return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
 }
-
-// A descriptor closed however the task ends.
-class Descriptor {
-  public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-  private:
-    int fd_;
-};
 
 // An exclusive lock on `fd`, or a refusal naming `path` that says `busy`
 // when another process holds one.
@@ -67,7 +51,8 @@ void lockOrRefuse(int fd, const std::filesystem::path& path, const std::string& 
 void emptyRunFolder(const std::filesystem::path& folder) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    const Descriptor lock(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW));
+    const files::Descriptor lock(
+        ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW));
     lockOrRefuse(lock.get(), folder,
                  "expected a run folder no other run is writing to (a zindle-lab train holds it)");
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
@@ -108,7 +93,7 @@ int spawnProgram(const std::string& program, const std::vector<std::string>& arg
     if (logFile.empty()) {
         return spawnChild(program, arguments, -1);
     }
-    const Descriptor log(
+    const files::Descriptor log(
         ::open(logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644));
     if (log.get() < 0) {
         throw LabError(logFile,
@@ -150,7 +135,8 @@ int runSweepTask(const std::filesystem::path& sweep, int index, int threads,
     // descriptor it hands over, by its train, for as long as either lives.
     // A second task for the run, or a task while an orphaned train of an
     // earlier one still plays, is refused before it touches anything.
-    const Descriptor logFd(::open(log.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644));
+    const files::Descriptor logFd(
+        ::open(log.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644));
     lockOrRefuse(logFd.get(), log,
                  "expected a run no other task is playing (another sweep-run, or the train it "
                  "started, still writes this log)");
