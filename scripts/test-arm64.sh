@@ -22,7 +22,7 @@ as_root=()
 if [[ $(id -u) -ne 0 ]]; then
   as_root=(sudo)
 fi
-packages=(g++-aarch64-linux-gnu qemu-user cmake ninja-build pkg-config
+packages=(g++-aarch64-linux-gnu qemu-user cmake ninja-build pkg-config libc6:arm64
   libhwy-dev:arm64 libinih-dev:arm64 libgtest-dev:arm64 libtbb-dev:arm64)
 missing=()
 for package in "${packages[@]}"; do
@@ -43,10 +43,14 @@ fi
 # The arm64 libraries' pkg-config files, not the build machine's.
 export PKG_CONFIG_LIBDIR=/usr/lib/$triplet/pkgconfig:/usr/share/pkgconfig
 export PKG_CONFIG_PATH=
+# The programs run on the arm64 C library that multiarch installs beside the
+# libraries (qemu -L /), not on the cross compiler's copy under
+# /usr/$triplet: with that copy loaded beside multiarch's oneTBB, the first
+# parallel loop never returns.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR=aarch64 \
   -DCMAKE_CXX_COMPILER=$triplet-g++ \
-  "-DCMAKE_CROSSCOMPILING_EMULATOR=qemu-aarch64;-L;/usr/$triplet" \
+  "-DCMAKE_CROSSCOMPILING_EMULATOR=qemu-aarch64;-L;/" \
   -DZINDLE_ENGINE_AND_GAME_ONLY=ON -DZINDLE_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" -j "$jobs"
 # ctest runs each test through the emulator; its last lines are the summary.
