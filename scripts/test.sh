@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Zindle and runs every test: the unit and
 # end-to-end suite, the same suite under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and a bounded run of each fuzzer.
+# UndefinedBehaviorSanitizer, a bounded run of each fuzzer, and the engine's
+# and the game's tests built for aarch64 and run under qemu-user.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -45,5 +46,10 @@ if [[ -x "$root/scripts/fuzz.sh" ]]; then
   stage "fuzzing"
   "$root/scripts/fuzz.sh" "${ZINDLE_FUZZ_SECONDS:-60}"
 fi
+
+# The engine's and the game's processor-dependent code on another processor:
+# cross-built for aarch64 and run under qemu-user, on its SVE and NEON lanes.
+stage "engine and game tests on aarch64 under qemu-user"
+"$root/scripts/test-arm64.sh" "$root/build-arm64"
 
 stage "all tests passed"

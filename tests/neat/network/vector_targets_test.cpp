@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,12 @@ TEST(VectorTargets, ListEveryTargetThisProcessorRunsEndingWithTheBaseline) {
     for (const neat::VectorTarget target : targets) {
         names.push_back(neat::vectorTargetName(target));
     }
+    // Said in the log, so that a run on another processor shows what it tried.
+    std::string said = "targets tried here:";
+    for (const std::string& name : names) {
+        said += " " + name;
+    }
+    std::cout << said << "\n";
     const auto listed = [&names](const std::string& name) {
         return std::find(names.begin(), names.end(), name) != names.end();
     };
