@@ -60,7 +60,7 @@ grep -q '^weight_mutate_power = 0.25$' "$work/gentle.txt" || fail "the variant w
 
 # Few generations of short courses: the test is about the files, not the
 # champions.
-train_options=(--generations 3 --max-frames 300 --courses 2 --validation-courses 10)
+train_options=(--generations 3 --max-frames 300 --courses 2 --validation-courses 10 --test-courses 20)
 
 # The reference: every run of the grid by `zindle-lab train` alone.
 for name in shipped gentle; do
@@ -225,7 +225,7 @@ if [[ $executor == local ]]; then
   # A run whose train fails spoils none of the others and is named with its log.
   status=0
   "$lab" sweep --out "$work/failing" --config "$work/shipped.txt" --seeds 11 \
-    --set max-frames=300,0 -- --generations 3 --courses 2 --validation-courses 10 \
+    --set max-frames=300,0 -- --generations 3 --courses 2 --validation-courses 10 --test-courses 20 \
     >"$work/failing.out" 2>"$work/failing.err" || status=$?
   cat "$work/failing.out" "$work/failing.err"
   [[ $status -eq 1 ]] || fail "a sweep with a failed run ended with status $status"

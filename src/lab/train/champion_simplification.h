@@ -1,0 +1,53 @@
+#pragma once
+
+#include <functional>
+
+#include "lab/common/survival_share.h"
+#include "lab/train/champion_validation.h"
+#include "neat/genome/genome.h"
+
+namespace lab {
+
+// What simplifying an accepted champion did.
+struct Simplification {
+    enum class Verdict {
+        NotTried,  // no accepted champion to simplify
+        Exact,     // only parts that cannot change a play were removed
+        Accepted,  // the simplified network passed the test and is the champion
+        Refused,   // it did not: the champion keeps all but its exact removals
+    };
+    Verdict verdict = Verdict::NotTried;
+    // Of the champion handed over, against the validated one.
+    int hiddenNodesRemoved = 0;
+    int connectionsRemoved = 0;  // enabled ones
+    // The simplified network's test on courses of its own (0 of 0 without).
+    SurvivalShare test;
+};
+
+// run.txt's word for a verdict.
+const char* verdictWord(Simplification::Verdict verdict);
+
+// The genome without what cannot change its network's play: disabled
+// connections, and hidden nodes from which no output can be reached over
+// enabled connections, with every connection touching them. Its network
+// computes the same outputs from the same inputs, step by step.
+neat::Genome withoutDeadParts(const neat::Genome& genome);
+
+// Courses of a fixed screening set that `genome` loses; the count may stop
+// early once it exceeds `mostLost`.
+using ScreenLosses = std::function<int(const neat::Genome& genome, int mostLost)>;
+
+// Simplifies an accepted champion. Its dead parts go first (withoutDeadParts).
+// Then each hidden node (in key order) and then each enabled connection (the
+// smallest weight first, ties in key order) is taken out in turn, dead parts
+// after it, and stays out when the network loses no more screening courses
+// than the champion did. What was taken out beyond the dead parts changes
+// the play, so the simplified network must pass the champion's sequential
+// test (`rule`, played by `play` on courses of its own, none of them the
+// screening set's) before it replaces the champion; refused, the champion
+// loses only its dead parts. `champion` becomes the network handed over.
+Simplification simplifyChampion(neat::Genome& champion, const ScreenLosses& screen,
+                                const ChampionValidation::Rule& rule,
+                                const ChampionValidation::PlayTogether& play);
+
+}  // namespace lab
