@@ -5,6 +5,7 @@
 #include <limits>
 #include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace lab {
@@ -79,13 +80,12 @@ Simplification simplifyChampion(neat::Genome& champion, const ScreenLosses& scre
     Simplification result;
     const neat::Genome exact = withoutDeadParts(champion);
     const int allowed = screen(exact, std::numeric_limits<int>::max());
-    neat::Genome simplest = exact;
-    bool changed = false;
+    // The network after each removal the screen let through, in order.
+    std::vector<neat::Genome> steps = {exact};
     const auto tryWithout = [&](const neat::Genome& trial) {
-        const neat::Genome cleaned = withoutDeadParts(trial);
+        neat::Genome cleaned = withoutDeadParts(trial);
         if (screen(cleaned, allowed) <= allowed) {
-            simplest = cleaned;
-            changed = true;
+            steps.push_back(std::move(cleaned));
         }
     };
 
@@ -96,13 +96,13 @@ Simplification simplifyChampion(neat::Genome& champion, const ScreenLosses& scre
         }
     }
     for (const neat::NodeKey node : hidden) {
-        if (simplest.nodes.count(node) != 0) {
-            tryWithout(withoutNode(simplest, node));
+        if (steps.back().nodes.count(node) != 0) {
+            tryWithout(withoutNode(steps.back(), node));
         }
     }
 
     std::vector<neat::ConnectionGene> links;
-    for (const auto& entry : simplest.connections) {
+    for (const auto& entry : steps.back().connections) {
         links.push_back(entry.second);
     }
     std::stable_sort(links.begin(), links.end(),
@@ -110,29 +110,34 @@ Simplification simplifyChampion(neat::Genome& champion, const ScreenLosses& scre
                          return std::fabs(a.weight) < std::fabs(b.weight);
                      });
     for (const neat::ConnectionGene& link : links) {
-        if (simplest.connections.count(link.key) != 0) {
-            neat::Genome trial = simplest;
+        if (steps.back().connections.count(link.key) != 0) {
+            neat::Genome trial = steps.back();
             trial.connections.erase(link.key);
             tryWithout(trial);
         }
     }
 
-    neat::Genome handedOver = exact;
-    if (!changed) {
-        result.verdict = Simplification::Verdict::Exact;
-    } else {
-        result.test = ChampionValidation::test(rule, play, simplest);
+    // A screen of a few hundred courses cannot tell every removal that
+    // costs a few courses in ten thousand: when the test refuses the
+    // simplest network, the one half as many removals along is tested, and
+    // so on, at most MOST_SIMPLIFICATION_TESTS tests in all.
+    const neat::Genome* handedOver = &exact;
+    result.verdict =
+        steps.size() == 1 ? Simplification::Verdict::Exact : Simplification::Verdict::Refused;
+    for (std::size_t step = steps.size() - 1; step > 0 && result.tests < MOST_SIMPLIFICATION_TESTS;
+         step /= 2) {
+        result.test = ChampionValidation::test(rule, play, steps[step]);
+        ++result.tests;
         if (ChampionValidation::verdict(rule, result.test) > 0) {
             result.verdict = Simplification::Verdict::Accepted;
-            handedOver = simplest;
-        } else {
-            result.verdict = Simplification::Verdict::Refused;
+            handedOver = &steps[step];
+            break;
         }
     }
-    result.hiddenNodesRemoved = champion.hiddenNodeCount() - handedOver.hiddenNodeCount();
+    result.hiddenNodesRemoved = champion.hiddenNodeCount() - handedOver->hiddenNodeCount();
     result.connectionsRemoved =
-        champion.enabledConnectionCount() - handedOver.enabledConnectionCount();
-    champion = handedOver;
+        champion.enabledConnectionCount() - handedOver->enabledConnectionCount();
+    champion = *handedOver;
     return result;
 }
 

@@ -20,9 +20,14 @@ struct Simplification {
     // Of the champion handed over, against the validated one.
     int hiddenNodesRemoved = 0;
     int connectionsRemoved = 0;  // enabled ones
-    // The simplified network's test on courses of its own (0 of 0 without).
+    // Tests played (none when only dead parts went), and the last of them:
+    // the accepted network's, or the last refused one's (0 of 0 without).
+    int tests = 0;
     SurvivalShare test;
 };
+
+// The most simplified networks tested for one champion.
+constexpr int MOST_SIMPLIFICATION_TESTS = 3;
 
 // run.txt's word for a verdict.
 const char* verdictWord(Simplification::Verdict verdict);
@@ -44,8 +49,10 @@ using ScreenLosses = std::function<int(const neat::Genome& genome, int mostLost)
 // than the champion did. What was taken out beyond the dead parts changes
 // the play, so the simplified network must pass the champion's sequential
 // test (`rule`, played by `play` on courses of its own, none of them the
-// screening set's) before it replaces the champion; refused, the champion
-// loses only its dead parts. `champion` becomes the network handed over.
+// screening set's) before it replaces the champion. Refused, the network
+// with half as many removals is tested, and so on, at most
+// MOST_SIMPLIFICATION_TESTS tests; when none is accepted the champion loses
+// only its dead parts. `champion` becomes the network handed over.
 Simplification simplifyChampion(neat::Genome& champion, const ScreenLosses& screen,
                                 const ChampionValidation::Rule& rule,
                                 const ChampionValidation::PlayTogether& play);

@@ -74,7 +74,7 @@ std::vector<std::vector<bool>> playNextCoursesTogether(
 // are lost than allowed.
 class ScreeningCourses {
   public:
-    static constexpr int COURSES = 512;
+    static constexpr int COURSES = 1024;
 
     ScreeningCourses(const neat::Config& config, RandomSource& random,
                      std::atomic<long long>& frames)

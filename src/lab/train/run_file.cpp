@@ -46,6 +46,7 @@ std::string runFileText(const RunState& run, const game::GameConfig& game, const
         text += std::string("simplification ") + verdictWord(simplified.verdict) +
                 "\nremoved-hidden-nodes " + std::to_string(simplified.hiddenNodesRemoved) +
                 "\nremoved-connections " + std::to_string(simplified.connectionsRemoved) +
+                "\nsimplification-tests " + std::to_string(simplified.tests) +
                 "\nsimplification-survived " + std::to_string(simplified.test.survived) +
                 "\nsimplification-courses " + std::to_string(simplified.test.courses) + "\n";
     }

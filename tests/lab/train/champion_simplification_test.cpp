@@ -176,7 +176,9 @@ struct SimplifyCase {
     std::set<neat::NodeKey> nodes;  // of the champion handed over
     int hiddenNodesRemoved;
     int connectionsRemoved;
-    int testCourses;
+    int tests;
+    int testCourses;  // of the last test
+    int played;       // by all tests
 };
 
 class SimplifyingAChampion : public ::testing::TestWithParam<SimplifyCase> {};
@@ -191,8 +193,9 @@ TEST_P(SimplifyingAChampion, KeepsOnlyWhatTheTestAccepts) {
     EXPECT_EQ(nodesOf(champion), c.nodes);
     EXPECT_EQ(result.hiddenNodesRemoved, c.hiddenNodesRemoved);
     EXPECT_EQ(result.connectionsRemoved, c.connectionsRemoved);
+    EXPECT_EQ(result.tests, c.tests);
     EXPECT_EQ(result.test.courses, c.testCourses);
-    EXPECT_EQ(fake.played, c.testCourses);
+    EXPECT_EQ(fake.played, c.played);
     for (const neat::ConnectionKey& key : c.screenNeeds) {
         EXPECT_TRUE(has(champion, key));
     }
@@ -203,40 +206,59 @@ const std::vector<neat::ConnectionKey> kNeeded = {link(-1, 1), link(1, 0)};
 const std::vector<neat::ConnectionKey> kEveryLiveLink = {link(-3, 2), link(-2, 0), link(-1, 1),
                                                          link(1, 0), link(2, 0)};
 
-INSTANTIATE_TEST_SUITE_P(Fixture, SimplifyingAChampion,
-                         ::testing::Values(
-                             // What the screen finds unneeded, fresh courses confirm: accepted
-                             // after three blocks, the champion down to -1 -> 1 -> 0.
-                             SimplifyCase{"a_simplification_that_keeps_survival_is_accepted",
-                                          kNeeded,
-                                          kNeeded,
-                                          Simplification::Verdict::Accepted,
-                                          {0, 1},
-                                          3,
-                                          5,
-                                          96},
-                             // The screen misses that -2 -> 0 matters; the fresh courses do not
-                             // (half of them lost): refused, and the champion only loses its
-                             // dead parts.
-                             SimplifyCase{"a_simplification_that_lowers_survival_is_refused",
-                                          kNeeded,
-                                          {link(-1, 1), link(1, 0), link(-2, 0)},
-                                          Simplification::Verdict::Refused,
-                                          {0, 1, 2},
-                                          2,
-                                          2,
-                                          32},
-                             // Everything alive is needed: only the dead parts go, which change
-                             // no play, so no test is played.
-                             SimplifyCase{"only_dead_parts_need_no_test",
-                                          kEveryLiveLink,
-                                          kEveryLiveLink,
-                                          Simplification::Verdict::Exact,
-                                          {0, 1, 2},
-                                          2,
-                                          2,
-                                          0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Fixture, SimplifyingAChampion,
+    ::testing::Values(
+        // What the screen finds unneeded, fresh courses confirm: accepted
+        // after three blocks, the champion down to -1 -> 1 -> 0.
+        SimplifyCase{"a_simplification_that_keeps_survival_is_accepted",
+                     kNeeded,
+                     kNeeded,
+                     Simplification::Verdict::Accepted,
+                     {0, 1},
+                     3,
+                     5,
+                     1,
+                     96,
+                     96},
+        // The screen misses that -2 -> 0 matters; the fresh courses do not
+        // (half of them lost): the network without it is refused, and the
+        // one a removal earlier, with it, accepted.
+        SimplifyCase{"a_simplification_that_lowers_survival_is_refused_for_one_that_keeps_it",
+                     kNeeded,
+                     {link(-1, 1), link(1, 0), link(-2, 0)},
+                     Simplification::Verdict::Accepted,
+                     {0, 1},
+                     3,
+                     4,
+                     2,
+                     96,
+                     32 + 96},
+        // Node 2 matters too, and every simplification lowers survival: the
+        // champion only loses its dead parts.
+        SimplifyCase{"simplifications_that_all_lower_survival_are_refused",
+                     kNeeded,
+                     {link(-1, 1), link(1, 0), link(-3, 2)},
+                     Simplification::Verdict::Refused,
+                     {0, 1, 2},
+                     2,
+                     2,
+                     2,
+                     32,
+                     64},
+        // Everything alive is needed: only the dead parts go, which change
+        // no play, so no test is played.
+        SimplifyCase{"only_dead_parts_need_no_test",
+                     kEveryLiveLink,
+                     kEveryLiveLink,
+                     Simplification::Verdict::Exact,
+                     {0, 1, 2},
+                     2,
+                     2,
+                     0,
+                     0,
+                     0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 

@@ -22,10 +22,12 @@ TEST(RunFile, StatesWhatSimplificationRemoved) {
     run.simplification.verdict = Simplification::Verdict::Accepted;
     run.simplification.hiddenNodesRemoved = 13;
     run.simplification.connectionsRemoved = 21;
+    run.simplification.tests = 1;
     run.simplification.test = {8512, 8512};
     const std::string text = runFileText(run, game, "accepted", {});
     EXPECT_NE(text.find("stop-reason accepted\nsimplification accepted\nremoved-hidden-nodes 13\n"
-                        "removed-connections 21\nsimplification-survived 8512\n"
+                        "removed-connections 21\nsimplification-tests 1\n"
+                        "simplification-survived 8512\n"
                         "simplification-courses 8512\n"),
               std::string::npos)
         << text;
