@@ -37,13 +37,14 @@ constexpr std::size_t HARD_COURSE_POOL = 32;
 // this many generations starts afresh; the champion stays.
 constexpr int DEFAULT_RESTART_AFTER = 150;
 
-// A candidate is accepted by Wald's sequential test of "survives 99.98 % of
+// A candidate is accepted by Wald's sequential test of "survives 99.99 % of
 // courses" against "survives only 99.9 %": one that survives no more than
 // 99.9 % is accepted with probability at most 0.1 %, one that survives
-// 99.98 % is missed with probability at most 10 % (within the 20,000
-// courses a candidate may play, about 18 %).
+// 99.99 % is missed with probability at most 10 %. Against 99.98 % the
+// test would accept more genomes of 99.95-99.97 % and need more courses
+// for every one (docs/tuning.md).
 constexpr double VALIDATION_TARGET = 0.999;
-constexpr double VALIDATION_GOOD = 0.9998;
+constexpr double VALIDATION_GOOD = 0.9999;
 constexpr double VALIDATION_FALSE_ACCEPT = 0.001;
 constexpr double VALIDATION_MISS = 0.1;
 // The confidence of the interval the run states around its test share.

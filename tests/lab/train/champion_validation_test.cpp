@@ -225,17 +225,17 @@ TEST(ChampionValidation, FreshCoursesAvoidTheLuckyChampionOfAFixedSet) {
     EXPECT_DOUBLE_EQ(run.share.at(validation.champion()->key), 0.999);
 }
 
-// The lab's rule: "survives 99.98 %" against "survives only 99.9 %". By
-// hand: a course survived adds ln(0.9998 / 0.999) = 0.00080048 and a course
-// lost ln(0.0002 / 0.001) = -1.6094, so a candidate that never fails is
-// accepted after 8,498 courses (266 blocks, 8,512 courses), and each loss
-// costs 2,011 courses more.
+// The lab's rule: "survives 99.99 %" against "survives only 99.9 %". By
+// hand: a course survived adds ln(0.9999 / 0.999) = 0.00090050 and a course
+// lost ln(0.0001 / 0.001) = -2.3026, so a candidate that never fails is
+// accepted after 7,555 courses (237 blocks, 7,584 courses), and each loss
+// costs 2,557 courses more.
 TEST(ChampionValidation, TheLabsRuleAcceptsOnlyAfterThousandsOfCoursesWithoutLoss) {
-    const ChampionValidation::Rule lab = rule(0.999, 0.9998, 20000);
-    EXPECT_EQ(ChampionValidation::verdict(lab, {8497, 8497}), 0);
-    EXPECT_EQ(ChampionValidation::verdict(lab, {8498, 8498}), 1);
-    EXPECT_EQ(ChampionValidation::verdict(lab, {10508, 10509}), 0);
-    EXPECT_EQ(ChampionValidation::verdict(lab, {10509, 10510}), 1);
+    const ChampionValidation::Rule lab = rule(0.999, 0.9999, 20000);
+    EXPECT_EQ(ChampionValidation::verdict(lab, {7554, 7554}), 0);
+    EXPECT_EQ(ChampionValidation::verdict(lab, {7555, 7555}), 1);
+    EXPECT_EQ(ChampionValidation::verdict(lab, {10111, 10112}), 0);
+    EXPECT_EQ(ChampionValidation::verdict(lab, {10112, 10113}), 1);
     // Two losses in the first block refuse, one does not.
     EXPECT_EQ(ChampionValidation::verdict(lab, {31, 32}), 0);
     EXPECT_EQ(ChampionValidation::verdict(lab, {30, 32}), -1);
@@ -244,7 +244,7 @@ TEST(ChampionValidation, TheLabsRuleAcceptsOnlyAfterThousandsOfCoursesWithoutLos
     run.add(1, 10.0, 1.0);
     ChampionValidation validation(lab, run.play());
     EXPECT_TRUE(validation.considerGeneration(run.list()));
-    EXPECT_EQ(validation.record().courses, 266 * 32);
+    EXPECT_EQ(validation.record().courses, 237 * 32);
 }
 
 // What the lab's rule lets through, on candidates whose survival is known:
@@ -252,7 +252,7 @@ TEST(ChampionValidation, TheLabsRuleAcceptsOnlyAfterThousandsOfCoursesWithoutLos
 // 99.5 %) accepted in 0.1 % and some 40 % of tries, are all refused; of
 // genomes at the new bar, 99.9 %, hardly any pass (at most 0.1 % may); of
 // genomes of 99.99 %, nearly all do.
-TEST(ChampionValidation, TheLabsRuleSeparatesNinetyNinePointNineFromNinetyNinePointNineEight) {
+TEST(ChampionValidation, TheLabsRuleSeparatesNinetyNinePointNineFromNinetyNinePointNineNine) {
     struct Case {
         double survives;
         int candidates;
@@ -260,14 +260,14 @@ TEST(ChampionValidation, TheLabsRuleSeparatesNinetyNinePointNineFromNinetyNinePo
         int fewestAccepted;
     };
     for (const Case c : {Case{0.995, 100, 0, 0}, Case{0.998, 100, 0, 0}, Case{0.999, 200, 2, 0},
-                         Case{0.9999, 40, 40, 36}}) {
+                         Case{0.9999, 40, 40, 34}}) {
         FakeRun run;
         for (int i = 0; i < c.candidates; ++i) {
             run.add(i + 1, 1.0, c.survives);
         }
         int accepted = 0;
         for (neat::Genome& genome : run.genomes) {
-            ChampionValidation validation(rule(0.999, 0.9998, 20000, 1), run.play());
+            ChampionValidation validation(rule(0.999, 0.9999, 20000, 1), run.play());
             accepted += validation.considerGeneration({{genome.key, &genome}}) ? 1 : 0;
         }
         EXPECT_LE(accepted, c.mostAccepted) << c.survives;
@@ -278,19 +278,19 @@ TEST(ChampionValidation, TheLabsRuleSeparatesNinetyNinePointNineFromNinetyNinePo
 // A candidate that lasts under the test about as long as a genome at the
 // bar would, before it is refused, counts as near acceptance; one refused
 // early does not. For the lab's rule a genome of exactly 99.9 % drifts by
-// 0.999 * 0.00080048 - 0.001 * 1.6094 = -0.00080976 a course towards the
-// refusal bound ln(0.1 / 0.999) = -2.3016: 2,843 courses.
+// 0.999 * 0.00090050 - 0.001 * 2.3026 = -0.0014030 a course towards the
+// refusal bound ln(0.1 / 0.999) = -2.3016: 1,641 courses.
 TEST(ChampionValidation, ACandidateThatLastsNearTheBarCountsAsComingNear) {
-    EXPECT_EQ(ChampionValidation::nearCourses(rule(0.999, 0.9998, 20000)), 2843);
-    EXPECT_EQ(ChampionValidation::nearCourses(rule(0.999, 0.9998, 1000)), 1000);
+    EXPECT_EQ(ChampionValidation::nearCourses(rule(0.999, 0.9999, 20000)), 1641);
+    EXPECT_EQ(ChampionValidation::nearCourses(rule(0.999, 0.9999, 1000)), 1000);
     struct Case {
         double survives;
         bool near;
     };
-    for (const Case c : {Case{0.9, false}, Case{0.99, false}, Case{0.9997, true}}) {
+    for (const Case c : {Case{0.9, false}, Case{0.99, false}, Case{0.9999, true}}) {
         FakeRun run;
         run.add(1, 1.0, c.survives);
-        ChampionValidation validation(rule(0.999, 0.9998, 20000, 1), run.play());
+        ChampionValidation validation(rule(0.999, 0.9999, 20000, 1), run.play());
         EXPECT_FALSE(validation.cameNear());
         validation.considerGeneration(run.list());
         EXPECT_EQ(validation.cameNear(), c.near)
