@@ -8,6 +8,8 @@ packages=(
   g++ cmake ninja-build pkg-config
   # libraries
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libfontconfig-dev libinih-dev
+  # the vector code, written once for every instruction set
+  libhwy-dev
   # zindle-lab: its command line, its parallel evaluation, plots through
   # PLplot's cairo devices, network graphs
   libcli11-dev libtbb-dev libplplot-dev plplot-driver-cairo libgraphviz-dev

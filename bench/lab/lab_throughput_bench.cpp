@@ -22,6 +22,7 @@
 
 #include "game/course.h"
 #include "game/course_play.h"
+#include "game/game_config.h"
 #include "game/run_rules.h"
 #include "lab/train/lab_training.h"
 #include "neat/evolution/population.h"
@@ -40,7 +41,7 @@ struct Generation {
 const Generation& evolvedGeneration() {
     static const Generation generation = [] {
         Generation made;
-        made.config = neat::Config::load(ZINDLE_CONFIG);
+        made.config = game::loadGameConfig(ZINDLE_CONFIG).config;
         neat::Population population(made.config, 1);
         RandomSource courseRandom(game::scoreCourseSeed(2));
         population.run(

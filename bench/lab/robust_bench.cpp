@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "game/course_play.h"
+#include "game/game_config.h"
 #include "game/run_rules.h"
 #include "lab/common/genome_file.h"
 #include "lab/score/champion_score.h"
@@ -107,7 +108,7 @@ int main(int argc, char** argv) {
                      "[--score-courses C]\n");
         return 2;
     }
-    const neat::Config config = neat::Config::load(ZINDLE_LAB_CONFIG);
+    const neat::Config config = game::loadGameConfig(ZINDLE_LAB_CONFIG).config;
     const std::filesystem::path scratch =
         std::filesystem::temp_directory_path() / "zindle-robust-bench";
     std::vector<double> shares, gaps, walls, processors, hidden, connections, hiddenBefore,

@@ -6,7 +6,10 @@
 #include "neat/genome/genome.h"
 #include "neat/genome/innovation_tracker.h"
 #include "neat/network/feed_forward_network.h"
+#include "neat/network/network_batch.h"
+#include "neat/network/network_plan.h"
 #include "neat/network/recurrent_network.h"
+#include "neat/network/vector_targets.h"
 #include "neat/node_functions/sigmoid.h"
 #include "random/random_source.h"
 
@@ -86,6 +89,47 @@ void gameNetworkActivation(benchmark::State& state) {
 }
 // Wall-clock time, as the JavaScript side measures.
 BENCHMARK(gameNetworkActivation)->UseRealTime();
+
+// The batch kernel of each vector target this processor runs: sixteen
+// networks of the game's shape (game_network.h) evaluated side by side per
+// iteration, as the game's lanes evaluate them every frame, on one thread.
+// Arg: the target's place in neat::runnableVectorTargets(), best first; the
+// label names it. genome_frames/s counts one network evaluated once as one.
+void batchEvaluation(benchmark::State& state) {
+    const std::vector<neat::VectorTarget> targets = neat::runnableVectorTargets();
+    const auto index = static_cast<std::size_t>(state.range(0));
+    if (index >= targets.size()) {
+        state.SkipWithError("this processor runs fewer targets");
+        return;
+    }
+    neat::NetworkPlan plan;
+    neat::planNetwork(game_network::genome(), game_network::config(), plan);
+    neat::NetworkBatch batch = [&plan, &targets, index] {
+        const neat::VectorTargetScope only(targets[index]);
+        return neat::NetworkBatch(plan);
+    }();
+    constexpr std::size_t kSamples = 1024;
+    const std::vector<double> inputs = game_network::inputTable(kSamples);
+    std::size_t sample = 0;
+    double sum = 0.0;
+    for (auto _ : state) {
+        for (int i = 0; i < game_network::kInputs; ++i) {
+            double* row = batch.inputRow(static_cast<std::size_t>(i));
+            for (std::size_t lane = 0; lane < neat::kBatchLanes; ++lane) {
+                row[lane] = inputs[game_network::kInputs * ((sample + lane) % kSamples) +
+                                   static_cast<std::size_t>(i)];
+            }
+        }
+        batch.evaluate();
+        sum += batch.outputRow(0)[0];
+        sample = (sample + 1) % kSamples;
+    }
+    benchmark::DoNotOptimize(sum);
+    state.SetLabel(neat::vectorTargetName(targets[index]));
+    state.counters["genome_frames/s"] = benchmark::Counter(
+        static_cast<double>(state.iterations() * neat::kBatchLanes), benchmark::Counter::kIsRate);
+}
+BENCHMARK(batchEvaluation)->DenseRange(0, 3);
 
 // The same network written out as a C++ function with its numbers as
 // constants, the counterpart of game_network.js, evaluated with the engine's

@@ -18,6 +18,7 @@
 #include "display/frame.h"
 #include "draw/font.h"
 #include "draw/surface.h"
+#include "game/game_config.h"
 #include "game/generation_world.h"
 #include "neat/config/config.h"
 #include "neat/evolution/population.h"
@@ -37,7 +38,7 @@ struct Generation {
     std::vector<neat::Genome> genomes;
     neat::GenomeList list;
 
-    explicit Generation(int size) : config(neat::Config::load(ZINDLE_CONFIG)) {
+    explicit Generation(int size) : config(game::loadGameConfig(ZINDLE_CONFIG).config) {
         config.run.populationSize = size;
         const neat::Population population(config, 42);
         for (const auto& entry : population.genomes()) {

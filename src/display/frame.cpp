@@ -65,8 +65,18 @@ void drawFrame(Display& display, const std::vector<playfield::Obstacle>& obstacl
                const std::vector<playfield::Ball>& balls, const playfield::Floor& floor,
                int generation, double fitness, const char* counterLabel,
                const PaintOver& paintOver) {
-    composeFrame(display.window(), display.font(), obstacles, balls, floor, generation, fitness,
-                 counterLabel);
+    if (const PlayFieldPlacer& placer = display.playFieldPlacer()) {
+        draw::Surface& window = display.window();
+        const PlayFieldPlace place = placer(window.width(), window.height());
+        composeFrame(display.playField(), display.font(), obstacles, balls, floor, generation,
+                     fitness, counterLabel);
+        draw::fill(window, draw::BLACK);
+        draw::blitScaled(window, display.playField(), place.left, place.top, place.width,
+                         place.height);
+    } else {
+        composeFrame(display.window(), display.font(), obstacles, balls, floor, generation, fitness,
+                     counterLabel);
+    }
     if (paintOver) {
         paintOver(display.window());
     }

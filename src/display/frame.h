@@ -29,7 +29,8 @@ void composeFrame(draw::Surface& window, const draw::Font& font,
 // play field.
 using PaintOver = std::function<void(draw::Surface& window)>;
 
-// Composes the frame on the display's window, lets `paintOver` (if any) paint
+// Composes the frame on the display's window (or, where the display places
+// the play field, offscreen and then drawn in its place), lets `paintOver` (if any) paint
 // over it, and presents it: the one place where a frame is shown.
 void drawFrame(Display& display, const std::vector<playfield::Obstacle>& obstacles,
                const std::vector<playfield::Ball>& balls, const playfield::Floor& floor,

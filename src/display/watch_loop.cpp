@@ -3,19 +3,9 @@
 #include <utility>
 
 #include "display/frame.h"
+#include "display/watch_pace.h"
 
 namespace display {
-
-namespace {
-
-constexpr int FRAMES_PER_SECOND = 200;
-
-// Frames per second of each speed; 0 waits for nothing.
-constexpr int SPEEDS[] = {FRAMES_PER_SECOND, 2 * FRAMES_PER_SECOND, 4 * FRAMES_PER_SECOND, 0};
-constexpr int SPEED_COUNT = sizeof SPEEDS / sizeof SPEEDS[0];
-constexpr const char* SPEED_NAMES[] = {"1x", "2x", "4x", "as fast as possible"};
-
-}  // namespace
 
 WatchLoop::WatchLoop(Display& display)
     : display_(display), takesKeys_(false), pace_(FRAMES_PER_SECOND), idle_(FRAMES_PER_SECOND) {}

@@ -19,7 +19,7 @@ enum class WatchEnd {
 };
 
 // The window's frame loop, for the training run and for a replay alike.
-// Every frame: wait for its turn on the beat (200 frames per second), take
+// Every frame: wait for its turn on the beat (watch_loop.cpp's FRAMES_PER_SECOND), take
 // the window's events, play the world one frame, scroll the floor, paint the
 // frame from scratch (black, pipes, balls, floor, the two status lines) and
 // present it.

@@ -120,4 +120,8 @@ Picture renderText(const Font& font, const std::string& text, Color color) {
     return Picture::adopt(rendered);
 }
 
+int Font::lineHeight() const {
+    return TTF_FontLineSkip(font_);
+}
+
 }  // namespace draw

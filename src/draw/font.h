@@ -28,6 +28,9 @@ class Font {
     Font& operator=(const Font&) = delete;
     ~Font();
 
+    // The distance from one line of text to the next, in pixels.
+    int lineHeight() const;
+
     // The font file that was opened.
     const std::string& file() const { return file_; }
     TTF_Font* raw() const { return font_; }

@@ -139,6 +139,23 @@ void blit(Surface& target, const Picture& picture, int x, int y) {
     }
 }
 
+void blitScaled(Surface& target, const Picture& picture, int x, int y, int width, int height) {
+    if (width <= 0 || height <= 0 || picture.width() <= 0 || picture.height() <= 0) {
+        return;
+    }
+    SDL_Rect at{x, y, width, height};
+    const bool inside =
+        x >= 0 && y >= 0 && x + width <= target.width() && y + height <= target.height();
+    // The smooth stretch neither clips nor converts; SDL's own scaled copy does both.
+    const bool smooth = inside && picture.raw()->format->format == target.raw()->format->format &&
+                        picture.raw()->format->BytesPerPixel == 4;
+    const int failed = smooth ? SDL_SoftStretchLinear(picture.raw(), nullptr, target.raw(), &at)
+                              : SDL_BlitScaled(picture.raw(), nullptr, target.raw(), &at);
+    if (failed != 0) {
+        throw DrawError(sdlFailure("picture", "cannot copy scaled onto surface"));
+    }
+}
+
 void savePng(const Surface& surface, const std::string& path) {
     if (IMG_SavePNG(surface.raw(), path.c_str()) != 0) {
         throw DrawError(sdlFailure(path, "cannot save picture"));

@@ -28,6 +28,12 @@ Picture loadPicture(const std::string& path, int width, int height);
 // of rendered text) leave the target unchanged.
 void blit(Surface& target, const Picture& picture, int x, int y);
 
+// Copies `picture` onto `target` stretched or shrunk to width × height
+// pixels with its top-left corner at (x, y), clipped to the target: smoothed
+// (bilinear) where both are of the window's pixel format, nearest pixel
+// otherwise. An empty size copies nothing.
+void blitScaled(Surface& target, const Picture& picture, int x, int y, int width, int height);
+
 // Writes `surface` as a PNG file; throws DrawError naming `path` on failure.
 // For fixtures and screenshots.
 void savePng(const Surface& surface, const std::string& path);

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "draw/draw_error.h"
@@ -11,7 +12,7 @@
 
 namespace draw {
 
-Window::Window(const std::string& caption, int width, int height) {
+Window::Window(const std::string& caption, int width, int height, Fit fit) {
     const std::string subject =
         "window \"" + caption + "\" " + std::to_string(width) + "x" + std::to_string(height);
     // The results of the initialisations are not examined here: a facility
@@ -25,8 +26,16 @@ Window::Window(const std::string& caption, int width, int height) {
     TTF_Init();
     platformUp_ = true;
 
-    window_ =
-        SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height, 0);
+    // Sized to the screen before it opens, so that it never shows larger;
+    // its frame is known only once it is open.
+    SDL_Rect usable{};
+    const bool fits = fit == Fit::ScreenResizable;
+    if (fits && SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        width = std::max(1, std::min(width, usable.w));
+        height = std::max(1, std::min(height, usable.h));
+    }
+    window_ = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
+                               fits ? SDL_WINDOW_RESIZABLE : 0);
     if (window_ == nullptr) {
         const std::string message = initFailure.empty() ? sdlFailure(subject, "cannot open")
                                                         : subject + ": cannot open: " + initFailure;
@@ -41,6 +50,9 @@ Window::Window(const std::string& caption, int width, int height) {
     // software OpenGL at many times the cost. The platform's own framebuffer
     // (shared memory on X11) is what a software-painted surface wants.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (fits) {
+        fitToScreen();
+    }
     if (!takeSurface()) {
         const std::string message = sdlFailure(subject, "cannot get the drawing surface");
         shutDown();
@@ -60,6 +72,31 @@ bool Window::seen() const {
     }
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
     return asked != nullptr && driver == asked;
+}
+
+void Window::fitToScreen() {
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    SDL_Rect usable{};
+    if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0) {
+        return;
+    }
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+    // Not every platform knows the frame's size; then there is none.
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) {
+        top = left = bottom = right = 0;
+    }
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    const int fittedWidth = std::max(1, std::min(width, usable.w - left - right));
+    const int fittedHeight = std::max(1, std::min(height, usable.h - top - bottom));
+    if (fittedWidth != width || fittedHeight != height) {
+        SDL_SetWindowSize(window_, fittedWidth, fittedHeight);
+        SDL_SetWindowPosition(window_, usable.x + left, usable.y + top);
+    }
 }
 
 bool Window::takeSurface() {

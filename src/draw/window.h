@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "draw/surface.h"
@@ -27,6 +28,26 @@ enum class Key {
     ScrollRight
 };
 
+// The keys as a viewer is told of them, in the order of Key; viewerKey in
+// window.cpp maps the keyboard's keys to them.
+struct KeyName {
+    Key key;
+    const char* keys;  // the keys that ask for it
+    const char* does;  // what they do, short
+};
+constexpr KeyName KEY_NAMES[] = {
+    {Key::Pause, "Space", "pause"},
+    {Key::Step, "Right", "step"},
+    {Key::Faster, "+", "faster"},
+    {Key::Slower, "-", "slower"},
+    {Key::Next, "N", "next course"},
+    {Key::Quit, "Q Escape", "quit"},
+    {Key::ScrollUp, "Up PageUp", "scroll up"},
+    {Key::ScrollDown, "Down PageDown", "scroll down"},
+    {Key::ScrollLeft, "Home", "scroll left"},
+    {Key::ScrollRight, "End", "scroll right"},
+};
+
 // What the events taken at once asked for.
 struct WindowInput {
     bool closeRequested = false;
@@ -39,10 +60,15 @@ struct WindowInput {
 // surface view points into it.
 class Window {
   public:
-    // Opens a window of width × height pixels with no special mode and then
-    // sets its caption. Throws DrawError with SDL's reason when the window or
-    // its surface cannot be had.
-    Window(const std::string& caption, int width, int height);
+    // How a window takes its size: exactly as asked, with no special mode;
+    // or resizable by the viewer and, where the screen is smaller, fitted to
+    // its usable area (less the window's frame, where the platform tells it).
+    enum class Fit { Exact, ScreenResizable };
+
+    // Opens a window of width × height pixels (see Fit) and then sets its
+    // caption. Throws DrawError with SDL's reason when the window or its
+    // surface cannot be had.
+    Window(const std::string& caption, int width, int height, Fit fit = Fit::Exact);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -73,6 +99,8 @@ class Window {
     std::string videoDriver() const;
 
   private:
+    // Shrinks the window to the usable area of its screen, less its frame.
+    void fitToScreen();
     // Points surface() at the window's current surface; false when SDL has none.
     bool takeSurface();
 

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "files/descriptor.h"
+
 namespace files {
 namespace {
 
@@ -32,22 +34,6 @@ std::string kindOf(mode_t mode) {
 std::string tooLarge(std::size_t maxBytes) {
     return "it is larger than the limit of " + std::to_string(maxBytes) + " bytes";
 }
-
-class Descriptor {
-  public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-  private:
-    int fd_;
-};
 
 }  // namespace
 

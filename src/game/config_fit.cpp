@@ -1,10 +1,10 @@
 #include "game/config_fit.h"
 
+#include "game/sensors.h"
+
 namespace game {
 
 namespace {
-
-constexpr int SENSOR_COUNT = 4;
 
 [[noreturn]] void misfit(const std::string& file, const std::string& key,
                          const std::string& expected, const std::string& got) {

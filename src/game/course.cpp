@@ -5,19 +5,13 @@
 
 namespace game {
 
-namespace {
-
-// A new obstacle follows once the newest has moved this far at 2 px a frame.
-constexpr long FRAMES_BETWEEN_OBSTACLES = playfield::OBSTACLE_SPACE_BETWEEN / 2;
-
-}  // namespace
-
 std::size_t obstaclesForFrames(long frames) {
     if (frames <= 0) {
         return 1;
     }
-    // Appended at the start of frames 151, 301, ...
-    return 1 + static_cast<std::size_t>((frames - 1) / FRAMES_BETWEEN_OBSTACLES);
+    // Appended at the start of frames 1 + FRAMES_BETWEEN_OBSTACLES, 1 + 2 *
+    // FRAMES_BETWEEN_OBSTACLES, ...
+    return 1 + static_cast<std::size_t>((frames - 1) / playfield::FRAMES_BETWEEN_OBSTACLES);
 }
 
 std::size_t courseBytes(long frames) {

@@ -23,7 +23,7 @@ struct ObstacleShape {
 using Course = std::vector<ObstacleShape>;
 
 // How many obstacles a course of `frames` frames shows: the first at the
-// start, then one every 150 frames.
+// start, then one every playfield::FRAMES_BETWEEN_OBSTACLES frames.
 std::size_t obstaclesForFrames(long frames);
 
 // The memory one course of `frames` frames takes.

@@ -147,7 +147,7 @@ void groupByShape(GenerationPlay& play) {
     std::vector<Shape> shapes(n, Shape::Other);
     std::vector<std::size_t> hashes(n, 0);
     neat::planNetwork(*play.genomes[0].second, play.config.genome, plans[0]);
-    const bool firstPlayable = playableInLanes(plans[0]);
+    const bool firstPlayable = canPlayInLanes(plans[0]);
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, 16),
                       [&](const tbb::blocked_range<std::size_t>& range) {
                           for (std::size_t i = range.begin(); i != range.end(); ++i) {
@@ -156,7 +156,7 @@ void groupByShape(GenerationPlay& play) {
                                   neat::planNetwork(*play.genomes[i].second, play.config.genome,
                                                     plan);
                               }
-                              if (!playableInLanes(plan)) {
+                              if (!canPlayInLanes(plan)) {
                                   shapes[i] = Shape::Alone;
                               } else if (firstPlayable && neat::sameShape(plans[0], plan)) {
                                   shapes[i] = Shape::First;
@@ -217,7 +217,7 @@ void padKin(GenerationPlay& play) {
     std::vector<neat::NetworkPlan>& plans = play.plans;
     std::vector<std::size_t> rare;
     for (const std::size_t i : play.alone) {
-        if (playableInLanes(plans[i])) {
+        if (canPlayInLanes(plans[i])) {
             rare.push_back(i);
         }
     }
@@ -238,7 +238,7 @@ void padKin(GenerationPlay& play) {
         for (std::size_t j = 0; j < members.size() && oneShape; ++j) {
             neat::NetworkPlan& plan = plans[members[j]];
             neat::planNetwork(padded[j], play.config.genome, plan);
-            oneShape = playableInLanes(plan) && neat::sameShape(plans[members.front()], plan);
+            oneShape = canPlayInLanes(plan) && neat::sameShape(plans[members.front()], plan);
         }
         if (!oneShape) {
             // Kin whose links cross into a cycle: halves may still pad.
@@ -269,7 +269,7 @@ void giveLoneGenomesLanes(GenerationPlay& play) {
     for (const std::size_t i : play.alone) {
         neat::NetworkPlan& plan = play.plans[i];
         neat::planNetwork(*play.genomes[i].second, play.config.genome, plan);
-        if (playsInLanes(plan, play.courses.size())) {
+        if (shouldPlayInLanes(plan, play.courses.size())) {
             play.putInLanes(play.otherGroups.emplace_back(), {i});
         } else {
             unbatched.push_back(i);
@@ -297,8 +297,8 @@ void playOnThreads(GenerationPlay& play) {
 
 }  // namespace
 
-bool playsInLanes(const neat::NetworkPlan& plan, std::size_t plays) {
-    return plays >= kMinLanePlays && lanePlaySupported() && playableInLanes(plan);
+bool shouldPlayInLanes(const neat::NetworkPlan& plan, std::size_t plays) {
+    return plays >= kMinLanePlays && canPlayInLanes(plan);
 }
 
 namespace {
@@ -312,8 +312,7 @@ void playEveryPlay(const neat::GenomeList& genomes, const neat::Config& config,
         std::all_of(courses.begin(), courses.end(), [maxFrames](const Course& course) {
             return course.size() >= obstaclesForFrames(maxFrames);
         });
-    if (path == PlayPath::Alone || !lanePlaySupported() || courses.empty() || genomes.empty() ||
-        !coursesLongEnough) {
+    if (path == PlayPath::Alone || courses.empty() || genomes.empty() || !coursesLongEnough) {
         playEveryGenomeAlone(genomes, config, courses, maxFrames, frames);
     } else {
         // Kept from one generation to the next with their storage, so that
@@ -381,7 +380,7 @@ std::vector<std::vector<long>> playGenomesOnCourses(const std::vector<GenomeOnCo
         const GenomeOnCourses& entry = plays[e];
         frames[e].assign(entry.count, 0);
         neat::planNetwork(*entry.genome, config.genome, plans[e]);
-        const bool inLanes = playsInLanes(plans[e], entry.count);
+        const bool inLanes = shouldPlayInLanes(plans[e], entry.count);
         const std::size_t step = inLanes ? neat::kBatchLanes : 1;
         for (std::size_t first = 0; first < entry.count; first += step) {
             tasks.push_back(Task{e, first, std::min(entry.count, first + step), inLanes});

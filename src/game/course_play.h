@@ -17,7 +17,7 @@
 // is played and on however many threads; the fitness of a genome is the sum
 // of its courses' fitness, added in course order.
 //
-// Where the processor has AVX2, plays go into lanes (lane_play.h): sixteen
+// Plays go into lanes (lane_play.h) wherever they can: sixteen
 // balls at once, each on its own course, all steered by networks of one
 // shape. How a generation is played, step by step: each genome's network is
 // planned; genomes are grouped by the shape of their networks; a shape with
@@ -28,18 +28,18 @@
 
 namespace game {
 
-// How a generation plays: in lanes wherever the processor and the networks
-// allow (Fastest), or every play alone as the window's world does (Alone).
-// Both give the same fitness to the bit; tests compare them.
+// How a generation plays: in lanes wherever the networks allow (Fastest),
+// or every play alone as the window's world does (Alone). Both give the same
+// fitness to the bit; tests compare them.
 enum class PlayPath { Fastest, Alone };
 
 // The one rule for lanes or alone: `plays` plays of networks planned as
-// `plan` go into lanes when the processor plays lanes, the lanes take the
-// network, and there are at least this many plays. Fewer would step a batch
-// of mostly idle lanes; even a batch a quarter full steps each network
-// faster than stepping it alone.
+// `plan` go into lanes when the lanes take the network and there are at
+// least this many plays. Fewer would step a batch of mostly idle lanes;
+// even a batch a quarter full steps each network faster than stepping it
+// alone.
 constexpr std::size_t kMinLanePlays = 4;
-bool playsInLanes(const neat::NetworkPlan& plan, std::size_t plays);
+bool shouldPlayInLanes(const neat::NetworkPlan& plan, std::size_t plays);
 
 // Scores a generation: each genome plays each of `courses`, to at most
 // `maxFrames` frames, and its fitness is the sum of its courses' fitness.

@@ -3,21 +3,10 @@
 #include <sstream>
 
 #include "game/config_fit.h"
+#include "text/checksum_line.h"
+#include "text/shown_text.h"
 
 namespace game {
-
-namespace {
-
-std::string trimmed(const std::string& line) {
-    const auto first = line.find_first_not_of(" \t\r");
-    if (first == std::string::npos) {
-        return "";
-    }
-    const auto last = line.find_last_not_of(" \t\r");
-    return line.substr(first, last - first + 1);
-}
-
-}  // namespace
 
 GameConfig loadGameConfig(const std::string& path) {
     GameConfig game;
@@ -31,25 +20,23 @@ GameConfig loadGameConfig(const std::string& path) {
 }
 
 std::uint64_t configFingerprint(const std::string& text) {
-    std::uint64_t hash = 14695981039346656037ull;
-    const auto mix = [&hash](unsigned char byte) {
-        hash ^= byte;
-        hash *= 1099511628211ull;
-    };
+    // The settings alone: each line without blanks, comments and empty
+    // lines left out, each ended by a line break.
+    std::string settings;
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {
-        const std::string kept = trimmed(line);
+        const std::string kept = text::trimmed(line, " \t\r");
         if (kept.empty() || kept[0] == '#' || kept[0] == ';') {
             continue;
         }
         for (const char c : kept) {
             if (c != ' ' && c != '\t') {
-                mix(static_cast<unsigned char>(c));
+                settings += c;
             }
         }
-        mix('\n');
+        settings += '\n';
     }
-    return hash;
+    return text::fnv1a64(settings);
 }
 
 }  // namespace game

@@ -7,10 +7,6 @@
 
 namespace game {
 
-// The window's configuration, which zindle reads from the folder that holds
-// the program; zindle-lab ships it there too.
-constexpr const char* WINDOW_CONFIG_FILE = "config-params.txt";
-
 // A NEAT configuration for the game, read from one file, with what a run
 // needs to recognise it again later.
 struct GameConfig {

@@ -146,7 +146,7 @@ void GenerationWorld::walkBalls() {
             continue;
         }
 
-        const std::array<double, 4> inputs = sensorValues(ball, closest_obs);
+        const std::array<double, SENSOR_COUNT> inputs = sensorValues(ball, closest_obs);
         const neat::NetworkOutputs output = nns_[i].activate(inputs.data(), inputs.size());
         if (output[0] > JUMP_THRESHOLD) {
             ball.jump();

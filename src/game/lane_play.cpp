@@ -1,108 +1,48 @@
-#include "game/lane_play.h"
+// The frame of the plays in lanes, written once against Highway and compiled
+// for every instruction set it targets here (foreach_target.h includes this
+// file once per target); the best one this processor runs plays. Every lane
+// does the world's arithmetic on doubles, each operation separate (Sub, Add,
+// Div; no fused multiply-add, as -ffp-contract=off keeps the compiler from
+// making one), so every target gives the world's frames to the bit.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "game/lane_play.cpp"
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+#include <hwy/highway.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 
+#include "game/lane_play.h"
 #include "game/play_rules.h"
+#include "game/sensors.h"
 #include "neat/network/network_batch.h"
-#include "playfield/ball.h"
 #include "playfield/constants.h"
 #include "playfield/obstacle.h"
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#include <immintrin.h>
+HWY_BEFORE_NAMESPACE();
 namespace game {
-
-#define LANE_PLAY_X86 1
-#else
-#define LANE_PLAY_X86 0
-#endif
-
+namespace HWY_NAMESPACE {
 namespace {
+
+namespace hn = hwy::HWY_NAMESPACE;
 
 constexpr std::size_t kLanes = neat::kBatchLanes;
-constexpr std::size_t kSensors = 4;
-
-}  // namespace
-
-bool playableInLanes(const neat::NetworkPlan& plan) {
-    return plan.numInputs == kSensors && neat::NetworkBatch::canBatch(plan);
-}
-
-std::vector<double> fitnessOfFrames(const std::vector<long>& frames) {
-    // The running sum of every frame count up to the longest play, kept by
-    // the thread from one call to the next: one generation after another
-    // asks for the same counts.
-    thread_local std::vector<double> credit{0.0};
-    const long longest = frames.empty() ? 0 : *std::max_element(frames.begin(), frames.end());
-    for (auto counted = static_cast<long>(credit.size()) - 1; counted < longest; ++counted) {
-        credit.push_back(credit.back() + FITNESS_PER_FRAME);
-    }
-    std::vector<double> fitness(frames.size());
-    for (std::size_t i = 0; i < frames.size(); ++i) {
-        fitness[i] = frames[i] > 0 ? credit[static_cast<std::size_t>(frames[i])] : 0.0;
-    }
-    return fitness;
-}
-
-#if LANE_PLAY_X86
-
-bool lanePlaySupported() {
-    return neat::batchPathSupported(neat::BatchPath::Avx2);
-}
-
-namespace {
-
-// The game's numbers as doubles, taken from the objects that define them;
-// every quantity below is a whole number or a ball's position, so the
-// arithmetic on doubles is that of Ball, Obstacle and sensorValues exactly.
-struct Field {
-    double ballX;
-    double ballRadius;
-    double startY;
-    double startSpeed;
-    double gravity;
-    double jumpSpeed;
-    double bottomLimit;  // Ball::update's and Ball::out_of_screen's
-    double height;       // sensorValues' scale of the ball's height
-    double spacing;      // sensorValues' scale of the distances
-};
-
-Field gameField() {
-    const playfield::Ball fresh;
-    playfield::Ball jumped;
-    jumped.jump();
-    return Field{
-        static_cast<double>(fresh.xpos),
-        static_cast<double>(fresh.radius),
-        fresh.ypos,
-        fresh.yvel,
-        fresh.gravity,
-        jumped.yvel,
-        static_cast<double>(playfield::GAME_HEIGHT - fresh.radius - playfield::FLOOR_BAND_HEIGHT),
-        static_cast<double>(playfield::GAME_HEIGHT),
-        static_cast<double>(playfield::OBSTACLE_SPACE_BETWEEN)};
-}
-
-#define LANE_AVX2 __attribute__((target("avx2")))
 
 // The state of every lane, a row of kLanes per quantity, so that one vector
-// load serves all lanes.
+// load serves several lanes.
 struct alignas(64) LaneRows {
     double ypos[kLanes];
     double yvel[kLanes];
-    // The obstacle each ball is tested against: its left edge, its width,
-    // the top of the lower pipe, the lower pipe's bottom row counted as
-    // Ball::collide does (ypos + height), and the upper pipe's lower end.
+    // The obstacle each ball is tested against: its left edge, the top of
+    // the lower pipe, the lower pipe's bottom row counted as Ball::collide
+    // does (ypos + height), and the upper pipe's lower end.
     double obstacleX[kLanes];
-    double obstacleWidth[kLanes];
     double lowerTop[kLanes];
     double lowerEnd[kLanes];
     double upperEnd[kLanes];
-    double velocity[kLanes];
-    long long frames[kLanes];
+    std::int64_t frames[kLanes];
 };
 
 // Makes obstacle `index` of `course` the one lane `lane` is tested against,
@@ -116,11 +56,9 @@ void placeObstacle(LaneRows& rows, std::size_t lane, const Course& course, std::
     }
     const playfield::Obstacle obstacle(course[index].height, course[index].hole);
     rows.obstacleX[lane] = xpos != nullptr ? *xpos : obstacle.xpos;
-    rows.obstacleWidth[lane] = obstacle.width;
     rows.lowerTop[lane] = obstacle.ypos;
     rows.lowerEnd[lane] = obstacle.ypos + obstacle.height;
     rows.upperEnd[lane] = obstacle.ypos - obstacle.hole;
-    rows.velocity[lane] = obstacle.velocity;
 }
 
 // Moves lane `from`'s ball to lane `to`, whose ball has left.
@@ -128,107 +66,115 @@ void moveLane(LaneRows& rows, std::size_t from, std::size_t to) {
     rows.ypos[to] = rows.ypos[from];
     rows.yvel[to] = rows.yvel[from];
     rows.obstacleX[to] = rows.obstacleX[from];
-    rows.obstacleWidth[to] = rows.obstacleWidth[from];
     rows.lowerTop[to] = rows.lowerTop[from];
     rows.lowerEnd[to] = rows.lowerEnd[from];
     rows.upperEnd[to] = rows.upperEnd[from];
-    rows.velocity[to] = rows.velocity[from];
     rows.frames[to] = rows.frames[from];
 }
 
-// The constants of the frame, in registers.
-struct FrameConstants {
-    __m256d ballX;
-    __m256d radius;
-    __m256d ballRight;
-    __m256d ballLeft;
-    __m256d zero;
-    __m256d bottom;
-    __m256d height;
-    __m256d spacing;
-    __m256d gravity;
-    __m256d jumpSpeed;
-    __m256d threshold;
-    __m256i one;
-    __m256i cap;
+// The vectors of lanes a frame steps at a time: at most kBatchLaneStep
+// lanes, so that the lanes stepped, a multiple of it, are whole vectors.
+using Tag = hn::CappedTag<double, neat::kBatchLaneStep>;
+
+// Lane i of `mask` as bit i.
+template <class D, class M>
+HWY_INLINE unsigned laneBits(D d, M mask) {
+    std::uint8_t bytes[8] = {};
+    hn::StoreMaskBits(d, mask, bytes);
+    return bytes[0] & ((1u << hn::Lanes(d)) - 1);
+}
+
+// The game's numbers and the frame cap, as doubles. Every quantity below is
+// a whole number or a ball's position, so the arithmetic on doubles is that
+// of Ball, Obstacle and sensorValues exactly.
+struct Field {
+    double ballX = playfield::BALL_X;
+    double radius = playfield::BALL_RADIUS;
+    double ballRight = playfield::BALL_X + playfield::BALL_RADIUS;
+    double ballLeft = playfield::BALL_X - playfield::BALL_RADIUS;
+    // GenerationWorld::walkObstacles' test for the obstacle still ahead.
+    double passedAt = -(playfield::BALL_RADIUS + playfield::OBSTACLE_WIDTH);
+    double obstacleWidth = playfield::OBSTACLE_WIDTH;
+    double velocity = playfield::OBSTACLE_VELOCITY;
+    double bottom = playfield::BALL_BOTTOM_LIMIT;
+    double height = playfield::GAME_HEIGHT;
+    double spacing = playfield::OBSTACLE_SPACE_BETWEEN;
+    double gravity = playfield::GRAVITY;
+    double jumpSpeed = playfield::JUMP_SPEED;
+    double threshold = JUMP_THRESHOLD;
 };
 
-// The lanes of one register: part p of the rows holds lanes [4p, 4p + 4).
-constexpr std::size_t kRegisterLanes = 4;
-
-// The first part of a frame for one register of lanes: the obstacles move; a
-// ball whose obstacle has passed it is tested against the next one, which
-// follows the passed one at the obstacles' spacing
+// The first part of a frame for the lanes [at, at + Lanes): the obstacles
+// move; a ball whose obstacle has passed it is tested against the next one,
+// which follows the passed one at the obstacles' spacing
 // (GenerationWorld::walkObstacles); then the balls are tested
 // (Ball::collide, Ball::out_of_screen) and their sensor values
-// (sensorValues) written into the batch's input rows. Returns the lanes
-// whose obstacle passed them and those whose ball left, as bit masks.
-LANE_AVX2 inline __attribute__((always_inline)) void frameStart(LaneRows& rows, std::size_t part,
-                                                                const FrameConstants& k,
-                                                                double* const* in,
-                                                                unsigned& passedMask,
-                                                                unsigned& goneMask) {
-    const std::size_t at = part * kRegisterLanes;
-    __m256i* const framesAt = reinterpret_cast<__m256i*>(rows.frames + at);
-    _mm256_store_si256(framesAt, _mm256_add_epi64(_mm256_load_si256(framesAt), k.one));
-    const __m256d obstacleX =
-        _mm256_sub_pd(_mm256_load_pd(rows.obstacleX + at), _mm256_load_pd(rows.velocity + at));
-    _mm256_store_pd(rows.obstacleX + at, obstacleX);
-    const __m256d width = _mm256_load_pd(rows.obstacleWidth + at);
-    const __m256d passed =
-        _mm256_cmp_pd(_mm256_sub_pd(obstacleX, k.ballX),
-                      _mm256_sub_pd(k.zero, _mm256_add_pd(k.radius, width)), _CMP_LE_OQ);
-    passedMask |= static_cast<unsigned>(_mm256_movemask_pd(passed)) << at;
+// (sensorValues) written into the batch's input rows. Adds the lanes whose
+// obstacle passed them and those whose ball left to the bit masks.
+HWY_INLINE void frameStart(LaneRows& rows, std::size_t at, const Field& f, double* const* in,
+                           unsigned& passedMask, unsigned& goneMask) {
+    const Tag d;
+    const hn::RebindToSigned<Tag> di;
+    hn::Store(hn::Add(hn::Load(di, rows.frames + at), hn::Set(di, 1)), di, rows.frames + at);
+    const auto obstacleX = hn::Sub(hn::Load(d, rows.obstacleX + at), hn::Set(d, f.velocity));
+    hn::Store(obstacleX, d, rows.obstacleX + at);
+    const auto passed = hn::Le(hn::Sub(obstacleX, hn::Set(d, f.ballX)), hn::Set(d, f.passedAt));
+    passedMask |= laneBits(d, passed) << at;
 
-    const __m256d y = _mm256_load_pd(rows.ypos + at);
-    const __m256d lowerTop = _mm256_load_pd(rows.lowerTop + at);
-    const __m256d upperEnd = _mm256_load_pd(rows.upperEnd + at);
-    const __m256d ballBottom = _mm256_add_pd(y, k.radius);
-    const __m256d ballTop = _mm256_sub_pd(y, k.radius);
-    const __m256d colX =
-        _mm256_and_pd(_mm256_cmp_pd(k.ballRight, obstacleX, _CMP_GE_OQ),
-                      _mm256_cmp_pd(_mm256_add_pd(obstacleX, width), k.ballLeft, _CMP_GE_OQ));
-    const __m256d colY =
-        _mm256_and_pd(_mm256_cmp_pd(ballBottom, lowerTop, _CMP_GE_OQ),
-                      _mm256_cmp_pd(_mm256_load_pd(rows.lowerEnd + at), ballTop, _CMP_GE_OQ));
-    const __m256d colY2 = _mm256_and_pd(_mm256_cmp_pd(ballBottom, k.zero, _CMP_GE_OQ),
-                                        _mm256_cmp_pd(upperEnd, ballTop, _CMP_GE_OQ));
-    const __m256d out =
-        _mm256_or_pd(_mm256_cmp_pd(y, k.zero, _CMP_LE_OQ), _mm256_cmp_pd(y, k.bottom, _CMP_GE_OQ));
-    const __m256d gone = _mm256_or_pd(_mm256_and_pd(colX, _mm256_or_pd(colY, colY2)), out);
-    goneMask |= static_cast<unsigned>(_mm256_movemask_pd(gone)) << at;
+    const auto radius = hn::Set(d, f.radius);
+    const auto zero = hn::Zero(d);
+    const auto y = hn::Load(d, rows.ypos + at);
+    const auto lowerTop = hn::Load(d, rows.lowerTop + at);
+    const auto upperEnd = hn::Load(d, rows.upperEnd + at);
+    const auto ballBottom = hn::Add(y, radius);
+    const auto ballTop = hn::Sub(y, radius);
+    const auto colX =
+        hn::And(hn::Ge(hn::Set(d, f.ballRight), obstacleX),
+                hn::Ge(hn::Add(obstacleX, hn::Set(d, f.obstacleWidth)), hn::Set(d, f.ballLeft)));
+    const auto colY =
+        hn::And(hn::Ge(ballBottom, lowerTop), hn::Ge(hn::Load(d, rows.lowerEnd + at), ballTop));
+    const auto colY2 = hn::And(hn::Ge(ballBottom, zero), hn::Ge(upperEnd, ballTop));
+    const auto out = hn::Or(hn::Le(y, zero), hn::Ge(y, hn::Set(d, f.bottom)));
+    const auto gone = hn::Or(hn::And(colX, hn::Or(colY, colY2)), out);
+    goneMask |= laneBits(d, gone) << at;
 
-    _mm256_store_pd(in[0] + at, _mm256_div_pd(y, k.height));
-    _mm256_store_pd(in[1] + at, _mm256_div_pd(_mm256_sub_pd(obstacleX, k.ballRight), k.spacing));
-    _mm256_store_pd(in[2] + at, _mm256_div_pd(_mm256_sub_pd(lowerTop, ballBottom), k.spacing));
-    _mm256_store_pd(in[3] + at, _mm256_div_pd(_mm256_sub_pd(upperEnd, ballTop), k.spacing));
+    const auto spacing = hn::Set(d, f.spacing);
+    hn::Store(hn::Div(y, hn::Set(d, f.height)), d, in[0] + at);
+    hn::Store(hn::Div(hn::Sub(obstacleX, hn::Set(d, f.ballRight)), spacing), d, in[1] + at);
+    hn::Store(hn::Div(hn::Sub(lowerTop, ballBottom), spacing), d, in[2] + at);
+    hn::Store(hn::Div(hn::Sub(upperEnd, ballTop), spacing), d, in[3] + at);
 }
 
-// The rest of the frame for one register of lanes: Ball::jump where the network's first
-// output asks for it, and Ball::update. Returns the lanes that have played
-// the frame cap, as a bit mask.
-LANE_AVX2 inline __attribute__((always_inline)) unsigned frameEnd(LaneRows& rows, std::size_t part,
-                                                                  const FrameConstants& k,
-                                                                  const double* output) {
-    const std::size_t at = part * kRegisterLanes;
-    const __m256d jump = _mm256_cmp_pd(_mm256_load_pd(output + at), k.threshold, _CMP_GT_OQ);
-    const __m256d speed = _mm256_add_pd(
-        _mm256_blendv_pd(_mm256_load_pd(rows.yvel + at), k.jumpSpeed, jump), k.gravity);
-    __m256d moved = _mm256_add_pd(_mm256_load_pd(rows.ypos + at), speed);
-    moved = _mm256_blendv_pd(moved, k.zero, _mm256_cmp_pd(moved, k.zero, _CMP_LT_OQ));
-    moved = _mm256_blendv_pd(moved, k.bottom, _mm256_cmp_pd(moved, k.bottom, _CMP_GE_OQ));
-    _mm256_store_pd(rows.yvel + at, speed);
-    _mm256_store_pd(rows.ypos + at, moved);
-    const __m256i frames = _mm256_load_si256(reinterpret_cast<const __m256i*>(rows.frames + at));
-    return static_cast<unsigned>(
-               _mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpeq_epi64(frames, k.cap))))
-           << at;
+// The rest of the frame for the lanes [at, at + Lanes): Ball::jump where
+// the network's first output asks for it, and Ball::update. Returns the
+// lanes that have played the frame cap, as a bit mask.
+HWY_INLINE unsigned frameEnd(LaneRows& rows, std::size_t at, const Field& f, std::int64_t cap,
+                             const double* output) {
+    const Tag d;
+    const hn::RebindToSigned<Tag> di;
+    const auto jump = hn::Gt(hn::Load(d, output + at), hn::Set(d, f.threshold));
+    const auto speed =
+        hn::Add(hn::IfThenElse(jump, hn::Set(d, f.jumpSpeed), hn::Load(d, rows.yvel + at)),
+                hn::Set(d, f.gravity));
+    const auto zero = hn::Zero(d);
+    const auto bottom = hn::Set(d, f.bottom);
+    auto moved = hn::Add(hn::Load(d, rows.ypos + at), speed);
+    moved = hn::IfThenElse(hn::Lt(moved, zero), zero, moved);
+    moved = hn::IfThenElse(hn::Ge(moved, bottom), bottom, moved);
+    hn::Store(speed, d, rows.yvel + at);
+    hn::Store(moved, d, rows.ypos + at);
+    const auto capped = hn::Eq(hn::Load(di, rows.frames + at), hn::Set(di, cap));
+    return laneBits(di, capped) << at;
 }
 
-LANE_AVX2 void playLanesAvx2(const std::vector<LanePlay>& plays, PlayQueue& queue, long maxFrames,
-                             neat::BatchPath path) {
-    const Field field = gameField();
-    neat::NetworkBatch batch(*plays.front().plan, path);
+}  // namespace
+
+void PlayLanes(const std::vector<LanePlay>& plays, PlayQueue& queue, long maxFrames) {
+    static_assert(kLanes <= 32, "lanes are kept as bits of an unsigned");
+    const Tag d;
+    const std::size_t step = hn::Lanes(d);
+    const Field field;
+    neat::NetworkBatch batch(*plays.front().plan);
     LaneRows rows{};
     const LanePlay* playOf[kLanes] = {};
     std::size_t obstacleOf[kLanes] = {};
@@ -243,23 +189,11 @@ LANE_AVX2 void playLanesAvx2(const std::vector<LanePlay>& plays, PlayQueue& queu
         }
         busy &= ~lanes;
     };
-
-    const FrameConstants k{_mm256_set1_pd(field.ballX),
-                           _mm256_set1_pd(field.ballRadius),
-                           _mm256_set1_pd(field.ballX + field.ballRadius),
-                           _mm256_set1_pd(field.ballX - field.ballRadius),
-                           _mm256_setzero_pd(),
-                           _mm256_set1_pd(field.bottomLimit),
-                           _mm256_set1_pd(field.height),
-                           _mm256_set1_pd(field.spacing),
-                           _mm256_set1_pd(field.gravity),
-                           _mm256_set1_pd(field.jumpSpeed),
-                           _mm256_set1_pd(JUMP_THRESHOLD),
-                           _mm256_set1_epi64x(1),
-                           _mm256_set1_epi64x(maxFrames)};
-    double* const in[kSensors] = {batch.inputRow(0), batch.inputRow(1), batch.inputRow(2),
-                                  batch.inputRow(3)};
+    static_assert(SENSOR_COUNT == 4, "the frame writes four sensor rows");
+    double* const in[SENSOR_COUNT] = {batch.inputRow(0), batch.inputRow(1), batch.inputRow(2),
+                                      batch.inputRow(3)};
     const double* const output = batch.outputRow(0);
+    const std::int64_t cap = maxFrames;
 
     // Lanes [0, active) are stepped. Once the queue has run dry, the balls
     // still playing are gathered into the first lanes and only those are
@@ -283,8 +217,8 @@ LANE_AVX2 void playLanesAvx2(const std::vector<LanePlay>& plays, PlayQueue& queu
                 const LanePlay& play = plays[index];
                 playOf[lane] = &play;
                 batch.load(lane, *play.plan);
-                rows.ypos[lane] = field.startY;
-                rows.yvel[lane] = field.startSpeed;
+                rows.ypos[lane] = playfield::BALL_START_Y;
+                rows.yvel[lane] = playfield::BALL_START_SPEED;
                 rows.frames[lane] = 0;
                 obstacleOf[lane] = 0;
                 placeObstacle(rows, lane, *play.course, 0, nullptr);
@@ -311,33 +245,33 @@ LANE_AVX2 void playLanesAvx2(const std::vector<LanePlay>& plays, PlayQueue& queu
             }
             active = neat::kBatchLaneStep;
         }
-        const std::size_t parts = active / kRegisterLanes;
 
         unsigned passed = 0;
         unsigned gone = 0;
-        for (std::size_t part = 0; part < parts; ++part) {
-            frameStart(rows, part, k, in, passed, gone);
+        for (std::size_t at = 0; at < active; at += step) {
+            frameStart(rows, at, field, in, passed, gone);
         }
         if ((passed & busy) != 0) {
-            // Rare: once in 150 frames a lane. The lanes concerned are
-            // tested and fed again with their new obstacle.
+            // Rare: once in FRAMES_BETWEEN_OBSTACLES frames a lane. The
+            // lanes concerned are tested and fed again with their new
+            // obstacle.
             for (std::size_t lane = 0; lane < kLanes; ++lane) {
                 if ((passed & busy & (1u << lane)) != 0) {
                     const double xpos = rows.obstacleX[lane] + playfield::OBSTACLE_SPACE_BETWEEN;
                     placeObstacle(rows, lane, *playOf[lane]->course, ++obstacleOf[lane], &xpos);
                 }
             }
-            for (std::size_t part = 0; part < parts; ++part) {
-                if (((passed & busy) >> (part * kRegisterLanes) & 0xfu) != 0) {
+            const unsigned vectorLanes = (1u << step) - 1;
+            for (std::size_t at = 0; at < active; at += step) {
+                if (((passed & busy) >> at & vectorLanes) != 0) {
                     // Undo the frame's count and move, then play it again.
-                    const std::size_t at = part * kRegisterLanes;
-                    for (std::size_t lane = at; lane < at + kRegisterLanes; ++lane) {
+                    for (std::size_t lane = at; lane < at + step; ++lane) {
                         --rows.frames[lane];
-                        rows.obstacleX[lane] += rows.velocity[lane];
+                        rows.obstacleX[lane] += playfield::OBSTACLE_VELOCITY;
                     }
                     unsigned ignored = 0;
-                    gone &= ~(0xfu << at);
-                    frameStart(rows, part, k, in, ignored, gone);
+                    gone &= ~(vectorLanes << at);
+                    frameStart(rows, at, field, in, ignored, gone);
                 }
             }
         }
@@ -346,8 +280,8 @@ LANE_AVX2 void playLanesAvx2(const std::vector<LanePlay>& plays, PlayQueue& queu
         }
         batch.evaluate(active);
         unsigned capped = 0;
-        for (std::size_t part = 0; part < parts; ++part) {
-            capped |= frameEnd(rows, part, k, output);
+        for (std::size_t at = 0; at < active; at += step) {
+            capped |= frameEnd(rows, at, field, cap, output);
         }
         if ((capped & busy) != 0) {
             finish(capped & busy);
@@ -355,29 +289,43 @@ LANE_AVX2 void playLanesAvx2(const std::vector<LanePlay>& plays, PlayQueue& queu
     }
 }
 
-}  // namespace
+}  // namespace HWY_NAMESPACE
+}  // namespace game
+HWY_AFTER_NAMESPACE();
 
-void playInLanes(const std::vector<LanePlay>& plays, PlayQueue& queue, long maxFrames,
-                 neat::BatchPath path) {
-    if (!lanePlaySupported()) {
-        throw std::logic_error("playInLanes: this processor has no AVX2");
-    }
+#if HWY_ONCE
+
+namespace game {
+
+HWY_EXPORT(PlayLanes);
+
+bool canPlayInLanes(const neat::NetworkPlan& plan) {
+    return plan.numInputs == SENSOR_COUNT && neat::NetworkBatch::canBatch(plan);
+}
+
+void playInLanes(const std::vector<LanePlay>& plays, PlayQueue& queue, long maxFrames) {
     if (plays.empty()) {
         return;
     }
-    playLanesAvx2(plays, queue, maxFrames, path);
+    HWY_DYNAMIC_DISPATCH(PlayLanes)(plays, queue, maxFrames);
 }
 
-#else
-
-bool lanePlaySupported() {
-    return false;
+std::vector<double> fitnessOfFrames(const std::vector<long>& frames) {
+    // The running sum of every frame count up to the longest play, kept by
+    // the thread from one call to the next: one generation after another
+    // asks for the same counts.
+    thread_local std::vector<double> credit{0.0};
+    const long longest = frames.empty() ? 0 : *std::max_element(frames.begin(), frames.end());
+    for (auto counted = static_cast<long>(credit.size()) - 1; counted < longest; ++counted) {
+        credit.push_back(credit.back() + FITNESS_PER_FRAME);
+    }
+    std::vector<double> fitness(frames.size());
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        fitness[i] = frames[i] > 0 ? credit[static_cast<std::size_t>(frames[i])] : 0.0;
+    }
+    return fitness;
 }
-
-void playInLanes(const std::vector<LanePlay>&, PlayQueue&, long, neat::BatchPath) {
-    throw std::logic_error("playInLanes: lanes need an x86-64 processor with AVX2");
-}
-
-#endif
 
 }  // namespace game
+
+#endif  // HWY_ONCE

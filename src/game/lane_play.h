@@ -42,22 +42,17 @@ class PlayQueue {
     std::size_t count_;
 };
 
-// Whether this processor plays in lanes (it needs AVX2); where it does not,
-// playAlone is the way.
-bool lanePlaySupported();
-
-// Whether plays of `plan` can go into lanes: a network that takes the four
+// Whether plays of `plan` can go into lanes: a network that takes the
 // sensor values and that neat::NetworkBatch can batch.
-bool playableInLanes(const neat::NetworkPlan& plan);
+bool canPlayInLanes(const neat::NetworkPlan& plan);
 
 // Plays the plays `queue` hands out from `plays` until it has none left and
-// every lane has finished, each to at most `maxFrames` frames. Every plan
-// must be playableInLanes and of one shape, every course must hold
-// obstaclesForFrames(maxFrames) obstacles, and lanePlaySupported() must
-// hold. `path` picks the network kernel (tests try both). Several threads
-// may play from one queue at once.
-void playInLanes(const std::vector<LanePlay>& plays, PlayQueue& queue, long maxFrames,
-                 neat::BatchPath path = neat::BatchPath::Fastest);
+// every lane has finished, each to at most `maxFrames` frames, with the
+// chosen vector target (neat/network/vector_targets.h). Every plan must
+// canPlayInLanes and be of one shape, and every course must hold
+// obstaclesForFrames(maxFrames) obstacles. Several threads may play from one
+// queue at once.
+void playInLanes(const std::vector<LanePlay>& plays, PlayQueue& queue, long maxFrames);
 
 // The fitness of a play of each of these frame counts: FITNESS_PER_FRAME
 // added frame by frame from 0, as the world credits a ball, so the sums are

@@ -5,14 +5,14 @@
 
 namespace game {
 
-CoursePlay playAlone(neat::Genome& genome, const neat::Config& config, const Course& course,
-                     long maxFrames) {
+AlonePlay playAlone(neat::Genome& genome, const neat::Config& config, const Course& course,
+                    long maxFrames) {
     const neat::GenomeList one{{genome.key, &genome}};
     GenerationWorld world(one, config, course);
     while (world.ballsLeft() > 0 && world.frameCount() < maxFrames) {
         world.step();
     }
-    return CoursePlay{world.frameCount(), genome.fitness.value_or(0.0)};
+    return AlonePlay{world.frameCount(), genome.fitness.value_or(0.0)};
 }
 
 }  // namespace game

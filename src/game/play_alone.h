@@ -6,10 +6,10 @@
 
 namespace game {
 
-// How one ball fared on one course.
-struct CoursePlay {
+// How one ball fared alone on one course.
+struct AlonePlay {
     long frames = 0;       // frames its ball took part in, the last included
-    double fitness = 0.0;  // 0.01 per frame, added up as in the window
+    double fitness = 0.0;  // FITNESS_PER_FRAME a frame, added up as in the window
 };
 
 // Plays `genome` alone on `course` until its ball is out or `maxFrames`
@@ -18,7 +18,7 @@ struct CoursePlay {
 // result is what the genome would get in a window full of other balls on
 // the same course. Leaves the course's fitness in the genome. The course must
 // hold obstaclesForFrames(maxFrames) obstacles.
-CoursePlay playAlone(neat::Genome& genome, const neat::Config& config, const Course& course,
-                     long maxFrames);
+AlonePlay playAlone(neat::Genome& genome, const neat::Config& config, const Course& course,
+                    long maxFrames);
 
 }  // namespace game

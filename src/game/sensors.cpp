@@ -4,8 +4,8 @@
 
 namespace game {
 
-std::array<double, 4> sensorValues(const playfield::Ball& ball,
-                                   const playfield::Obstacle& obstacle) {
+std::array<double, SENSOR_COUNT> sensorValues(const playfield::Ball& ball,
+                                              const playfield::Obstacle& obstacle) {
     // From the ball's right edge to the pipes' left edge; negative while they
     // overlap.
     const int dist_to_pipe = obstacle.xpos - (ball.xpos + ball.radius);

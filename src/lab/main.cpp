@@ -13,6 +13,8 @@
 #include "lab/score/score_command.h"
 #include "lab/sweep/sweep_command.h"
 #include "lab/train/train_command.h"
+#include "lab/watch/watch_command.h"
+#include "lab/watch/watcher_program.h"
 
 int main(int argc, char** argv) {
     // A closed standard output keeps its number, so no result file takes it,
@@ -28,6 +30,8 @@ int main(int argc, char** argv) {
     // checks the command line, then hands it over whole.
     lab::addPlayCommand(
         app, [argc, argv](const lab::PlayOptions&) { lab::replaceWithPlayer(argc, argv); });
+    lab::addWatchCommand(
+        app, [argc, argv](const lab::WatchOptions&) { lab::replaceWithWatcher(argc, argv); });
     lab::addScoreCommand(app);
     lab::addReportCommand(app);
     lab::addSweepCommands(app);

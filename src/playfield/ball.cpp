@@ -5,14 +5,19 @@
 namespace playfield {
 
 Ball::Ball()
-    : xpos(400), ypos(GAME_HEIGHT / 2.0), radius(10), color(draw::RED), yvel(0.0), gravity(0.3) {}
+    : xpos(BALL_X),
+      ypos(BALL_START_Y),
+      radius(BALL_RADIUS),
+      color(draw::RED),
+      yvel(BALL_START_SPEED),
+      gravity(GRAVITY) {}
 
 void Ball::draw(draw::Canvas& window) const {
     window.fillCircle(xpos, ypos, radius, color);
 }
 
 void Ball::update() {
-    const double bottomLimit = GAME_HEIGHT - radius - FLOOR_BAND_HEIGHT;
+    const double bottomLimit = BALL_BOTTOM_LIMIT;
     yvel += gravity;
     ypos += yvel;
     if (ypos < 0) {
@@ -34,11 +39,11 @@ bool Ball::collide(const Obstacle& obstacle) const {
 }
 
 bool Ball::out_of_screen() const {
-    return ypos <= 0 || ypos >= GAME_HEIGHT - radius - FLOOR_BAND_HEIGHT;
+    return ypos <= 0 || ypos >= BALL_BOTTOM_LIMIT;
 }
 
 void Ball::jump() {
-    yvel = -7;
+    yvel = JUMP_SPEED;
 }
 
 }  // namespace playfield

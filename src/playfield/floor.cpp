@@ -19,7 +19,10 @@ std::string floorPicturePathOrBesideProgram(const std::filesystem::path& program
 }
 
 Floor::Floor(const std::string& picturePath, PictureLoader load)
-    : height(20), image(load(picturePath, WINDOW_WIDTH, height)), x(0), velocity(2) {}
+    : height(FLOOR_BAND_HEIGHT),
+      image(load(picturePath, WINDOW_WIDTH, height)),
+      x(0),
+      velocity(OBSTACLE_VELOCITY) {}
 
 void Floor::draw(draw::Canvas& window) const {
     const int top = GAME_HEIGHT - height;

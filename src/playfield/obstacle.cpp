@@ -7,21 +7,21 @@ namespace playfield {
 // The initialiser list runs in declaration order, so `height` is drawn before
 // `hole` and `ypos` sees the drawn height.
 Obstacle::Obstacle(RandomSource& random)
-    : width(25),
-      height(random.uniformInt(GAME_HEIGHT / 10, GAME_HEIGHT / 2)),
-      hole(random.uniformInt(GAME_HEIGHT / 6, GAME_HEIGHT / 3)),
+    : width(OBSTACLE_WIDTH),
+      height(random.uniformInt(LOWER_PIPE_MIN, LOWER_PIPE_MAX)),
+      hole(random.uniformInt(HOLE_MIN, HOLE_MAX)),
       xpos(WINDOW_WIDTH),
       ypos(GAME_HEIGHT - height - FLOOR_BAND_HEIGHT),
-      velocity(2),
+      velocity(OBSTACLE_VELOCITY),
       color(draw::WHITE) {}
 
 Obstacle::Obstacle(int lowerPipeHeight, int holeSize)
-    : width(25),
+    : width(OBSTACLE_WIDTH),
       height(lowerPipeHeight),
       hole(holeSize),
       xpos(WINDOW_WIDTH),
       ypos(GAME_HEIGHT - height - FLOOR_BAND_HEIGHT),
-      velocity(2),
+      velocity(OBSTACLE_VELOCITY),
       color(draw::WHITE) {}
 
 void Obstacle::updatePosition() {

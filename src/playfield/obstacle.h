@@ -2,6 +2,7 @@
 
 #include "draw/canvas.h"
 #include "draw/color.h"
+#include "playfield/constants.h"
 #include "random/random_source.h"
 
 namespace playfield {
@@ -10,7 +11,8 @@ namespace playfield {
 // band, the upper pipe hangs from row 0, and the hole lies between them.
 class Obstacle {
   public:
-    // Draws `height`, then `hole`, from `random`.
+    // Draws `height` from LOWER_PIPE_MIN..LOWER_PIPE_MAX, then `hole` from
+    // HOLE_MIN..HOLE_MAX (playfield/constants.h), from `random`.
     explicit Obstacle(RandomSource& random);
     // An obstacle of a course drawn beforehand: the two values a drawing
     // constructor would have taken from its random source.

@@ -1,26 +1,15 @@
 #include "text/line_error.h"
 
+#include "text/shown_text.h"
+
 namespace text {
 
 namespace {
 
-// A NUL byte would end the message wherever it is read as a C string (an
-// exception's what()): it is written out here, as the program's entry shows
-// the other control characters.
-std::string withNulShown(const std::string& text) {
-    std::string shown;
-    for (const char c : text) {
-        if (c == '\0') {
-            shown += "\\x00";
-        } else {
-            shown += c;
-        }
-    }
-    return shown;
-}
-
+// Flattened as the programs flatten every message (a NUL byte would
+// otherwise end it wherever it is read as a C string, an exception's what()).
 std::string expectation(const std::string& expected, const std::string& got) {
-    return "expected " + expected + ", got '" + withNulShown(got) + "'";
+    return "expected " + expected + ", got '" + oneLine(got) + "'";
 }
 
 }  // namespace

@@ -2,20 +2,11 @@
 
 #include <utility>
 
+#include "text/shown_text.h"
+
 namespace text {
 
 namespace {
-
-// A quoted line is cut to this length, so that an error stays one
-// readable line whatever the text holds.
-constexpr std::size_t kShownLength = 80;
-
-std::string shown(std::string_view text) {
-    if (text.size() <= kShownLength) {
-        return std::string(text);
-    }
-    return std::string(text.substr(0, kShownLength - 3)) + "...";
-}
 
 void splitWords(std::string_view text, std::vector<std::string_view>& words) {
     words.clear();
@@ -96,7 +87,7 @@ std::size_t LineReader::count(std::size_t index, const std::string& form) const 
 }
 
 void LineReader::fail(const std::string& expected) const {
-    fail(expected, atEnd_ ? "end of text" : shown(line_.text));
+    fail(expected, atEnd_ ? "end of text" : excerpt(line_.text));
 }
 
 void LineReader::fail(const std::string& expected, const std::string& got) const {

@@ -7,8 +7,9 @@
 namespace window {
 
 // Plays one generation in the window: every genome steers one ball over the
-// same course until the last ball is out, at most 200 frames per second, and
-// leaves in every genome 0.01 for each frame its ball took part in. A close
+// same course until the last ball is out, on the watch loop's beat, and
+// leaves in every genome game::FITNESS_PER_FRAME for each frame its ball took
+// part in. A close
 // request of the window (the user ends the whole run) returns
 // Evaluation::Stop at once, the generation unfinished.
 // Throws draw::DrawError when "floor.png" cannot be loaded from the working

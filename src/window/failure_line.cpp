@@ -3,20 +3,9 @@
 #include <new>
 #include <stdexcept>
 
+#include "text/shown_text.h"
+
 namespace window {
-
-namespace {
-
-std::string oneLine(std::string text) {
-    for (char& c : text) {
-        if (c == '\n' || c == '\r') {
-            c = ' ';
-        }
-    }
-    return text;
-}
-
-}  // namespace
 
 std::string failureLine(const std::exception_ptr& failure, const std::string& activity) {
     std::string message;
@@ -31,7 +20,7 @@ std::string failureLine(const std::exception_ptr& failure, const std::string& ac
     } catch (...) {
         message = "unexpected failure of unknown kind while " + activity;
     }
-    return "zindle: " + oneLine(message);
+    return "zindle: " + text::oneLine(message);
 }
 
 }  // namespace window

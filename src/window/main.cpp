@@ -4,9 +4,9 @@
 #include <string>
 
 #include "display/display.h"
-#include "files/program_folder.h"
 #include "files/standard_descriptors.h"
 #include "game/game_config.h"
+#include "game/shipped_files.h"
 #include "random/random_source.h"
 #include "window/failure_line.h"
 #include "window/session.h"
@@ -25,7 +25,7 @@ int main() {
         activity = "finding the folder that holds the program";
         // The configuration travels with the program, whatever the working
         // directory.
-        const std::filesystem::path config_path = files::programFolder() / game::WINDOW_CONFIG_FILE;
+        const std::filesystem::path config_path = game::shippedFilePath(game::WINDOW_CONFIG_FILE);
         try {
             window::run(config_path.string(), session);
         } catch (...) {

@@ -31,7 +31,7 @@ TEST(FitnessText, RoundsToHundredthsBeforeWriting) {
     }
 }
 
-// The score is a running sum of 0.01 per frame; n frames must read as n
+// The score is a running sum of game::FITNESS_PER_FRAME; n frames must read as n
 // hundredths, whatever error the sum has gathered.
 TEST(FitnessText, RunningSumsOfHundredthsReadAsTheirFrameCount) {
     double fitness = 0;

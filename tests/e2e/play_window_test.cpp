@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -341,6 +342,55 @@ TEST(PlayWindow, EndsWithStatusZeroOnEscapeQOrClose) {
         EXPECT_EQ(player.wait(60), std::optional<int>(0))
             << (key ? XKeysymToString(*key) : "close") << ": " << player.errors();
     }
+}
+
+// The panel's colour for the keys' line at its bottom, and its background.
+constexpr Rgb kDimText{150, 150, 160};
+constexpr Rgb kPanelBackground{18, 18, 26};
+
+// Whether the window as shot shows the panel from column `panelLeft` on
+// (its background along the top, beside its divider), its links of both
+// signs, and its key line in the bottom rows: the whole panel in the window.
+bool showsEverything(const Screenshot& s, int panelLeft) {
+    const Region top{panelLeft + 3, 0, std::min(s.width, panelLeft + 200), 6};
+    const Region panel{panelLeft, 0, s.width, s.height};
+    const Region bottom{panelLeft, s.height - 40, s.width, s.height};
+    return count(s, top, kPanelBackground) == (top.right - top.left) * (top.bottom - top.top) &&
+           count(s, panel, kPositive) > 0 && count(s, panel, kNegative) > 0 &&
+           count(s, bottom, kDimText) > 0 && count(s, {0, 0, panelLeft, s.height}, kPositive) == 0;
+}
+
+// On a 1366 x 768 screen the window fits whole, the play field shrunk beside
+// the whole panel; resized, its content follows.
+TEST(PlayWindow, FitsALaptopScreenAndFollowsResizing) {
+    XServer x("1366x768x24");
+    ScratchDir scratch;
+    Player player(x, scratch, {});
+    ASSERT_TRUE(player.started());
+    const std::optional<Window> window = waitForWindow(x);
+    ASSERT_TRUE(window) << player.errors();
+    const std::optional<Size> size = windowSize(x.connection(), *window);
+    ASSERT_TRUE(size);
+    EXPECT_LE(size->width, 1366);
+    EXPECT_LE(size->height, 768);
+    // The play field gives up width first: the panel keeps its own.
+    const int panelLeft = size->width - PANEL_WIDTH;
+    const std::optional<Screenshot> fitted = screenshotWhen(
+        x, *window, [&](const Screenshot& s) { return showsEverything(s, panelLeft); });
+    ASSERT_TRUE(fitted) << "the fitted window does not show the whole panel";
+    keep(*fitted, "play-1366x768");
+
+    // Narrower and taller: the panel narrows to what is left beside the
+    // smallest play field, and its key line follows the bottom edge.
+    XMoveResizeWindow(x.connection(), *window, 0, 0, 1100, 700);
+    XSync(x.connection(), False);
+    const std::optional<Screenshot> resized = screenshotWhen(x, *window, [&](const Screenshot& s) {
+        return s.width == 1100 && s.height == 700 && showsEverything(s, 1100 - 650);
+    });
+    ASSERT_TRUE(resized) << "the content did not follow the window to 1100 x 700";
+    keep(*resized, "play-resized");
+    press(x, *window, XK_q);
+    EXPECT_EQ(player.wait(60), std::optional<int>(0)) << player.errors();
 }
 
 TEST(PlayWindow, WithoutTheNetworkTheWindowIsTheGamesAlone) {

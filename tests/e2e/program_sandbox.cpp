@@ -15,20 +15,15 @@
 #include <thread>
 #include <vector>
 
+#include "support/test_files.h"
+
 extern char** environ;
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
-void writeFile(const fs::path& path, const std::string& bytes) {
+void writeFileOrThrow(const fs::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
     if (!out) {
@@ -66,11 +61,11 @@ ProgramSandbox::~ProgramSandbox() {
 }
 
 void ProgramSandbox::writeConfig(const std::string& text) const {
-    writeFile(programDir_ / "config-params.txt", text);
+    writeFileOrThrow(programDir_ / "config-params.txt", text);
 }
 
 void ProgramSandbox::writeWorkFile(const std::string& name, const std::string& bytes) const {
-    writeFile(workDir_ / name, bytes);
+    writeFileOrThrow(workDir_ / name, bytes);
 }
 
 void ProgramSandbox::installFloor() const {

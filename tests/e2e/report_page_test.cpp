@@ -1,7 +1,8 @@
 // The report's index.html as people see it: loaded in headless Chromium at a
 // desktop width and at a phone's, with every picture loaded, no error on the
-// console, nothing wider than the screen, and the network's labels at a
-// readable size as shown.
+// console, nothing wider than the screen, the whole network with its legend
+// in the first view, and, a click on it later, the network at 100 % with its
+// labels at a readable size.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,11 +29,14 @@ constexpr const char* kInspect = R"JS(
     complete: img.complete,
     naturalWidth: img.naturalWidth,
     naturalHeight: img.naturalHeight,
+    left: img.getBoundingClientRect().left,
     right: img.getBoundingClientRect().right,
+    top: img.getBoundingClientRect().top,
+    bottom: img.getBoundingClientRect().bottom,
     shownWidth: img.getBoundingClientRect().width,
     // A picture shown at its own size scrolls inside its frame; that frame,
     // not the picture, must fit the screen.
-    frameRight: (img.closest('.full-size') || img).getBoundingClientRect().right,
+    frameRight: (img.closest('.zoom') || img).getBoundingClientRect().right,
   }));
   let smallestText = 1000;
   for (const element of document.body.querySelectorAll('*')) {
@@ -45,6 +49,7 @@ constexpr const char* kInspect = R"JS(
   return {
     images: images,
     viewportWidth: window.innerWidth,
+    viewportHeight: window.innerHeight,
     pageWidth: document.documentElement.scrollWidth,
     smallestText: smallestText,
   };
@@ -58,8 +63,12 @@ struct Screen {
     bool mobile;
 };
 
+// A click on the network's picture, as a viewer who wants it at 100 %.
+constexpr const char* kClickNetwork = "document.querySelector('#network-at-100 a').click()";
+
 struct Loaded {
-    json page;
+    json page;    // the first view
+    json zoomed;  // after a click on the network
     std::vector<std::string> errors;
 };
 
@@ -82,9 +91,13 @@ Loaded load(const std::filesystem::path& page, const Screen& screen, const std::
     browser.waitForEvent("Page.loadEventFired");
 
     Loaded loaded;
-    loaded.page =
-        browser.call("Runtime.evaluate", {{"expression", kInspect}, {"returnByValue", true}},
-                     session)["result"]["value"];
+    const auto inspect = [&] {
+        return browser.call("Runtime.evaluate", {{"expression", kInspect}, {"returnByValue", true}},
+                            session)["result"]["value"];
+    };
+    loaded.page = inspect();
+    browser.call("Runtime.evaluate", {{"expression", kClickNetwork}}, session);
+    loaded.zoomed = inspect();
     for (const json& event : browser.events()) {
         const std::string method = event["method"];
         const json& params = event["params"];
@@ -172,14 +185,37 @@ TEST_P(ReportPageInBrowser, ShowsEveryPictureWithoutErrorsAtADesktopAndAPhoneWid
             EXPECT_GT(image["naturalHeight"].get<double>(), 0) << image.dump();
             EXPECT_LE(image["frameRight"].get<double>(), screen.width) << image.dump();
             if (image["src"] == networkFile) {
-                // CSS pixels per point of the picture, as shown; a CSS
-                // pixel is 3/4 of a point.
-                const double shownScale = image["shownWidth"].get<double>() / network.widthPoints;
-                EXPECT_GE(network.smallestPoints * shownScale * 0.75, 10.0)
-                    << "smallest text " << network.smallestPoints << " pt in a picture "
-                    << network.widthPoints << " pt wide, shown " << image.dump();
+                // The first view holds the whole network, legend and all.
+                EXPECT_GE(image["left"].get<double>(), 0.0) << image.dump();
+                EXPECT_LE(image["right"].get<double>(), screen.width) << image.dump();
+                EXPECT_GE(image["top"].get<double>(), 0.0) << image.dump();
+                EXPECT_LE(image["bottom"].get<double>(), shown["viewportHeight"].get<double>())
+                    << image.dump();
             }
         }
+        // A click shows the network at 100 %: as many CSS pixels as the
+        // picture has (PNG) or points (SVG, 4/3 pixel a point), and its
+        // 1-pixel border on both sides, scrolled inside its frame, which
+        // still fits the screen.
+        bool zoomedSeen = false;
+        for (const json& image : loaded.zoomed["images"]) {
+            if (image["src"] != networkFile) {
+                continue;
+            }
+            zoomedSeen = true;
+            EXPECT_LE(image["frameRight"].get<double>(), screen.width) << image.dump();
+            const double ownWidth = GetParam() == lab::PictureFormat::Png
+                                        ? image["naturalWidth"].get<double>()
+                                        : network.widthPoints * 4.0 / 3.0;
+            EXPECT_NEAR(image["shownWidth"].get<double>(), ownWidth + 2.0, 1.0) << image.dump();
+            // CSS pixels per point of the picture, as shown; a CSS
+            // pixel is 3/4 of a point.
+            const double shownScale = image["shownWidth"].get<double>() / network.widthPoints;
+            EXPECT_GE(network.smallestPoints * shownScale * 0.75, 10.0)
+                << "smallest text " << network.smallestPoints << " pt in a picture "
+                << network.widthPoints << " pt wide, shown " << image.dump();
+        }
+        EXPECT_TRUE(zoomedSeen) << loaded.zoomed.dump();
         // Laid out for the screen's own width (a phone would otherwise lay
         // the page out at 980 px and shrink it), with nothing to scroll
         // sideways and no text too small to read.

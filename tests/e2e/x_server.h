@@ -9,11 +9,13 @@
 #include <vector>
 
 // A private Xvfb server for one test, and a client connection to it. Its
-// screen (1920 × 1080) holds the widest window whole, which reading a
-// window's pixels needs.
+// screen (by default 1920 × 1080) holds the widest window whole, which
+// reading a window's pixels needs; a smaller one stands for a laptop's.
 class XServer {
   public:
-    XServer();  // starts Xvfb on a free display; throws when it cannot
+    // Starts Xvfb on a free display with a screen of `screen` ("WxHxDepth");
+    // throws when it cannot.
+    explicit XServer(const std::string& screen = "1920x1080x24");
     ~XServer();
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;

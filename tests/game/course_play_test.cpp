@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "game/game_config.h"
 #include "game/course.h"
 #include "game/course_play.h"
 #include "game/play_alone.h"
@@ -25,7 +26,7 @@ constexpr long CAP = 3000;
 // The shipped configuration with structure that grows: the shapes of a
 // generation spread out, while many genomes still share the first one.
 neat::Config growingConfig() {
-    neat::Config config = neat::Config::load(ZINDLE_CONFIG);
+    neat::Config config = loadGameConfig(ZINDLE_CONFIG).config;
     config.genome.nodeAddProbability = 0.2;
     config.genome.connectionAddProbability = 0.3;
     config.genome.connectionDeleteProbability = 0.1;
@@ -123,7 +124,7 @@ TEST(LaneEvaluation, AGenomeWithoutKinPlaysEachOfItsCoursesAsItDoesAlone) {
 }
 
 TEST(LaneEvaluation, ACourseTooShortForTheCapFailsAsPlayingAloneDoes) {
-    const neat::Config config = neat::Config::load(ZINDLE_CONFIG);
+    const neat::Config config = loadGameConfig(ZINDLE_CONFIG).config;
     RandomSource random(4);
     std::vector<neat::Genome> genomes = mixedShapes(config, random);
     // Enough obstacles for 200 frames, played to 20,000: a ball that passes
@@ -146,7 +147,7 @@ TEST(LaneEvaluation, ACourseTooShortForTheCapFailsAsPlayingAloneDoes) {
 }
 
 TEST(LaneEvaluation, AChampionsScoreInLanesIsItsScoreCourseByCourseAlone) {
-    const neat::Config config = neat::Config::load(ZINDLE_CONFIG);
+    const neat::Config config = loadGameConfig(ZINDLE_CONFIG).config;
     RandomSource random(8);
     const std::vector<neat::Genome> genomes = mixedShapes(config, random);
     long longest = 0;
@@ -171,7 +172,7 @@ TEST(LaneEvaluation, AChampionsScoreInLanesIsItsScoreCourseByCourseAlone) {
 }
 
 TEST(LaneEvaluation, AValidatedGenomesPlaysOfABlockOfCoursesAreItsPlaysAlone) {
-    const neat::Config config = neat::Config::load(ZINDLE_CONFIG);
+    const neat::Config config = loadGameConfig(ZINDLE_CONFIG).config;
     RandomSource random(12);
     const std::vector<neat::Genome> genomes = mixedShapes(config, random);
     std::vector<Course> courses;
@@ -236,7 +237,7 @@ std::vector<neat::Genome> drawnCourseGenomes(const neat::Config& config, RandomS
 }
 
 TEST(GenerationOnDrawnCourses, OneAtATimeGivesTheFitnessOfAllTogether) {
-    const neat::Config config = neat::Config::load(ZINDLE_CONFIG);
+    const neat::Config config = loadGameConfig(ZINDLE_CONFIG).config;
     RandomSource random(5);
     const std::vector<neat::Genome> genomes = drawnCourseGenomes(config, random);
     for (const int courses : {1, 4}) {
@@ -269,7 +270,7 @@ TEST(GenerationOnDrawnCourses, OneAtATimeGivesTheFitnessOfAllTogether) {
 // The courses are the run's: the same draws as drawing them one after the
 // other, as every trainer did before.
 TEST(GenerationOnDrawnCourses, DrawTheCoursesTheRunHasAlwaysDrawn) {
-    const neat::Config config = neat::Config::load(ZINDLE_CONFIG);
+    const neat::Config config = loadGameConfig(ZINDLE_CONFIG).config;
     RandomSource random(6);
     std::vector<neat::Genome> genomes = drawnCourseGenomes(config, random);
     RandomSource played(91);

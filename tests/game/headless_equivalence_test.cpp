@@ -8,8 +8,10 @@
 
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <vector>
 
+#include "game/game_config.h"
 #include "game/course.h"
 #include "game/course_play.h"
 #include "game/generation_world.h"
@@ -24,7 +26,7 @@ namespace {
 constexpr long CAP = 4000;
 
 neat::Config shippedConfig(int populationSize) {
-    neat::Config config = neat::Config::load(ZINDLE_CONFIG);
+    neat::Config config = loadGameConfig(ZINDLE_CONFIG).config;
     config.run.populationSize = populationSize;
     return config;
 }
@@ -90,7 +92,7 @@ TEST_P(HeadlessEvaluation, OneGenomeAtATimeGivesTheWindowsFitnessToTheBit) {
     const Course course = drawCourse(courseRandom, CAP);
     std::set<double> distinct;
     for (neat::Genome genome : *genomes_) {
-        const CoursePlay play = playAlone(genome, *config_, course, CAP);
+        const AlonePlay play = playAlone(genome, *config_, course, CAP);
         EXPECT_EQ(play.fitness, expected.at(genome.key)) << "genome " << genome.key;
         EXPECT_EQ(genome.fitness.value(), play.fitness);
         distinct.insert(play.fitness);
@@ -161,6 +163,33 @@ INSTANTIATE_TEST_SUITE_P(Frames, CourseLength,
                                            CourseLengthCase{151, 2}, CourseLengthCase{300, 2},
                                            CourseLengthCase{301, 3}, CourseLengthCase{20000, 134}));
 
+// The course generator's cadence is the world's: a world played on a course
+// of obstaclesForFrames(frames) obstacles plays every frame, and on one
+// obstacle fewer runs out of them within those frames.
+TEST(CourseLength, IsWhatTheWorldTakesFromIt) {
+    const neat::Config config = shippedConfig(10);
+    for (const long frames : {1L, 150L, 151L, 1000L, 4501L}) {
+        RandomSource random(2);
+        const Course course = drawCourse(random, frames);
+        GenerationWorld world({}, config, course);
+        for (long frame = 0; frame < frames; ++frame) {
+            world.step();
+        }
+        if (course.size() > 1) {
+            const Course shorter(course.begin(), course.end() - 1);
+            GenerationWorld starved({}, config, shorter);
+            EXPECT_THROW(
+                {
+                    for (long frame = 0; frame < frames; ++frame) {
+                        starved.step();
+                    }
+                },
+                std::out_of_range)
+                << frames << " frames";
+        }
+    }
+}
+
 // An always-jumping genome leaves in frame 39 whatever the cap above it; a
 // cap below that stops it there, and the course needs no more obstacles than
 // the frames played show.
@@ -174,10 +203,10 @@ TEST(PlayAlone, StopsAtTheCapAndCreditsEveryFramePlayed) {
     genome.nodes[0] = output;
     RandomSource random(3);
     const Course shortCourse = drawCourse(random, 20);
-    const CoursePlay capped = playAlone(genome, config, shortCourse, 20);
+    const AlonePlay capped = playAlone(genome, config, shortCourse, 20);
     EXPECT_EQ(capped.frames, 20);
     const Course longCourse = drawCourse(random, 1000);
-    const CoursePlay full = playAlone(genome, config, longCourse, 1000);
+    const AlonePlay full = playAlone(genome, config, longCourse, 1000);
     EXPECT_EQ(full.frames, 39);
     double credit = 0.0;
     for (int i = 0; i < 39; ++i) {

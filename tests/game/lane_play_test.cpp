@@ -10,6 +10,7 @@
 
 #include "game/play_alone.h"
 #include "neat/genome/innovation_tracker.h"
+#include "neat/network/vector_targets.h"
 #include "support/known_genomes.h"
 
 namespace game {
@@ -63,7 +64,6 @@ std::vector<neat::Genome> pipeWatchers(int count) {
 
 struct LaneCase {
     const char* name;
-    neat::BatchPath path;
     long maxFrames;
     int courses;
 };
@@ -74,11 +74,10 @@ std::ostream& operator<<(std::ostream& out, const LaneCase& c) {
 
 class LanesAgainstAlone : public ::testing::TestWithParam<LaneCase> {};
 
-TEST_P(LanesAgainstAlone, EveryPlayGetsPlayAlonesFramesAndFitness) {
+// On every vector target this processor runs: the frame and the networks'
+// kernels of each.
+TEST_P(LanesAgainstAlone, EveryPlayGetsPlayAlonesFramesAndFitnessOnEveryTarget) {
     const LaneCase c = GetParam();
-    if (!lanePlaySupported() || !neat::batchPathSupported(c.path)) {
-        GTEST_SKIP() << "this processor cannot play in these lanes";
-    }
     const neat::Config config = neat::Config::load(ZINDLE_SHIPPED_CONFIG);
     RandomSource random(11);
     std::vector<Course> courses;
@@ -90,34 +89,45 @@ TEST_P(LanesAgainstAlone, EveryPlayGetsPlayAlonesFramesAndFitness) {
     for (std::vector<neat::Genome> genomes :
          {shippedGenomes(config, 150, random), rowHolders(37)}) {
         std::vector<neat::NetworkPlan> plans(genomes.size());
-        std::vector<long> frames(genomes.size() * courses.size(), -1);
-        std::vector<LanePlay> plays;
+        std::vector<AlonePlay> alone;
         for (std::size_t i = 0; i < genomes.size(); ++i) {
             neat::planNetwork(genomes[i], config.genome, plans[i]);
-            ASSERT_TRUE(playableInLanes(plans[i]));
+            ASSERT_TRUE(canPlayInLanes(plans[i]));
             ASSERT_TRUE(neat::sameShape(plans[0], plans[i]));
-            for (std::size_t k = 0; k < courses.size(); ++k) {
-                plays.push_back(LanePlay{&plans[i], &courses[k], &frames[i * courses.size() + k]});
+            for (const Course& course : courses) {
+                alone.push_back(playAlone(genomes[i], config, course, c.maxFrames));
             }
         }
-        PlayQueue queue(plays.size());
-        playInLanes(plays, queue, c.maxFrames, c.path);
-        const std::vector<double> fitness = fitnessOfFrames(frames);
-        for (std::size_t i = 0; i < genomes.size(); ++i) {
-            for (std::size_t k = 0; k < courses.size(); ++k) {
-                const CoursePlay alone = playAlone(genomes[i], config, courses[k], c.maxFrames);
-                const std::size_t at = i * courses.size() + k;
-                ASSERT_EQ(frames[at], alone.frames) << "genome " << i << " course " << k;
-                ASSERT_TRUE(sameBits(fitness[at], alone.fitness))
-                    << "genome " << i << " course " << k << ": " << fitness[at] << " against "
-                    << alone.fitness;
-                longPlays += alone.frames > 300 ? 1 : 0;
-                capped += alone.frames == c.maxFrames ? 1 : 0;
+        for (const AlonePlay& play : alone) {
+            longPlays += play.frames > 300 ? 1 : 0;
+            capped += play.frames == c.maxFrames ? 1 : 0;
+        }
+        for (const neat::VectorTarget target : neat::runnableVectorTargets()) {
+            const std::string name = neat::vectorTargetName(target);
+            std::vector<long> frames(genomes.size() * courses.size(), -1);
+            std::vector<LanePlay> plays;
+            for (std::size_t i = 0; i < genomes.size(); ++i) {
+                for (std::size_t k = 0; k < courses.size(); ++k) {
+                    plays.push_back(
+                        LanePlay{&plans[i], &courses[k], &frames[i * courses.size() + k]});
+                }
+            }
+            PlayQueue queue(plays.size());
+            {
+                const neat::VectorTargetScope only(target);
+                playInLanes(plays, queue, c.maxFrames);
+            }
+            const std::vector<double> fitness = fitnessOfFrames(frames);
+            for (std::size_t at = 0; at < alone.size(); ++at) {
+                ASSERT_EQ(frames[at], alone[at].frames) << name << " play " << at;
+                ASSERT_TRUE(sameBits(fitness[at], alone[at].fitness))
+                    << name << " play " << at << ": " << fitness[at] << " against "
+                    << alone[at].fitness;
             }
         }
     }
-    // Long caps: plays that passed pipes were compared; short caps (before
-    // the first pipe arrives): plays that reached the cap were.
+    // Long caps: plays that passed pipes are compared; short caps (before
+    // the first pipe arrives): plays that reached the cap are.
     if (c.maxFrames > 300) {
         EXPECT_GT(longPlays, 10);
     } else {
@@ -125,15 +135,10 @@ TEST_P(LanesAgainstAlone, EveryPlayGetsPlayAlonesFramesAndFitness) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, LanesAgainstAlone,
-    ::testing::Values(LaneCase{"avx512_long", neat::BatchPath::Avx512, 6000, 3},
-                      LaneCase{"avx2_long", neat::BatchPath::Avx2, 6000, 3},
-                      LaneCase{"avx2_capped", neat::BatchPath::Avx2, 250, 2},
-                      LaneCase{"portable_network_long", neat::BatchPath::Portable, 3000, 2},
-                      LaneCase{"portable_network_capped", neat::BatchPath::Portable, 250, 2},
-                      LaneCase{"fastest_one_course", neat::BatchPath::Fastest, 2500, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Caps, LanesAgainstAlone,
+                         ::testing::Values(LaneCase{"long", 6000, 3}, LaneCase{"capped", 250, 2},
+                                           LaneCase{"one_course", 2500, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Plays laid out in the queue so that the lanes' end game takes a given
 // course: which lanes still hold a ball when the queue runs dry, and how
@@ -169,11 +174,8 @@ std::vector<int> ranksFrom(int first, int count) {
 
 class LaneEndGame : public ::testing::TestWithParam<EndGameCase> {};
 
-TEST_P(LaneEndGame, EveryPlayGetsPlayAlonesFrames) {
+TEST_P(LaneEndGame, EveryPlayGetsPlayAlonesFramesOnEveryTarget) {
     const EndGameCase c = GetParam();
-    if (!lanePlaySupported()) {
-        GTEST_SKIP() << "this processor cannot play in lanes";
-    }
     const neat::Config config = neat::Config::load(ZINDLE_SHIPPED_CONFIG);
     RandomSource random(17);
     std::vector<Course> courses;
@@ -201,23 +203,27 @@ TEST_P(LaneEndGame, EveryPlayGetsPlayAlonesFrames) {
                      [](const Pooled& a, const Pooled& b) { return a.frames < b.frames; });
     ASSERT_GT(pool.back().frames, 20 * pool.front().frames);
 
-    std::vector<long> frames(c.ranks.size(), -1);
-    std::vector<LanePlay> plays;
-    for (std::size_t p = 0; p < c.ranks.size(); ++p) {
-        const Pooled& pooled = pool.at(static_cast<std::size_t>(c.ranks[p]));
-        plays.push_back(LanePlay{&plans[pooled.genome], &courses[pooled.course], &frames[p]});
-    }
-    PlayQueue queue(plays.size());
-    std::vector<std::thread> threads;
-    for (int t = 1; t < c.threads; ++t) {
-        threads.emplace_back([&] { playInLanes(plays, queue, c.maxFrames); });
-    }
-    playInLanes(plays, queue, c.maxFrames);
-    for (std::thread& thread : threads) {
-        thread.join();
-    }
-    for (std::size_t p = 0; p < c.ranks.size(); ++p) {
-        EXPECT_EQ(frames[p], pool.at(static_cast<std::size_t>(c.ranks[p])).frames) << "play " << p;
+    for (const neat::VectorTarget target : neat::runnableVectorTargets()) {
+        std::vector<long> frames(c.ranks.size(), -1);
+        std::vector<LanePlay> plays;
+        for (std::size_t p = 0; p < c.ranks.size(); ++p) {
+            const Pooled& pooled = pool.at(static_cast<std::size_t>(c.ranks[p]));
+            plays.push_back(LanePlay{&plans[pooled.genome], &courses[pooled.course], &frames[p]});
+        }
+        PlayQueue queue(plays.size());
+        const neat::VectorTargetScope only(target);
+        std::vector<std::thread> threads;
+        for (int t = 1; t < c.threads; ++t) {
+            threads.emplace_back([&] { playInLanes(plays, queue, c.maxFrames); });
+        }
+        playInLanes(plays, queue, c.maxFrames);
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
+        for (std::size_t p = 0; p < c.ranks.size(); ++p) {
+            EXPECT_EQ(frames[p], pool.at(static_cast<std::size_t>(c.ranks[p])).frames)
+                << neat::vectorTargetName(target) << " play " << p;
+        }
     }
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "game/config_fit.h"
+#include "game/play_rules.h"
+#include "game/run_rules.h"
 #include "neat/config/config.h"
 
 namespace game {
@@ -8,22 +10,25 @@ namespace game {
 namespace {
 
 // The README and the learning benchmark promise that a run ends once a ball
-// has survived 20,000 frames. Fitness is a running sum of 0.01 per frame,
-// which reaches 199.99999999996 there, not 200: the threshold must sit
-// between the sums after 19,999 and 20,000 frames.
-TEST(ShippedConfiguration, FitsTheGameAndEndsARunAtTwentyThousandFrames) {
+// has survived a course (COURSE_FRAME_CAP frames). Fitness is a running sum
+// of FITNESS_PER_FRAME, which falls a little short of their product there:
+// the threshold must sit between the sums one frame before the cap and at
+// it.
+TEST(ShippedConfiguration, FitsTheGameAndEndsARunAtTheCourseFrameCap) {
     const neat::Config config = neat::Config::load(ZINDLE_SHIPPED_CONFIG);
     EXPECT_NO_THROW(checkConfigFitsGame(config, ZINDLE_SHIPPED_CONFIG));
     ASSERT_EQ(config.run.fitnessCriterion, neat::FitnessCriterion::Max);
     ASSERT_FALSE(config.run.noFitnessTermination);
 
     double fitness = 0.0;
-    for (int frame = 1; frame < 20000; ++frame) {
-        fitness += 0.01;
+    for (long frame = 1; frame < COURSE_FRAME_CAP; ++frame) {
+        fitness += FITNESS_PER_FRAME;
     }
-    EXPECT_LT(fitness, config.run.fitnessThreshold) << "reached after 19,999 frames";
-    fitness += 0.01;
-    EXPECT_GE(fitness, config.run.fitnessThreshold) << "not reached after 20,000 frames";
+    EXPECT_LT(fitness, config.run.fitnessThreshold)
+        << "reached one frame before " << COURSE_FRAME_CAP;
+    fitness += FITNESS_PER_FRAME;
+    EXPECT_GE(fitness, config.run.fitnessThreshold)
+        << "not reached after " << COURSE_FRAME_CAP << " frames";
 }
 
 }  // namespace

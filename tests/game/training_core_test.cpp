@@ -1,6 +1,7 @@
 // The training core writes a run's results where it is told, leaving the
 // working directory alone, and hands on the run's winner.
 
+#include "game/game_config.h"
 #include "game/training_core.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "neat/evolution/evolution_error.h"
 #include "neat/genome/genome_text.h"
 #include "support/scratch_dir.h"
+#include "support/test_files.h"
 
 namespace game {
 
@@ -20,15 +22,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 neat::Config smallConfig() {
-    neat::Config config = neat::Config::load(ZINDLE_SHIPPED_CONFIG);
+    neat::Config config = loadGameConfig(ZINDLE_SHIPPED_CONFIG).config;
     config.run.populationSize = 20;
     return config;
 }

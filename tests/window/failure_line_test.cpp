@@ -38,6 +38,14 @@ TEST(FailureLine, IsAlwaysOneLine) {
               "zindle: unexpected failure while writing genom.txt (a b)");
 }
 
+// A bad byte in a message (a binary file quoted back) reads as zindle-lab
+// shows it, \xNN, and never reaches the terminal as it is.
+TEST(FailureLine, ShowsABadByteAsTheLabDoes) {
+    EXPECT_EQ(lineFor(std::runtime_error("config-params.txt: line 1: '\x7f"
+                                         "ELF\x01\xff'")),
+              "zindle: config-params.txt: line 1: '\\x7fELF\\x01\\xff'");
+}
+
 }  // namespace
 
 }  // namespace window

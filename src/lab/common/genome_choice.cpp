@@ -3,6 +3,7 @@
 #include <map>
 
 #include "game/run_rules.h"
+#include "game/shipped_files.h"
 #include "lab/common/genome_file.h"
 #include "lab/common/option_numbers.h"
 
@@ -46,8 +47,8 @@ void addGenomeChoiceOptions(CLI::App& command, GenomeChoiceOptions& options) {
 
 ChosenGenome loadChosenGenome(const GenomeChoiceOptions& options) {
     const int index = static_cast<int>(parseWholeNumber("--index", options.index, 0, 1000000));
-    game::GameConfig game =
-        game::loadGameConfig(options.config.empty() ? defaultConfigPath() : options.config);
+    game::GameConfig game = game::loadGameConfig(
+        options.config.empty() ? game::shippedFilePath(game::WINDOW_CONFIG_FILE) : options.config);
     neat::Genome genome = loadGenome(options.genomeFile, index, game.config);
     return {std::move(game), std::move(genome)};
 }

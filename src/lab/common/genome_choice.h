@@ -5,7 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "lab/common/game_config.h"
+#include "game/game_config.h"
 #include "neat/genome/genome.h"
 
 namespace lab {

@@ -17,12 +17,20 @@ namespace lab {
 //   over an enabled connection (layer 1 when it reads none).
 // - Within a layer the nodes are ordered to keep links short and crossings
 //   few (the mean position of their neighbours, swept a few times).
-// - Every enabled connection is a route of straight segments: out of its
-//   source's right side, across the free strips between layers, through a
-//   slot kept free for it in every layer it passes, into its target's left
-//   side. So a link never crosses a node it does not join. A connection
-//   that runs backwards (into the same or an earlier layer, only in genomes
-//   with cycles or links out of an output) goes round above every node.
+// - Every enabled connection is a route of horizontal and vertical
+//   segments: out of its source's right side, through a slot kept free for
+//   it in every layer it passes, into its target's left side. So a link
+//   never crosses a node it does not join.
+// - In the strip between two layers each source (a node, or the slot of a
+//   link passing through) has a track of its own: its links run level to
+//   that track, turn up or down it, and run level again into their target,
+//   each at a port of its own on the target's side. So the links of one
+//   node share their bend points with no other node's links, and no link
+//   runs through another node's bend: each can be followed from its source.
+// - A connection that runs backwards (into the same or an earlier layer,
+//   only in genomes with cycles or links out of an output) rises on its
+//   source's track to a row of its own above every node, and comes down on
+//   a track of its own before its target.
 // - A node or connection that can reach no output cannot affect what the
 //   network does; such dead ends are kept, marked as not mattering, and so
 //   are inputs that no connection that matters reads.
@@ -67,7 +75,9 @@ struct LayoutMetrics {
     std::function<LayoutSize(const LayoutNode&)> nodeSize;
     double rowGap = 8.0;      // between two nodes of a layer
     double columnGap = 40.0;  // between neighbouring layers, where links run
-    double laneGap = 6.0;     // the height of a slot kept for a passing link
+    // The room one link's track takes: the height of a slot kept for a
+    // passing link, and the least distance between two tracks or two ports.
+    double trackGap = 6.0;
 };
 
 struct NetworkLayout {

@@ -4,13 +4,14 @@
 #include <system_error>
 
 #include "lab/common/lab_error.h"
+#include "text/shown_text.h"
 
 namespace lab {
 
 namespace {
 
 std::string shown(const std::string& text) {
-    return "'" + (text.size() > 40 ? text.substr(0, 37) + "..." : text) + "'";
+    return "'" + text::excerpt(text) + "'";
 }
 
 }  // namespace

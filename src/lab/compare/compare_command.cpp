@@ -1,10 +1,15 @@
 #include "lab/compare/compare_command.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <iostream>
 #include <memory>
 
 #include "files/result_set.h"
+#include "files/standard_output.h"
 #include "files/unfinished_files.h"
 #include "lab/common/lab_error.h"
 #include "lab/common/option_numbers.h"
@@ -42,6 +47,21 @@ void writePage(const Comparison& comparison, const std::filesystem::path& folder
     if (error || !std::filesystem::is_directory(folder)) {
         throw LabError(folder.string(), "expected a folder to write the page into");
     }
+    // One compare writes a page folder at a time; the lock goes with the
+    // process however it ends.
+    const int lock = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (lock < 0 || ::flock(lock, LOCK_EX | LOCK_NB) != 0) {
+        if (lock >= 0) {
+            ::close(lock);
+        }
+        throw LabError(folder.string(),
+                       "expected a page folder no other process is writing "
+                       "(another zindle-lab compare holds it)");
+    }
+    struct Unlock {
+        int fd;
+        ~Unlock() { ::close(fd); }
+    } unlock{lock};
     std::vector<lab::BoxGroup> groups;
     for (const Variant& variant : comparison.variants) {
         lab::BoxGroup group;
@@ -91,13 +111,16 @@ void compare(const RawCompareOptions& raw) {
     if (page.empty() && isSweep) {
         page = std::filesystem::path(raw.folders[0]) / SWEEP_PAGE_FOLDER;
     }
+    // The table first: output that is lost ends the command before the
+    // page is written.
+    std::cout << (raw.robust ? robustLines(comparison)
+                  : raw.csv  ? comparisonCsv(comparison)
+                             : comparisonTable(comparison));
+    files::checkStandardOutput("the comparison");
     files::removeUnfinishedOnSignalOrExit();
     if (!page.empty() && !raw.noPage) {
         writePage(comparison, page, *format);
     }
-    std::cout << (raw.robust ? robustLines(comparison)
-                  : raw.csv  ? comparisonCsv(comparison)
-                             : comparisonTable(comparison));
 }
 
 }  // namespace

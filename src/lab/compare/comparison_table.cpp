@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+#include "game/run_rules.h"
 #include "lab/compare/rank_test.h"
 #include "lab/compare/sample_summary.h"
 #include "lab/report/page/index_page.h"
@@ -119,7 +120,7 @@ std::string shareSource(const Comparison& comparison) {
                               "--courses " +
                               std::to_string(rule.courses) + " --seed " +
                               std::to_string(rule.seed) + ", to " +
-                              std::to_string(VALIDATION_MAX_FRAMES) + " frames)";
+                              std::to_string(game::COURSE_FRAME_CAP) + " frames)";
     return rule.always ? "survival share of each champion on " + score
                        : "survival share of each champion on its run's test courses where run.txt "
                          "has them, otherwise on " +

@@ -32,10 +32,6 @@ struct ScoreRule {
     bool always = false;  // score even where the run has a test share
 };
 
-// run.txt as key -> the rest of its line; unknown keys are kept, repeated
-// ones refused. Throws text::LineError / LabError naming the file.
-std::map<std::string, std::string> readRunFile(const std::filesystem::path& path);
-
 // Reads the run in `folder` (run.txt, the champion: genom.txt's first
 // genome, built with `config`) and takes its survival share from run.txt's
 // test-courses and test-survived, or else scores the champion by `rule`.

@@ -5,9 +5,11 @@
 #include <map>
 #include <memory>
 
+#include "game/game_config.h"
 #include "game/run_rules.h"
-#include "lab/common/game_config.h"
+#include "game/shipped_files.h"
 #include "lab/common/lab_error.h"
+#include "lab/common/run_file_reader.h"
 #include "lab/sweep/sweep_summary.h"
 #include "lab/train/train_settings.h"
 #include "text/number_text.h"
@@ -47,10 +49,23 @@ void readAll(std::vector<Job>& jobs, const ScoreRule& rule, Comparison& comparis
     }
 }
 
-// The settings of run.txt that make a recipe; the seed and what the run
-// found (generations played, solved, the champion's survivals) are not.
-constexpr const char* kRecipeKeys[] = {"config-fingerprint", "courses",    "max-frames",
-                                       "validation-courses", "candidates", "test-courses"};
+// A run given twice (r1, r1/, ./r1, a link to it) would be counted twice
+// and make a rank test out of one run: each is known by its real path.
+void checkEachRunOnce(const std::vector<std::string>& folders) {
+    std::map<std::filesystem::path, std::string> seen;
+    for (const std::string& folder : folders) {
+        std::error_code error;
+        const std::filesystem::path real = std::filesystem::canonical(folder, error);
+        if (error) {
+            throw LabError(folder, "expected a run folder, got " + error.message());
+        }
+        const auto [at, fresh] = seen.emplace(real, folder);
+        if (!fresh) {
+            throw UsageError("SWEEP|RUN", "expected each run once, got '" + at->second + "' and '" +
+                                              folder + "', the same folder " + real.string());
+        }
+    }
+}
 
 }  // namespace
 
@@ -73,15 +88,24 @@ Comparison compareSweep(const std::filesystem::path& sweep, const ScoreRule& rul
             comparison.variants.push_back(variant);
         }
         const std::size_t v = variantIndex[run.variant];
-        if (state.checks[i].state != RunState::Finished) {
+        if (state.checks[i].progress != RunProgress::Finished) {
             comparison.variants[v].unfinished.push_back(run.folder);
             continue;
         }
         if (configs.count(run.config) == 0) {
-            configs[run.config] = std::make_unique<neat::Config>(
-                game::loadGameConfig((sweep / run.config).string()).config);
+            const game::GameConfig game = game::loadGameConfig(configPath(sweep, run).string());
+            if (text::hexNumber(game.fingerprint) != run.fingerprint) {
+                throw LabError(configPath(sweep, run).string(),
+                               "expected the configuration of fingerprint " + run.fingerprint +
+                                   " that the manifest names, got " +
+                                   text::hexNumber(game.fingerprint) +
+                                   " (changed after the sweep "
+                                   "was made)");
+            }
+            configs[run.config] = std::make_unique<neat::Config>(game.config);
         }
-        jobs.push_back({sweep / run.folder, configs[run.config].get(), v, state.checks[i].status});
+        jobs.push_back(
+            {runFolder(sweep, run), configs[run.config].get(), v, state.checks[i].status});
     }
     readAll(jobs, rule, comparison);
     return comparison;
@@ -93,13 +117,15 @@ Comparison compareRuns(const std::vector<std::string>& folders,
     std::map<std::string, game::GameConfig> games;
     std::string given;
     for (const std::string& path :
-         configPaths.empty() ? std::vector<std::string>{defaultConfigPath(LAB_CONFIG_FILE)}
-                             : configPaths) {
+         configPaths.empty()
+             ? std::vector<std::string>{game::shippedFilePath(game::LAB_CONFIG_FILE)}
+             : configPaths) {
         game::GameConfig game = game::loadGameConfig(path);
         const std::string fingerprint = text::hexNumber(game.fingerprint);
         given += (given.empty() ? "" : ", ") + fingerprint + " (" + path + ")";
         games.emplace(fingerprint, std::move(game));
     }
+    checkEachRunOnce(folders);
     Comparison comparison;
     comparison.source = std::to_string(folders.size()) + " runs";
     comparison.rule = rule;
@@ -107,22 +133,15 @@ Comparison compareRuns(const std::vector<std::string>& folders,
     std::vector<Job> jobs;
     for (const std::string& folder : folders) {
         const std::filesystem::path runPath = std::filesystem::path(folder) / game::RUN_FILE;
-        const std::map<std::string, std::string> runFile = readRunFile(runPath);
-        const auto found = runFile.find("config-fingerprint");
-        const std::string fingerprint = found == runFile.end() ? "none" : found->second;
+        const RunFile runFile = RunFile::read(runPath);
+        const std::string& fingerprint = runFile.value("config-fingerprint");
         const auto game = games.find(fingerprint);
         if (game == games.end()) {
             throw LabError(runPath.string(), "expected config-fingerprint " + given + ", got '" +
                                                  fingerprint +
                                                  "'; give the run's configuration with --config");
         }
-        std::string recipe;
-        for (const char* key : kRecipeKeys) {
-            const auto value = runFile.find(key);
-            if (value != runFile.end()) {
-                recipe += (recipe.empty() ? "" : " ") + std::string(key) + " " + value->second;
-            }
-        }
+        const std::string recipe = runFile.recipe();
         if (variantIndex.count(recipe) == 0) {
             variantIndex[recipe] = comparison.variants.size();
             Variant variant;

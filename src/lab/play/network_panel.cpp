@@ -8,6 +8,7 @@
 #include "draw/lines.h"
 #include "draw/picture.h"
 #include "draw/shapes.h"
+#include "draw/window.h"
 #include "game/sensor_names.h"
 #include "neat/network/feed_forward_network.h"
 
@@ -18,23 +19,22 @@ namespace {
 // Where things go, in pixels from the panel's top left corner.
 constexpr int MARGIN = 12;
 constexpr int NETWORK_TOP = 8;
-constexpr int NETWORK_HEIGHT = 318;
-constexpr int LEGEND_TOP = 330;
-constexpr int SMALL_LINE_HEIGHT = 16;
-constexpr int NUMBERS_TOP = 368;
-constexpr int LINE_HEIGHT = 18;
+// The network keeps at least this much height, whatever else is cut.
+constexpr int LEAST_NETWORK_HEIGHT = 120;
+constexpr int GAP = 6;  // between the panel's blocks
 constexpr int VALUE_COLUMN = 230;
-constexpr int STATUS_TOP = 548;
-// A node is a disc wide enough for a three-digit key at the small font.
-constexpr int NODE_RADIUS = 12;
+// A node is a disc, or a pill as wide as its key needs, the key inside.
+constexpr int NODE_RADIUS = 13;
 constexpr int RING = 2;
+constexpr int KEY_PADDING = NetworkPanel::KEY_MARGIN - RING;
+constexpr int JUMP_RING = 3;
 constexpr int MAX_LINK_WIDTH = 4;
 constexpr int NAME_GAP = 6;
 // Between layers: as wide as fits, but no narrower than a link's turn needs.
 constexpr double MOST_COLUMN_GAP = 70.0;
 constexpr double LEAST_COLUMN_GAP = 12.0;
-constexpr double ROW_GAP = 6.0;
-constexpr double LANE_GAP = 6.0;
+constexpr double ROW_GAP = 14.0;
+constexpr double TRACK_GAP = 6.0;
 constexpr int SCROLL_STEP = 60;
 // Weights into the output listed beneath the network; the rest are counted.
 constexpr std::size_t MOST_LISTED_WEIGHTS = 8;
@@ -51,6 +51,7 @@ constexpr draw::Color POSITIVE{255, 160, 40};
 constexpr draw::Color NEGATIVE{70, 140, 255};
 constexpr draw::Color NODE_AT_ZERO{45, 45, 55};
 constexpr draw::Color DEAD{75, 75, 85};
+constexpr draw::Color WARNING{255, 220, 120};
 
 draw::Color mix(draw::Color from, draw::Color to, double share) {
     const auto channel = [share](std::uint8_t a, std::uint8_t b) {
@@ -90,15 +91,76 @@ std::string number(double value, const char* format = "%.3f") {
     return buffer;
 }
 
-lab::LayoutMetrics panelMetrics(double columnGap) {
+// Nodes as wide as their keys need, given the keys' widths by node.
+lab::LayoutMetrics panelMetrics(double columnGap, const std::vector<int>& keyWidths,
+                                const lab::NetworkLayout& nodes) {
     lab::LayoutMetrics metrics;
-    metrics.nodeSize = [](const lab::LayoutNode&) {
-        return lab::LayoutSize{2.0 * NODE_RADIUS, 2.0 * NODE_RADIUS};
+    metrics.nodeSize = [&keyWidths, &nodes](const lab::LayoutNode& node) {
+        const std::size_t index = nodes.indexOf(node.key);
+        const int key = index < keyWidths.size() ? keyWidths[index] : 0;
+        const double width = std::max(2.0 * NODE_RADIUS, key + 2.0 * (KEY_PADDING + RING));
+        return lab::LayoutSize{width, 2.0 * NODE_RADIUS};
     };
     metrics.rowGap = ROW_GAP;
     metrics.columnGap = columnGap;
-    metrics.laneGap = LANE_GAP;
+    metrics.trackGap = TRACK_GAP;
     return metrics;
+}
+
+// A disc, or a pill of that height as wide as `width`, centred on (x, y).
+void pill(draw::Surface& area, int x, int y, int width, int radius, draw::Color color) {
+    const int reach = std::max(0, width / 2 - radius);
+    draw::filledCircle(area, x - reach, y, radius, color);
+    draw::filledCircle(area, x + reach, y, radius, color);
+    draw::filledRect(area, x - reach, y - radius, 2 * reach + 1, 2 * radius + 1, color);
+}
+
+// `parts` joined by `separator` into lines no wider than `width`; a part
+// wider than that stands on a line of its own, cut at the panel's edge.
+std::vector<draw::Picture> wrap(const draw::Font& font, const std::vector<std::string>& parts,
+                                const std::string& separator, int width, draw::Color color) {
+    std::vector<draw::Picture> lines;
+    std::string line;
+    for (const std::string& part : parts) {
+        const std::string longer = line.empty() ? part : line + separator + part;
+        if (!line.empty() && draw::renderText(font, longer, color).width() > width) {
+            lines.push_back(draw::renderText(font, line, color));
+            line = part;
+        } else {
+            line = longer;
+        }
+    }
+    if (!line.empty()) {
+        lines.push_back(draw::renderText(font, line, color));
+    }
+    return lines;
+}
+
+std::vector<std::string> words(const std::string& text) {
+    std::vector<std::string> found;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find(' ', start);
+        found.push_back(text.substr(start, end == std::string::npos ? end : end - start));
+        start = end == std::string::npos ? text.size() : end + 1;
+    }
+    return found;
+}
+
+int heightOf(const std::vector<draw::Picture>& lines) {
+    int height = 0;
+    for (const draw::Picture& line : lines) {
+        height += line.height();
+    }
+    return height;
+}
+
+int blitLines(draw::Surface& window, const std::vector<draw::Picture>& lines, int left, int top) {
+    for (const draw::Picture& line : lines) {
+        draw::blit(window, line, left, top);
+        top += line.height();
+    }
+    return top;
 }
 
 }  // namespace
@@ -108,8 +170,11 @@ NetworkPanel::NetworkPanel(const neat::Genome& genome, const neat::GenomeConfig&
     : font_(font), smallFont_(smallFont) {
     inputCount_ = static_cast<std::size_t>(config.numInputs);
 
-    // The names first: their widths decide how much room the layers get.
-    lab::NetworkLayout layout = lab::layOutNetwork(genome, config.numInputs, panelMetrics(40.0));
+    // The names and keys first: their widths decide how much room the
+    // nodes and the layers get.
+    std::vector<int> keyWidths;
+    lab::NetworkLayout layout =
+        lab::layOutNetwork(genome, config.numInputs, panelMetrics(40.0, keyWidths, layout_));
     int inputNames = 0;
     int outputNames = 0;
     for (const lab::LayoutNode& node : layout.nodes) {
@@ -117,29 +182,31 @@ NetworkPanel::NetworkPanel(const neat::Genome& genome, const neat::GenomeConfig&
         names_.push_back(named ? draw::renderText(font_, nodeName(node.key, config.numOutputs),
                                                   node.matters ? TEXT : DIM_TEXT)
                                : draw::Picture());
-        (node.kind == lab::LayoutNode::Kind::Input ? inputNames : outputNames) =
-            std::max(node.kind == lab::LayoutNode::Kind::Input ? inputNames : outputNames,
-                     names_.back().width());
+        int& widest = node.kind == lab::LayoutNode::Kind::Input ? inputNames : outputNames;
+        widest = std::max(widest, names_.back().width());
         const std::string key = named ? "" : std::to_string(node.key);
         darkKeys_.push_back(draw::renderText(smallFont_, key, DARK_TEXT));
         lightKeys_.push_back(draw::renderText(smallFont_, key, TEXT));
+        keyWidths.push_back(lightKeys_.back().width());
     }
     const int areaWidth = WIDTH - 2 * MARGIN;
     const double namesWidth = inputNames + outputNames + 2.0 * NAME_GAP;
+    double columnGap = 40.0;
+    layout =
+        lab::layOutNetwork(genome, config.numInputs, panelMetrics(columnGap, keyWidths, layout));
     if (layout.layers > 1) {
-        const double fixed = layout.width - (layout.layers - 1) * 40.0;
-        const double gap = (areaWidth - namesWidth - fixed) / (layout.layers - 1);
-        layout =
-            lab::layOutNetwork(genome, config.numInputs,
-                               panelMetrics(std::clamp(gap, LEAST_COLUMN_GAP, MOST_COLUMN_GAP)));
+        // Widen or narrow the strips between layers to the panel's width;
+        // the tracks they hold keep them from narrowing below what they need.
+        const double gap =
+            columnGap + (areaWidth - namesWidth - layout.width) / (layout.layers - 1);
+        columnGap = std::clamp(gap, LEAST_COLUMN_GAP, MOST_COLUMN_GAP);
+        layout = lab::layOutNetwork(genome, config.numInputs,
+                                    panelMetrics(columnGap, keyWidths, layout));
     }
     layout_ = std::move(layout);
     offsetX_ = inputNames + NAME_GAP;
     contentWidth_ = static_cast<int>(std::ceil(offsetX_ + layout_.width + NAME_GAP + outputNames));
     contentHeight_ = static_cast<int>(std::ceil(layout_.height)) + 2;
-    // A network shorter than its area stands in the middle of it.
-    offsetY_ = std::max(1.0, (NETWORK_HEIGHT - layout_.height) / 2.0);
-    area_ = draw::Surface(areaWidth, NETWORK_HEIGHT);
 
     // Where each node's value lies in the network's values.
     const std::vector<neat::NodeKey> keys = neat::FeedForwardNetwork::valueKeys(genome, config);
@@ -159,50 +226,59 @@ NetworkPanel::NetworkPanel(const neat::Genome& genome, const neat::GenomeConfig&
         outputSlots_.push_back(slotOf.at(output));
     }
     std::size_t intoJump = 0;
-    std::string weights = "into jump:";
+    weightEntries_.push_back("into jump:");
     for (const lab::LayoutLink& link : layout_.links) {
         heaviest_ = std::max(heaviest_, std::fabs(link.weight));
         if (link.to == jumpNode_) {
             const lab::LayoutNode& from = layout_.nodes[link.from];
-            const std::string entry =
-                "  " + nodeName(from.key, config.numOutputs) + " " + number(link.weight, "%+.2f");
             if (intoJump++ < MOST_LISTED_WEIGHTS) {
-                weights += entry;
+                weightEntries_.push_back(nodeName(from.key, config.numOutputs) + " " +
+                                         number(link.weight, "%+.2f"));
             }
         }
     }
     readsInputs_ = !layout_.links.empty();
+    for (std::size_t i = 0; i < layout_.links.size(); ++i) {
+        widestFirst_.push_back(i);
+    }
+    std::stable_sort(
+        widestFirst_.begin(), widestFirst_.end(), [this](std::size_t a, std::size_t b) {
+            return std::fabs(layout_.links[a].weight) > std::fabs(layout_.links[b].weight);
+        });
     if (intoJump > MOST_LISTED_WEIGHTS) {
-        weights += "  and " + std::to_string(intoJump - MOST_LISTED_WEIGHTS) + " more";
+        weightEntries_.push_back("and " + std::to_string(intoJump - MOST_LISTED_WEIGHTS) + " more");
     }
-    // The list wraps at word boundaries to the panel's width.
-    std::string line;
-    std::size_t start = 0;
-    while (start < weights.size()) {
-        std::size_t end = weights.find("  ", start + 2);
-        const std::string word =
-            weights.substr(start, end == std::string::npos ? end : end - start);
-        draw::Picture trial = draw::renderText(smallFont_, line + word, TEXT);
-        if (!line.empty() && trial.width() > areaWidth) {
-            outputWeights_.push_back(draw::renderText(smallFont_, line, TEXT));
-            line = word.substr(2);
-        } else {
-            line += word;
-        }
-        start = end == std::string::npos ? weights.size() : end;
-    }
-    outputWeights_.push_back(draw::renderText(smallFont_, line, TEXT));
+    const int dead = layout_.deadNodes;
+    legendText_ = {
+        "Orange +, blue -: a node's value in this frame, a link's weight; wider: larger "
+        "|weight|.",
+        "Numbers: hidden nodes' keys, as in the report. Green ring: the ball jumps this frame.",
+        "Grey: reaches no output (" + std::to_string(dead) + " node" + (dead == 1 ? "" : "s") +
+            "); a grey name: an input nothing that matters reads.",
+    };
+}
 
-    legend_.push_back(draw::renderText(
-        smallFont_, "orange +, blue -: a node's value and a link's weight; width: |weight|", TEXT));
-    legend_.push_back(draw::renderText(
-        smallFont_,
-        "numbers: hidden node keys, as in the report; grey: reaches no output (" +
-            std::to_string(layout_.deadNodes) + " node" + (layout_.deadNodes == 1 ? "" : "s") + ")",
-        TEXT));
-    keysHelp_ = draw::renderText(
-        font_, "Space pause  Right step  + - speed  N next  Q quit  Up Down Home End scroll",
-        DIM_TEXT);
+void NetworkPanel::wrapTo(int width) {
+    if (width == wrappedWidth_) {
+        return;
+    }
+    wrappedWidth_ = width;
+    legend_.clear();
+    for (const std::string& line : legendText_) {
+        for (draw::Picture& wrapped : wrap(smallFont_, words(line), " ", width, TEXT)) {
+            legend_.push_back(std::move(wrapped));
+        }
+    }
+    outputWeights_ = wrap(smallFont_, weightEntries_, "  ", width, TEXT);
+    std::vector<std::string> keys;
+    for (const draw::KeyName& key : draw::KEY_NAMES) {
+        keys.push_back(std::string(key.keys) + " " + key.does);
+    }
+    keysHelp_ = wrap(smallFont_, keys, "   ", width, DIM_TEXT);
+    outOfView_ = wrap(smallFont_,
+                      words("Part of the network is out of view: scroll it with Up, Down, Home "
+                            "and End, or enlarge the window; --no-network shows the game alone."),
+                      " ", width, WARNING);
 }
 
 void NetworkPanel::update(const game::GenerationWorld& world) {
@@ -231,12 +307,16 @@ double NetworkPanel::valueOf(std::size_t node) const {
 void NetworkPanel::drawNetwork(draw::Surface& area) const {
     draw::fill(area, BACKGROUND);
     const double left = offsetX_ - scrollX_;
-    const double top = offsetY_ - scrollY_;
+    // A network shorter than its area stands in the middle of it.
+    const double top = std::max(1.0, (area.height() - layout_.height) / 2.0) - scrollY_;
     const auto px = [](double coordinate) { return static_cast<int>(std::lround(coordinate)); };
 
-    // Links that matter last, so that none is hidden under a grey one.
+    // Links that matter last, so that none is hidden under a grey one, and
+    // the widest first, so that where one node's links run together each
+    // narrower one stays in sight on top.
     for (const bool mattering : {false, true}) {
-        for (const lab::LayoutLink& link : layout_.links) {
+        for (const std::size_t index : widestFirst_) {
+            const lab::LayoutLink& link = layout_.links[index];
             if (link.matters != mattering) {
                 continue;
             }
@@ -259,15 +339,17 @@ void NetworkPanel::drawNetwork(draw::Surface& area) const {
         const lab::LayoutNode& node = layout_.nodes[i];
         const int x = px(left + node.x);
         const int y = px(top + node.y);
+        const int width = px(node.width);
         const bool lit = i == jumpNode_ && jumps;
         const bool read =
             node.matters && (node.kind != lab::LayoutNode::Kind::Input || readsInputs_);
-        draw::filledCircle(area, x, y, NODE_RADIUS + (lit ? 3 : 0),
-                           lit            ? JUMP_COLOR
-                           : node.matters ? RING_COLOR
-                                          : DEAD);
+        const int grow = lit ? JUMP_RING : 0;
+        pill(area, x, y, width + 2 * grow, NODE_RADIUS + grow,
+             lit            ? JUMP_COLOR
+             : node.matters ? RING_COLOR
+                            : DEAD);
         const draw::Color fill = read ? valueColor(valueOf(i)) : NODE_AT_ZERO;
-        draw::filledCircle(area, x, y, NODE_RADIUS - RING, fill);
+        pill(area, x, y, width - 2 * RING, NODE_RADIUS - RING, fill);
         const draw::Picture& key = isLight(fill) ? darkKeys_[i] : lightKeys_[i];
         if (key.width() > 0) {
             draw::blit(area, key, x - key.width() / 2, y - key.height() / 2);
@@ -275,8 +357,8 @@ void NetworkPanel::drawNetwork(draw::Surface& area) const {
         const draw::Picture& name = names_[i];
         if (name.width() > 0) {
             const int nameX = node.kind == lab::LayoutNode::Kind::Input
-                                  ? x - NODE_RADIUS - NAME_GAP - name.width()
-                                  : x + NODE_RADIUS + NAME_GAP;
+                                  ? x - width / 2 - NAME_GAP - name.width()
+                                  : x + width / 2 + NAME_GAP;
             draw::blit(area, name, nameX, y - name.height() / 2);
         }
     }
@@ -284,45 +366,83 @@ void NetworkPanel::drawNetwork(draw::Surface& area) const {
 
 void NetworkPanel::draw(draw::Surface& window, int left, const std::string& status, int scrollDown,
                         int scrollRight) {
-    scrollY_ =
-        std::clamp(scrollDown * SCROLL_STEP, 0, std::max(0, contentHeight_ - NETWORK_HEIGHT));
-    scrollX_ = std::clamp(scrollRight * SCROLL_STEP, 0, std::max(0, contentWidth_ - area_.width()));
-    draw::filledRect(window, left, 0, window.width() - left, window.height(), BACKGROUND);
-    draw::filledRect(window, left, 0, 2, window.height(), DIVIDER);
-    drawNetwork(area_);
-    draw::blit(window, area_, left + MARGIN, NETWORK_TOP);
-    const bool scrolls = contentHeight_ > NETWORK_HEIGHT || contentWidth_ > area_.width();
-    if (scrolls) {
-        // Where the area shows the network: a bar along each side that scrolls.
-        const int right = left + MARGIN + area_.width();
-        if (contentHeight_ > NETWORK_HEIGHT) {
-            const int length = NETWORK_HEIGHT * NETWORK_HEIGHT / contentHeight_;
-            const int from = NETWORK_TOP + scrollY_ * NETWORK_HEIGHT / contentHeight_;
-            draw::filledRect(window, right + 3, from, 4, length, DIVIDER);
-        }
-        if (contentWidth_ > area_.width()) {
-            const int length = area_.width() * area_.width() / contentWidth_;
-            const int from = left + MARGIN + scrollX_ * area_.width() / contentWidth_;
-            draw::filledRect(window, from, NETWORK_TOP + NETWORK_HEIGHT + 1, length, 3, DIVIDER);
-        }
-    }
-    int legendTop = LEGEND_TOP;
-    for (const draw::Picture& line : legend_) {
-        draw::blit(window, line, left + MARGIN, legendTop);
-        legendTop += SMALL_LINE_HEIGHT;
-    }
-    drawNumbers(window, left);
-    draw::blit(window, draw::renderText(font_, status, TEXT), left + MARGIN, STATUS_TOP);
-    draw::blit(window, keysHelp_, left + MARGIN, STATUS_TOP + LINE_HEIGHT + 4);
+    draw(window, left, 0, window.width() - left, window.height(), status, scrollDown, scrollRight);
 }
 
-void NetworkPanel::drawNumbers(draw::Surface& window, int left) const {
-    int top = NUMBERS_TOP;
+void NetworkPanel::draw(draw::Surface& window, int left, int top, int width, int height,
+                        const std::string& status, int scrollDown, int scrollRight) {
+    if (width <= 0 || height <= 0) {
+        return;
+    }
+    // Painted on a surface of the rectangle's size, so that nothing the panel
+    // cuts off (lines too long, blocks below its height) reaches the window.
+    if (canvas_.width() != width || canvas_.height() != height) {
+        canvas_ = draw::Surface(width, height);
+    }
+    paint(canvas_, status, scrollDown, scrollRight);
+    draw::blit(window, canvas_, left, top);
+}
+
+void NetworkPanel::paint(draw::Surface& window, const std::string& status, int scrollDown,
+                         int scrollRight) {
+    const int left = 0;
+    const int top = 0;
+    const int width = window.width();
+    const int height = window.height();
+    const int textWidth = std::max(LEAST_WIDTH, width) - 2 * MARGIN;
+    wrapTo(textWidth);
+    const draw::Picture statusLine = draw::renderText(font_, status, TEXT);
+    // Everything beneath the network, which gets the height left over.
+    const int numbersHeight =
+        static_cast<int>(inputCount_ + 1) * font_.lineHeight() + GAP + heightOf(outputWeights_);
+    const int beneath = GAP + heightOf(legend_) + GAP + numbersHeight + GAP + statusLine.height() +
+                        heightOf(keysHelp_) + GAP;
+    const int areaWidth = std::max(1, width - 2 * MARGIN);
+    int areaHeight = std::max(LEAST_NETWORK_HEIGHT, height - NETWORK_TOP - beneath);
+    const bool cut = contentHeight_ > areaHeight || contentWidth_ > areaWidth ||
+                     NETWORK_TOP + areaHeight + beneath > height;
+    if (cut) {
+        areaHeight = std::max(LEAST_NETWORK_HEIGHT, areaHeight - heightOf(outOfView_));
+    }
+    if (area_.width() != areaWidth || area_.height() != areaHeight) {
+        area_ = draw::Surface(areaWidth, areaHeight);
+    }
+    scrollY_ = std::clamp(scrollDown * SCROLL_STEP, 0, std::max(0, contentHeight_ - areaHeight));
+    scrollX_ = std::clamp(scrollRight * SCROLL_STEP, 0, std::max(0, contentWidth_ - areaWidth));
+
+    draw::filledRect(window, left, top, width, height, BACKGROUND);
+    draw::filledRect(window, left, top, 2, height, DIVIDER);
+    drawNetwork(area_);
+    const int areaLeft = left + MARGIN;
+    const int areaTop = top + NETWORK_TOP;
+    draw::blit(window, area_, areaLeft, areaTop);
+    // Where the area shows the network: a bar along each side that scrolls.
+    if (contentHeight_ > areaHeight) {
+        const int length = areaHeight * areaHeight / contentHeight_;
+        const int from = areaTop + scrollY_ * areaHeight / contentHeight_;
+        draw::filledRect(window, areaLeft + areaWidth + 3, from, 4, length, DIVIDER);
+    }
+    if (contentWidth_ > areaWidth) {
+        const int length = areaWidth * areaWidth / contentWidth_;
+        const int from = areaLeft + scrollX_ * areaWidth / contentWidth_;
+        draw::filledRect(window, from, areaTop + areaHeight + 1, length, 3, DIVIDER);
+    }
+    int y = areaTop + areaHeight + GAP;
+    if (cut) {
+        y = blitLines(window, outOfView_, areaLeft, y);
+    }
+    y = blitLines(window, legend_, areaLeft, y) + GAP;
+    y = drawNumbers(window, left, y) + GAP;
+    draw::blit(window, statusLine, areaLeft, y);
+    blitLines(window, keysHelp_, areaLeft, y + statusLine.height());
+}
+
+int NetworkPanel::drawNumbers(draw::Surface& window, int left, int top) const {
     const auto numberLine = [&](const std::string& name, const std::string& value,
                                 draw::Color color) {
         draw::blit(window, draw::renderText(font_, name, color), left + MARGIN, top);
         draw::blit(window, draw::renderText(font_, value, color), left + VALUE_COLUMN, top);
-        top += LINE_HEIGHT;
+        top += font_.lineHeight();
     };
     for (std::size_t input = 0; input < inputCount_ && input < values_.size(); ++input) {
         const int key = -static_cast<int>(input) - 1;
@@ -333,11 +453,8 @@ void NetworkPanel::drawNumbers(draw::Surface& window, int left) const {
     }
     const bool jumps = seen_ && jumpOutput_ > game::JUMP_THRESHOLD;
     numberLine("jump", number(jumpOutput_) + (jumps ? "  jumps" : ""), jumps ? JUMP_COLOR : TEXT);
-    top += 4;
-    for (const draw::Picture& line : outputWeights_) {
-        draw::blit(window, line, left + MARGIN, top);
-        top += SMALL_LINE_HEIGHT;
-    }
+    top += GAP;
+    return blitLines(window, outputWeights_, left + MARGIN, top);
 }
 
 }  // namespace lab

@@ -1,5 +1,7 @@
 #include "lab/play/play_window.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -11,6 +13,7 @@
 #include "files/program_folder.h"
 #include "files/standard_descriptors.h"
 #include "game/generation_world.h"
+#include "lab/common/display_check.h"
 #include "lab/common/genome_choice.h"
 #include "lab/common/lab_error.h"
 #include "lab/common/network_layout.h"
@@ -24,36 +27,33 @@ namespace lab {
 
 namespace {
 
-// The panel's text: small enough for its names and numbers to fit.
-constexpr const char* PANEL_FONT_FAMILY = "DejaVu Sans";
-constexpr int PANEL_FONT_SIZE = 14;
-// The hidden nodes' keys inside their discs and the legend.
-constexpr int PANEL_SMALL_FONT_SIZE = 11;
+// The play field shrinks, down to this share of its size, before the
+// panel gives up width.
+constexpr double LEAST_PLAY_FIELD_SCALE = 0.45;
 
-// With no display at all, SDL would fall back to its dummy driver and play
-// unseen for ever; a driver named explicitly is taken as meant.
-void requireDisplay() {
-    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
-        const char* value = std::getenv(variable);
-        if (value != nullptr && *value != '\0') {
-            return;
-        }
-    }
-    throw LabError("play",
-                   "expected a display to show the window on (DISPLAY or WAYLAND_DISPLAY "
-                   "set), or a video driver named in SDL_VIDEODRIVER");
-}
+// Where the play field and the panel stand in a window of that size: the
+// panel keeps its own width while the play field can shrink to make room,
+// and takes what is left over beside a play field at its own size.
+struct PlayWindowLayout {
+    display::PlayFieldPlace playField;
+    int panelLeft = 0;
+};
 
-// The display variables as set, for the refusal when none could be opened.
-std::string displayNamed() {
-    std::string named;
-    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-        const char* value = std::getenv(variable);
-        if (value != nullptr && *value != '\0') {
-            named += std::string(named.empty() ? "" : ", ") + variable + "=" + value;
-        }
-    }
-    return named.empty() ? "no display named" : named;
+PlayWindowLayout layOutWindow(int width, int height) {
+    const int leastPlay =
+        static_cast<int>(std::lround(LEAST_PLAY_FIELD_SCALE * playfield::WINDOW_WIDTH));
+    const int panel = std::clamp(width - leastPlay, std::min(width, NetworkPanel::LEAST_WIDTH),
+                                 NetworkPanel::WIDTH);
+    const double scale =
+        std::min({1.0, static_cast<double>(width - panel) / playfield::WINDOW_WIDTH,
+                  static_cast<double>(height) / playfield::WINDOW_HEIGHT});
+    PlayWindowLayout layout;
+    layout.playField.width =
+        std::max(0, static_cast<int>(std::lround(scale * playfield::WINDOW_WIDTH)));
+    layout.playField.height =
+        std::max(0, static_cast<int>(std::lround(scale * playfield::WINDOW_HEIGHT)));
+    layout.panelLeft = layout.playField.width;
+    return layout;
 }
 
 std::string paceText(const display::WatchLoop& loop) {
@@ -68,7 +68,7 @@ void playInWindow(const PlayOptions& options) {
             ? RandomSource()
             : RandomSource(courseSeedOf(options.genome, parseSeed("--seed", options.genome.seed)));
     ChosenGenome chosen = loadChosenGenome(options.genome);
-    requireDisplay();
+    requireNamedDisplay("play");
     const game::GameConfig& game = chosen.game;
     neat::Genome& genome = chosen.genome;
     const std::string picture = playfield::floorPicturePathOrBesideProgram(files::programFolder());
@@ -85,16 +85,24 @@ void playInWindow(const PlayOptions& options) {
     // SDL's probes for a display write their own complaints; a failure is
     // told below, or by the window's error, in one line.
     std::optional<files::QuietStandardError> quiet(std::in_place);
-    display::Display display(showNetwork ? playfield::WINDOW_WIDTH + NetworkPanel::WIDTH
-                                         : playfield::WINDOW_WIDTH);
+    // The window the panel needs is wider than many screens: it opens
+    // fitted to the screen and follows the viewer's resizing, the play field
+    // shrinking before the panel does.
+    display::Display display(
+        showNetwork ? playfield::WINDOW_WIDTH + NetworkPanel::WIDTH : playfield::WINDOW_WIDTH,
+        showNetwork);
     quiet.reset();
+    if (showNetwork) {
+        display.placePlayField(
+            [](int width, int height) { return layOutWindow(width, height).playField; });
+    }
     // A DISPLAY naming a server that is not there passes the check above;
     // SDL then falls back to drawing nowhere, and play would go on unseen.
     if (!display.seen()) {
         throw LabError("play",
                        "expected a display to show the window on, got none that could "
                        "be opened (" +
-                           displayNamed() + "; SDL fell back to its " + display.videoDriver() +
+                           namedDisplays() + "; SDL fell back to its " + display.videoDriver() +
                            " driver)");
     }
     std::optional<draw::Font> panelFont;
@@ -102,14 +110,16 @@ void playInWindow(const PlayOptions& options) {
     std::optional<NetworkPanel> panel;
     display::WatchLoop::Beside beside;
     if (showNetwork) {
-        panelFont.emplace(draw::Font::openFamily(PANEL_FONT_FAMILY, PANEL_FONT_SIZE));
-        panelSmallFont.emplace(draw::Font::openFamily(PANEL_FONT_FAMILY, PANEL_SMALL_FONT_SIZE));
+        panelFont.emplace(
+            draw::Font::openFamily(NetworkPanel::FONT_FAMILY, NetworkPanel::FONT_SIZE));
+        panelSmallFont.emplace(
+            draw::Font::openFamily(NetworkPanel::FONT_FAMILY, NetworkPanel::SMALL_FONT_SIZE));
         panel.emplace(genome, game.config.genome, *panelFont, *panelSmallFont);
         beside = [&panel](draw::Surface& window, const game::GenerationWorld& world,
                           const display::WatchLoop& loop) {
             panel->update(world);
-            panel->draw(window, playfield::WINDOW_WIDTH, paceText(loop), loop.scrollDown(),
-                        loop.scrollRight());
+            panel->draw(window, layOutWindow(window.width(), window.height()).panelLeft,
+                        paceText(loop), loop.scrollDown(), loop.scrollRight());
         };
     } else {
         // Without the panel the pace goes on the status line, but only when it

@@ -84,7 +84,7 @@ RunCheck checkRun(const std::filesystem::path& statusFile, const std::filesystem
     check.status =
         readStatus(readTextFile(path, "a run's status (made by zindle-lab sweep)"), path);
     if (check.status->exitStatus != 0) {
-        check.state = RunState::Failed;
+        check.progress = RunProgress::Failed;
         return check;
     }
     const std::map<std::string, std::string> recorded(check.status->files.begin(),
@@ -113,7 +113,7 @@ RunCheck checkRun(const std::filesystem::path& statusFile, const std::filesystem
                 "expected only the files the run finished with, got this one added" + advice);
         }
     }
-    check.state = RunState::Finished;
+    check.progress = RunProgress::Finished;
     return check;
 }
 

@@ -31,14 +31,14 @@ std::string statusText(const RunStatus& status);
 RunStatus readStatus(const std::string& text, const std::string& path);
 
 // Where a run stands, from its status file and its folder.
-enum class RunState {
+enum class RunProgress {
     NotRun,    // no status: never run, or still running
     Failed,    // ended with a non-zero status
     Finished,  // ended well, its files as they were then
 };
 
 struct RunCheck {
-    RunState state = RunState::NotRun;
+    RunProgress progress = RunProgress::NotRun;
     std::optional<RunStatus> status;
 };
 

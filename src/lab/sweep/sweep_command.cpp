@@ -1,5 +1,11 @@
 #include "lab/sweep/sweep_command.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <thread>
@@ -8,8 +14,10 @@
 #include "files/unfinished_files.h"
 #include "lab/common/lab_error.h"
 #include "lab/common/option_numbers.h"
+#include "lab/sweep/child_processes.h"
 #include "lab/sweep/sweep_executors.h"
 #include "lab/sweep/sweep_grid.h"
+#include "lab/sweep/sweep_paths.h"
 #include "lab/sweep/sweep_summary.h"
 #include "lab/sweep/sweep_task.h"
 
@@ -33,6 +41,40 @@ struct RawTaskOptions {
     std::string sweep;
     std::string index;
     std::string threads = "1";
+    std::string manifest;
+};
+
+// One sweep at a time in a sweep folder: an exclusive lock on the folder
+// itself, the same kind train holds on its output folder, so that neither
+// a second sweep nor a train works there meanwhile. Released by the system
+// however the sweep ends.
+class SweepFolderLock {
+  public:
+    explicit SweepFolderLock(const std::filesystem::path& sweep) {
+        std::error_code error;
+        std::filesystem::create_directories(sweep, error);
+        fd_ = ::open(sweep.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd_ < 0) {
+            throw LabError(sweep.string(), std::string("expected a sweep folder to work in: ") +
+                                               std::strerror(errno));
+        }
+        if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+            const int why = errno;
+            ::close(fd_);
+            throw LabError(
+                sweep.string(),
+                why == EWOULDBLOCK
+                    ? std::string("expected a sweep folder no other process works in "
+                                  "(another zindle-lab sweep, or a train, holds it)")
+                    : std::string("expected a sweep folder to lock: ") + std::strerror(why));
+        }
+    }
+    ~SweepFolderLock() { ::close(fd_); }
+    SweepFolderLock(const SweepFolderLock&) = delete;
+    SweepFolderLock& operator=(const SweepFolderLock&) = delete;
+
+  private:
+    int fd_ = -1;
 };
 
 // A run left unfinished by a signal is "not run"; the runs playing as
@@ -59,18 +101,33 @@ int sweep(const RawSweepOptions& raw) {
     settings.wait = raw.wait;
     settings.slurmOptions = raw.slurmOptions;
     settings.sshLoginFile = raw.sshLoginFile;
+    // Paths and options reach job lists, scripts and scheduler commands.
+    checkNoControlCharacters(settings.sweep.string(), "--out");
+    checkNoControlCharacters(labProgramPath().string(), "zindle-lab");
+    if (raw.executor == "slurm") {
+        checkSlurmPath(settings.sweep);
+        for (const std::string& option : settings.slurmOptions) {
+            checkSlurmOption(option);
+        }
+    }
+    if (!settings.sshLoginFile.empty()) {
+        checkNoControlCharacters(settings.sshLoginFile, "--sshloginfile");
+    }
 
     const SweepPlan plan = planSweep(raw.request);
+    passSignalsToChildren();
     files::removeUnfinishedOnSignalOrExit();
+    const SweepFolderLock lock(settings.sweep);
     layOutSweep(settings.sweep, plan);
+    settings.manifestHash = manifestHash(manifestText(plan.runs));
     const SweepState before = readSweepState(settings.sweep);
     std::vector<SweepRun> todo;
     for (std::size_t i = 0; i < before.runs.size(); ++i) {
-        if (before.checks[i].state != RunState::Finished) {
+        if (before.checks[i].progress != RunProgress::Finished) {
             todo.push_back(before.runs[i]);
         }
     }
-    const int kept = before.count(RunState::Finished);
+    const int kept = before.count(RunProgress::Finished);
     if (!todo.empty()) {
         bool waited = false;
         if (raw.executor == "local") {
@@ -88,7 +145,7 @@ int sweep(const RawSweepOptions& raw) {
     const std::string summary = summaryText(settings.sweep, after, kept);
     files::replaceFileWhole((settings.sweep / SWEEP_SUMMARY_FILE).string(), summary);
     std::cout << summary;
-    return after.count(RunState::Finished) == static_cast<int>(after.runs.size()) ? 0 : 1;
+    return after.count(RunProgress::Finished) == static_cast<int>(after.runs.size()) ? 0 : 1;
 }
 
 }  // namespace
@@ -158,11 +215,17 @@ void addSweepCommands(CLI::App& app) {
     task->add_option("N", rawTask->index, "Run number, from 0 (the manifest's first column)")
         ->required();
     task->add_option("--threads", rawTask->threads, "train's --threads")->capture_default_str();
+    task->add_option("--manifest", rawTask->manifest,
+                     "The manifest's hash when the task was handed out; a manifest changed "
+                     "since is refused")
+        ->type_name("HASH");
     task->callback([rawTask] {
         const int index = static_cast<int>(parseWholeNumber("N", rawTask->index, 0, 100000000));
         const int threads =
             static_cast<int>(parseWholeNumber("--threads", rawTask->threads, 0, 4096));
-        const int status = runSweepTask(rawTask->sweep, index, threads);
+        passSignalsToChildren();
+        files::removeUnfinishedOnSignalOrExit();
+        const int status = runSweepTask(rawTask->sweep, index, threads, rawTask->manifest);
         if (status != 0) {
             throw LabError("zindle-lab train", "ended with status " + std::to_string(status) +
                                                    "; its log is in " + rawTask->sweep + "/" +

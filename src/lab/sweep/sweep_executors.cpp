@@ -11,7 +11,10 @@
 
 #include "files/regular_file.h"
 #include "files/replace_file.h"
+#include "files/standard_output.h"
 #include "lab/common/lab_error.h"
+#include "lab/sweep/child_processes.h"
+#include "lab/sweep/sweep_paths.h"
 #include "lab/sweep/sweep_task.h"
 
 namespace lab {
@@ -55,16 +58,21 @@ std::string installedOrFail(const std::string& program, const std::string& execu
     return found;
 }
 
-// Waits for `pid`; its exit status as a shell gives it.
+// Waits for `pid`; its exit status as a shell gives it. A signal passed on
+// to it ends the sweep the same way once it has ended.
 int waitFor(int pid) {
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) {
-            return 127;
-        }
+    const int status = shellStatus(waitForChild(pid));
+    if (receivedSignal() != 0) {
+        endBySignal(receivedSignal());
     }
-    return shellStatus(status);
+    return status;
 }
+
+// sbatch options the job needs as the sweep sets them: its array, output,
+// tasks and threads, and the way it is submitted.
+constexpr const char* kSweepsOwnSlurmOptions[] = {
+    "--array", "--output",   "--error", "--input", "--cpus-per-task", "--ntasks",
+    "--wrap",  "--parsable", "--wait",  "--chdir", "--export-file",   "--test-only"};
 
 std::string firstLine(const std::string& text) {
     std::string line = text.substr(0, text.find('\n'));
@@ -83,7 +91,42 @@ std::string readLog(const std::filesystem::path& path) {
 
 std::string taskCommand(const ExecutorSettings& settings, int index) {
     return quoted(labProgramPath().string()) + " sweep-run " + quoted(settings.sweep.string()) +
-           " " + std::to_string(index) + " --threads " + std::to_string(settings.threads);
+           " " + std::to_string(index) + " --threads " + std::to_string(settings.threads) +
+           " --manifest " + settings.manifestHash;
+}
+
+void checkSlurmPath(const std::filesystem::path& sweep) {
+    // Slurm reads the output path as a pattern in which '%' starts a field
+    // and a backslash turns the fields off (and is dropped), whatever the
+    // quoting: such a path cannot be handed to it as it is.
+    if (sweep.string().find_first_of("%\\") != std::string::npos) {
+        throw UsageError("--out",
+                         "expected a sweep folder without '%' or '\\' for Slurm (its "
+                         "output file names take them as patterns), got '" +
+                             sweep.string() + "'");
+    }
+}
+
+void checkSlurmOption(const std::string& option) {
+    checkNoControlCharacters(option, "--slurm-option");
+    const std::string name = option.substr(0, option.find('='));
+    bool plain = name.size() > 2 && name.rfind("--", 0) == 0;
+    for (std::size_t i = 2; plain && i < name.size(); ++i) {
+        plain = (name[i] >= 'a' && name[i] <= 'z') || (name[i] >= '0' && name[i] <= '9') ||
+                name[i] == '-';
+    }
+    if (!plain) {
+        throw UsageError("--slurm-option",
+                         "expected one of sbatch's long options, --NAME or "
+                         "--NAME=VALUE, got '" +
+                             option + "'");
+    }
+    for (const char* own : kSweepsOwnSlurmOptions) {
+        if (name == own) {
+            throw UsageError("--slurm-option",
+                             "expected an option the sweep does not set itself, got " + name);
+        }
+    }
 }
 
 bool runLocal(const ExecutorSettings& settings, const std::vector<SweepRun>& todo) {
@@ -96,27 +139,32 @@ bool runLocal(const ExecutorSettings& settings, const std::vector<SweepRun>& tod
     // Every slot busy until the list is done; a run that fails frees its
     // slot like any other and spoils none of the rest. What a task says of
     // itself goes to its task log, as Slurm's output file takes it there, so
-    // that the sweep's own failure stays one line.
+    // that the sweep's own failure stays one line. Once a signal came or
+    // standard output is lost, nothing more starts; the runs playing end
+    // (with the signal) or are waited for (lost output).
     std::map<int, const SweepRun*> playing;
     std::size_t next = 0;
+    bool outputLost = false;
     const std::string program = labProgramPath().string();
-    while (next < todo.size() || !playing.empty()) {
-        while (next < todo.size() && static_cast<int>(playing.size()) < settings.jobs) {
+    while (true) {
+        while (next < todo.size() && static_cast<int>(playing.size()) < settings.jobs &&
+               receivedSignal() == 0 && !outputLost) {
             const SweepRun& run = todo[next++];
-            const int pid =
-                spawnProgram(program,
-                             {"sweep-run", settings.sweep.string(), std::to_string(run.index),
-                              "--threads", std::to_string(settings.threads)},
-                             taskLogPath(settings.sweep, run).string());
+            const int pid = spawnProgram(
+                program,
+                {"sweep-run", settings.sweep.string(), std::to_string(run.index), "--threads",
+                 std::to_string(settings.threads), "--manifest", settings.manifestHash},
+                taskLogPath(settings.sweep, run).string());
             playing[pid] = &run;
             std::cout << "started " << run.folder << "\n" << std::flush;
+            outputLost = outputLost || !std::cout;
+        }
+        if (playing.empty()) {
+            break;
         }
         int status = 0;
-        const int pid = ::wait(&status);
+        const int pid = waitForAnyChild(status);
         if (pid < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
             break;
         }
         const auto found = playing.find(pid);
@@ -124,8 +172,15 @@ bool runLocal(const ExecutorSettings& settings, const std::vector<SweepRun>& tod
             std::cout << (shellStatus(status) == 0 ? "finished " : "failed ")
                       << found->second->folder << "\n"
                       << std::flush;
+            outputLost = outputLost || !std::cout;
             playing.erase(found);
         }
+    }
+    if (receivedSignal() != 0) {
+        endBySignal(receivedSignal());
+    }
+    if (outputLost) {
+        files::checkStandardOutput("the sweep's progress");
     }
     return true;
 }
@@ -146,22 +201,29 @@ bool runSlurm(const ExecutorSettings& settings, const std::vector<SweepRun>& tod
         "\n"
         "#SBATCH --ntasks=1\n"
         "#SBATCH --cpus-per-task=" +
-        std::to_string(settings.threads) +
-        "\n"
-        "#SBATCH --output=" +
-        (logs / "slurm-%A_%a.out").string() + "\n";
-    for (const std::string& option : settings.slurmOptions) {
-        script += "#SBATCH " + option + "\n";
-    }
+        std::to_string(settings.threads) + "\n";
     script += "exec " + quoted(labProgramPath().string()) + " sweep-run " +
               quoted(settings.sweep.string()) + " \"$SLURM_ARRAY_TASK_ID\" --threads " +
-              std::to_string(settings.threads) + "\n";
+              std::to_string(settings.threads) + " --manifest " + settings.manifestHash + "\n";
+    // What the user typed and paths go to sbatch as words of its command
+    // line, never into the script, where sbatch would parse them again:
+    // a path with spaces stays one word, a newline cannot add a line.
+    checkSlurmPath(settings.sweep);
+    std::vector<std::string> options = {"--output=" + (logs / "slurm-%A_%a.out").string()};
+    for (const std::string& option : settings.slurmOptions) {
+        checkSlurmOption(option);
+        options.push_back(option);
+    }
     const std::filesystem::path scriptPath = settings.sweep / SLURM_SCRIPT_FILE;
     files::replaceFileWhole(scriptPath.string(), script);
     if (settings.print) {
+        std::string command = "sbatch";
+        for (const std::string& word : options) {
+            command += " " + quoted(word);
+        }
         std::cout << "wrote " << scriptPath.string() << " (" << todo.size()
-                  << " array tasks); submit it with: sbatch " << quoted(scriptPath.string())
-                  << "\n";
+                  << " array tasks); submit it with: " << command << " "
+                  << quoted(scriptPath.string()) << "\n";
         return false;
     }
     const std::string sbatch = installedOrFail("sbatch", "slurm");
@@ -169,6 +231,7 @@ bool runSlurm(const ExecutorSettings& settings, const std::vector<SweepRun>& tod
     if (settings.wait) {
         arguments.push_back("--wait");
     }
+    arguments.insert(arguments.end(), options.begin(), options.end());
     arguments.push_back(scriptPath.string());
     const std::filesystem::path answer = logs / "sbatch.out";
     const int status = waitFor(spawnProgram(sbatch, arguments, answer.string()));
@@ -196,6 +259,7 @@ bool runParallel(const ExecutorSettings& settings, const std::vector<SweepRun>& 
         "--jobs", std::to_string(settings.jobs), "--joblog",
         (settings.sweep / SWEEP_LOG_FOLDER / "parallel-joblog.txt").string()};
     if (!settings.sshLoginFile.empty()) {
+        checkNoControlCharacters(settings.sshLoginFile, "--sshloginfile");
         arguments.push_back("--sshloginfile");
         arguments.push_back(settings.sshLoginFile);
     }

@@ -19,7 +19,17 @@ struct ExecutorSettings {
     bool wait = false;                      // slurm: wait for the job array to end
     std::vector<std::string> slurmOptions;  // extra "#SBATCH" lines
     std::string sshLoginFile;               // parallel: machines to run on
+    std::string manifestHash;               // handed to every task (manifestHash)
 };
+
+// Throws UsageError naming --slurm-option unless `option` is one of
+// sbatch's long options (--NAME or --NAME=VALUE) without control characters
+// and not one the sweep sets itself (--array, --output, --cpus-per-task, ...).
+void checkSlurmOption(const std::string& option);
+
+// Throws UsageError naming --out when the sweep folder's path holds what
+// Slurm's output file names read as a pattern ('%', '\\').
+void checkSlurmPath(const std::filesystem::path& sweep);
 
 // The command line of one task, quoted for a shell.
 std::string taskCommand(const ExecutorSettings& settings, int index);

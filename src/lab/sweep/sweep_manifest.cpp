@@ -2,9 +2,14 @@
 
 #include <sstream>
 
+#include <set>
+
 #include "lab/common/lab_error.h"
 #include "lab/common/text_file.h"
+#include "lab/sweep/sweep_paths.h"
+#include "text/checksum_line.h"
 #include "text/line_reader.h"
+#include "text/number_text.h"
 
 namespace lab {
 
@@ -57,12 +62,32 @@ std::string manifestText(const std::vector<SweepRun>& runs) {
     return text;
 }
 
-std::vector<SweepRun> readManifest(const std::filesystem::path& sweep) {
+bool isFingerprint(const std::string& text) {
+    return text.size() == 16 && text.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+std::string configCopyPath(const std::string& name) {
+    return std::string(SWEEP_CONFIG_FOLDER) + "/" + name + ".txt";
+}
+
+std::string runFolderPath(const std::string& variant, std::uint64_t seed) {
+    return std::string(SWEEP_RUN_FOLDER) + "/" + variant + "/seed-" + std::to_string(seed);
+}
+
+std::string manifestHash(const std::string& text) {
+    return text::hexNumber(text::fnv1a64(text));
+}
+
+std::vector<SweepRun> readManifest(const std::filesystem::path& sweep, std::string* hash) {
     const std::string path = (sweep / SWEEP_MANIFEST_FILE).string();
     const std::string text = readTextFile(path, "a sweep's manifest (made by zindle-lab sweep)");
+    if (hash != nullptr) {
+        *hash = manifestHash(text);
+    }
     text::LineReader reader(text, path);
     reader.expect(std::string_view(kHeader), 1, std::string("the header ") + kHeader);
     std::vector<SweepRun> runs;
+    std::set<std::string> ids;
     while (reader.next()) {
         const std::string form = "a row of " + std::to_string(runs.size()) +
                                  ",variant,config,fingerprint,varied," + "options,seed,folder";
@@ -84,6 +109,20 @@ std::vector<SweepRun> readManifest(const std::filesystem::path& sweep) {
         }
         run.seed = *seed;
         run.folder = fields[7];
+        // Every path is made again from the row's own parts: a row edited
+        // to name a folder outside the sweep, or another run's, is refused
+        // here, before anything acts on it.
+        const std::string configName = std::filesystem::path(run.config).stem().string();
+        const std::string options = joined(run.options);
+        if (!isPlainName(run.variant) || !isPlainName(configName) ||
+            run.config != configCopyPath(configName) || !isFingerprint(run.fingerprint) ||
+            run.folder != runFolderPath(run.variant, run.seed) ||
+            options.compare(0, run.varied.size(), run.varied) != 0 ||
+            !ids.insert(run.id()).second) {
+            reader.fail(form + " as the sweep writes it (plain names, the folder " +
+                        runFolderPath(run.variant.empty() ? "VARIANT" : run.variant, run.seed) +
+                        ", each run once)");
+        }
         runs.push_back(run);
     }
     if (runs.empty()) {
@@ -96,11 +135,11 @@ std::vector<std::string> trainArguments(const SweepRun& run, const std::filesyst
                                         int threads) {
     std::vector<std::string> args = {"train",
                                      "--config",
-                                     (sweep / run.config).string(),
+                                     configPath(sweep, run).string(),
                                      "--seed",
                                      std::to_string(run.seed),
                                      "--out",
-                                     (sweep / run.folder).string()};
+                                     runFolder(sweep, run).string()};
     bool threadsGiven = false;
     for (const std::string& option : run.options) {
         threadsGiven = threadsGiven || option == "--threads" || option.rfind("--threads=", 0) == 0;
@@ -114,15 +153,23 @@ std::vector<std::string> trainArguments(const SweepRun& run, const std::filesyst
 }
 
 std::filesystem::path statusPath(const std::filesystem::path& sweep, const SweepRun& run) {
-    return sweep / SWEEP_STATUS_FOLDER / (run.id() + ".txt");
+    return insideSweep(sweep, std::string(SWEEP_STATUS_FOLDER) + "/" + run.id() + ".txt");
 }
 
 std::filesystem::path logPath(const std::filesystem::path& sweep, const SweepRun& run) {
-    return sweep / SWEEP_LOG_FOLDER / (run.id() + ".log");
+    return insideSweep(sweep, std::string(SWEEP_LOG_FOLDER) + "/" + run.id() + ".log");
 }
 
 std::filesystem::path taskLogPath(const std::filesystem::path& sweep, const SweepRun& run) {
-    return sweep / SWEEP_LOG_FOLDER / (run.id() + ".task.log");
+    return insideSweep(sweep, std::string(SWEEP_LOG_FOLDER) + "/" + run.id() + ".task.log");
+}
+
+std::filesystem::path runFolder(const std::filesystem::path& sweep, const SweepRun& run) {
+    return insideSweep(sweep, run.folder);
+}
+
+std::filesystem::path configPath(const std::filesystem::path& sweep, const SweepRun& run) {
+    return insideSweep(sweep, run.config);
 }
 
 }  // namespace lab

@@ -38,9 +38,23 @@ struct SweepRun {
 // run. Option lists are separated by single spaces; no field holds a comma.
 std::string manifestText(const std::vector<SweepRun>& runs);
 
-// Reads `sweep`/manifest.csv back. Throws LabError or text::LineError naming
-// the file (and line) when it is missing or not one this program wrote.
-std::vector<SweepRun> readManifest(const std::filesystem::path& sweep);
+// Reads `sweep`/manifest.csv back, and puts the hash of the text read into
+// `hash` when one is given. Throws LabError or text::LineError naming the
+// file (and line) when it is missing or not one this program wrote: every
+// row's paths must be the ones the sweep makes from its variant and seed
+// (plain names, inside the sweep folder), its fingerprint 16 hex digits and
+// every run once.
+std::vector<SweepRun> readManifest(const std::filesystem::path& sweep, std::string* hash = nullptr);
+
+// The 16 hex digits of the FNV-1a hash of a manifest's text: what a task is
+// handed, so that a manifest edited after the tasks were handed out is
+// refused rather than played.
+std::string manifestHash(const std::string& text);
+
+// Where the sweep keeps a configuration named `name` and the run of
+// `variant` and `seed`, relative to the sweep folder.
+std::string configCopyPath(const std::string& name);
+std::string runFolderPath(const std::string& variant, std::uint64_t seed);
 
 // The arguments of `zindle-lab train` for the run, the program's name left
 // out; paths made whole from `sweep`. `threads` is added as --threads unless
@@ -48,10 +62,13 @@ std::vector<SweepRun> readManifest(const std::filesystem::path& sweep);
 std::vector<std::string> trainArguments(const SweepRun& run, const std::filesystem::path& sweep,
                                         int threads);
 
-// The sweep-owned files of a run.
+// The sweep-owned files of a run, and its folder and configuration copy:
+// whole paths below `sweep`, checked to lead through no link (sweep_paths.h).
 std::filesystem::path statusPath(const std::filesystem::path& sweep, const SweepRun& run);
 std::filesystem::path logPath(const std::filesystem::path& sweep, const SweepRun& run);
 // What the local executor's task (sweep-run) itself said, beside train's log.
 std::filesystem::path taskLogPath(const std::filesystem::path& sweep, const SweepRun& run);
+std::filesystem::path runFolder(const std::filesystem::path& sweep, const SweepRun& run);
+std::filesystem::path configPath(const std::filesystem::path& sweep, const SweepRun& run);
 
 }  // namespace lab

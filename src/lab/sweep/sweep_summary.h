@@ -14,8 +14,13 @@ struct SweepState {
     std::vector<SweepRun> runs;
     std::vector<RunCheck> checks;  // one per run, in manifest order
 
-    int count(RunState state) const;
+    int count(RunProgress progress) const;
 };
+
+// Where one run stands: checkRun of its status and folder, and for a
+// finished run its run.txt's config-fingerprint against the manifest's.
+// Throws LabError naming the file at fault.
+RunCheck checkSweepRun(const std::filesystem::path& sweep, const SweepRun& run);
 
 // Reads the manifest and checks every run. Throws LabError naming the first
 // run file edited after its run finished.

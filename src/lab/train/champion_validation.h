@@ -60,9 +60,15 @@ class ChampionValidation {
     // threads take at once; the bounds are looked at between blocks.
     static constexpr std::size_t COURSE_BLOCK = 32;
 
+    // The defaults are the lab's recipe: "survives 99.99 % of courses"
+    // against "survives only 99.9 %", so that one that survives no more than
+    // 99.9 % is accepted with probability at most 0.1 %, and one that
+    // survives 99.99 % is missed with probability at most 10 %. Against
+    // 99.98 % the test would accept more genomes of 99.95-99.97 % and need
+    // more courses for every one (docs/tuning.md).
     struct Rule {
-        double target = 0.99;            // a genome no better is to be refused
-        double good = 0.998;             // a genome this good is to be accepted
+        double target = 0.999;           // a genome no better is to be refused
+        double good = 0.9999;            // a genome this good is to be accepted
         double falseAcceptRate = 0.001;  // of a genome no better than `target`
         double missRate = 0.1;           // of a genome as good as `good`
         int maxCourses = 0;              // a candidate plays at most this many

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "game/run_rules.h"
+#include "playfield/constants.h"
 
 namespace lab {
 
@@ -84,7 +85,7 @@ std::string HardCourses::writeText() const {
     return out.str();
 }
 
-void HardCourses::readText(text::LineReader& reader) {
+void HardCourses::readText(text::LineReader& reader, std::size_t obstacles) {
     const std::string form = "'hard-courses <count>'";
     reader.expect("hard-courses", 2, form);
     const auto count = reader.number<std::size_t>(1, form);
@@ -92,19 +93,31 @@ void HardCourses::readText(text::LineReader& reader) {
         reader.fail("'hard-courses <count of at most " + std::to_string(capacity_) + ">'");
     }
     pool_.clear();
-    const std::string courseForm = "'course <obstacles> <height> <hole> ...'";
+    // A course of the run: as many obstacles as its frame cap shows, each
+    // as the play field draws them, so that a damaged pool is refused here
+    // rather than played.
+    const std::string courseForm =
+        "'course " + std::to_string(obstacles) + " <height> <hole> ...' with " +
+        std::to_string(obstacles) + " obstacles, heights " +
+        std::to_string(playfield::LOWER_PIPE_MIN) + ".." +
+        std::to_string(playfield::LOWER_PIPE_MAX) + " and holes " +
+        std::to_string(playfield::HOLE_MIN) + ".." + std::to_string(playfield::HOLE_MAX);
     for (std::size_t i = 0; i < count; ++i) {
         reader.expect("course", courseForm);
-        const auto obstacles = reader.number<std::size_t>(1, courseForm);
-        if (obstacles > reader.line().words.size() ||
+        if (reader.number<std::size_t>(1, courseForm) != obstacles ||
             reader.line().words.size() != 2 + 2 * obstacles) {
             reader.fail(courseForm);
         }
         game::Course course;
         course.reserve(obstacles);
         for (std::size_t o = 0; o < obstacles; ++o) {
-            course.push_back({reader.number<int>(2 + 2 * o, courseForm),
-                              reader.number<int>(3 + 2 * o, courseForm)});
+            const int height = reader.number<int>(2 + 2 * o, courseForm);
+            const int hole = reader.number<int>(3 + 2 * o, courseForm);
+            if (height < playfield::LOWER_PIPE_MIN || height > playfield::LOWER_PIPE_MAX ||
+                hole < playfield::HOLE_MIN || hole > playfield::HOLE_MAX) {
+                reader.fail(courseForm);
+            }
+            course.push_back({height, hole});
         }
         pool_.push_back(std::move(course));
     }

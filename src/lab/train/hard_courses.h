@@ -49,7 +49,9 @@ class HardCourses {
     // The pool as lines of a checkpoint ("hard-courses <n>", then a line per
     // course: "course <obstacles> <height> <hole> ..."), and read back.
     std::string writeText() const;
-    void readText(text::LineReader& reader);
+    // Every course must hold `obstacles` obstacles (game::obstaclesForFrames
+    // of the run's frame cap) of the play field's sizes.
+    void readText(text::LineReader& reader, std::size_t obstacles);
 
   private:
     int perGeneration_;

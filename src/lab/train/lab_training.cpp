@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <iostream>
 #include <memory>
 #include <new>
 #include <optional>
@@ -16,19 +18,23 @@
 #include "game/course_play.h"
 #include "game/game_config.h"
 #include "game/run_rules.h"
+#include "game/shipped_files.h"
 #include "game/training_core.h"
-#include "lab/common/game_config.h"
 #include "lab/common/lab_error.h"
+#include "lab/common/run_file_reader.h"
 #include "lab/train/champion_simplification.h"
 #include "lab/train/champion_validation.h"
+#include "lab/train/live_publisher.h"
 #include "lab/train/output_folder.h"
 #include "lab/train/progress_line.h"
 #include "lab/train/run_checkpoint.h"
 #include "lab/train/run_file.h"
 #include "lab/train/run_start.h"
 #include "lab/train/validation_rule.h"
+#include "lab/watch/watcher_program.h"
 #include "neat/evolution/population.h"
 #include "neat/report/statistics_reporter.h"
+#include "text/number_text.h"
 
 namespace lab {
 
@@ -41,12 +47,12 @@ std::vector<bool> playNextCourses(const neat::Genome& genome, const neat::Config
                                   RandomSource& random, std::size_t count,
                                   std::atomic<long long>& frames) {
     const std::vector<long> played = game::playGenomeOnDrawnCourses(
-        genome, config, random, static_cast<int>(count), VALIDATION_MAX_FRAMES);
+        genome, config, random, static_cast<int>(count), game::COURSE_FRAME_CAP);
     std::vector<bool> survived;
     survived.reserve(played.size());
     for (const long f : played) {
         frames += f;
-        survived.push_back(game::survivedCourse(f, VALIDATION_MAX_FRAMES));
+        survived.push_back(game::survivedCourse(f, game::COURSE_FRAME_CAP));
     }
     return survived;
 }
@@ -58,12 +64,12 @@ std::vector<std::vector<bool>> playNextCoursesTogether(
     const std::vector<const neat::Genome*>& genomes, const neat::Config& config,
     RandomSource& random, std::size_t count, std::atomic<long long>& frames) {
     const std::vector<std::vector<long>> played = game::playGenomesOnDrawnCourses(
-        genomes, config, random, static_cast<int>(count), VALIDATION_MAX_FRAMES);
+        genomes, config, random, static_cast<int>(count), game::COURSE_FRAME_CAP);
     std::vector<std::vector<bool>> survived(played.size());
     for (std::size_t g = 0; g < played.size(); ++g) {
         for (const long f : played[g]) {
             frames += f;
-            survived[g].push_back(game::survivedCourse(f, VALIDATION_MAX_FRAMES));
+            survived[g].push_back(game::survivedCourse(f, game::COURSE_FRAME_CAP));
         }
     }
     return survived;
@@ -80,7 +86,7 @@ class ScreeningCourses {
                      std::atomic<long long>& frames)
         : config_(config), frames_(frames) {
         for (int i = 0; i < COURSES; ++i) {
-            courses_.push_back(game::drawCourse(random, VALIDATION_MAX_FRAMES));
+            courses_.push_back(game::drawCourse(random, game::COURSE_FRAME_CAP));
         }
     }
 
@@ -91,9 +97,9 @@ class ScreeningCourses {
             const std::size_t count =
                 std::min(ChampionValidation::COURSE_BLOCK, courses_.size() - first);
             for (const long f : game::playGenomeOnCourses(genome, config_, &courses_[first], count,
-                                                          VALIDATION_MAX_FRAMES)) {
+                                                          game::COURSE_FRAME_CAP)) {
                 frames_ += f;
-                lost += game::survivedCourse(f, VALIDATION_MAX_FRAMES) ? 0 : 1;
+                lost += game::survivedCourse(f, game::COURSE_FRAME_CAP) ? 0 : 1;
             }
         }
         return lost;
@@ -127,6 +133,9 @@ class LabRun {
     // chosen, or, without validation, the fitness criterion decides;
     // the progress line shows the generation.
     void judgeGeneration();
+    // What watchers read (`zindle-lab watch`, lab/common/live_run.h): the
+    // generation's figures and best genome, the champion's validation.
+    void publishGeneration();
     // Every --checkpoint-every generations, the run's whole state.
     void checkpointIfDue();
 
@@ -136,6 +145,9 @@ class LabRun {
     // need; a simplification that changes its play replaces it only once
     // the champion's test accepts it on courses of its own.
     void simplifyChampion();
+    // Tells watchers that the run has stopped and why, and shows them the
+    // champion (simplified, when that was kept).
+    void publishEnd();
     // The chosen champion on the run's test courses, which nothing in the
     // run has played: the share the run states.
     void testChampion();
@@ -154,6 +166,7 @@ class LabRun {
     RunStart start_;
     RunState& run_;
     std::shared_ptr<ProgressLine> progress_;
+    std::shared_ptr<LivePublisher> live_;
     std::optional<game::TrainingCore> core_;
     // Without a limit the scheduler uses every core.
     std::unique_ptr<tbb::global_control> parallelism_;
@@ -176,8 +189,44 @@ class LabRun {
     SurvivalShare test_;
 };
 
+// A folder holding a run's results is that run's: a second train there
+// (with --out left at the working directory, say) would replace them. Only
+// --replace takes it over, or resuming that same run: from the folder's own
+// checkpoint, or from a checkpoint of the seed and configuration its
+// run.txt states.
+bool resumesRunOf(const TrainSettings& settings, const OutputFolder& folder, const RunState& run,
+                  const game::GameConfig& game) {
+    if (settings.resumeFile.empty()) {
+        return false;
+    }
+    std::error_code error;
+    const std::filesystem::path own = std::filesystem::path(folder.path()) / game::CHECKPOINT_FILE;
+    if (std::filesystem::equivalent(settings.resumeFile, own, error)) {
+        return true;
+    }
+    try {
+        const RunFile earlier =
+            RunFile::read(std::filesystem::path(folder.path()) / game::RUN_FILE);
+        return earlier.value("seed") == std::to_string(run.seed) &&
+               earlier.value("config-fingerprint") == text::hexNumber(game.fingerprint);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void refuseOtherResults(const TrainSettings& settings, const OutputFolder& folder,
+                        const RunState& run, const game::GameConfig& game) {
+    if (settings.replace || !folder.holdsResults() || resumesRunOf(settings, folder, run, game)) {
+        return;
+    }
+    throw LabError(folder.path(), "expected a folder without another run's results, got " +
+                                      std::string(game::RUN_FILE) + " or " + game::GENOME_FILE +
+                                      "; give --replace to replace them, or another --out");
+}
+
 std::string configPathOf(const TrainSettings& settings) {
-    return settings.configPath.empty() ? defaultConfigPath(LAB_CONFIG_FILE) : settings.configPath;
+    return settings.configPath.empty() ? game::shippedFilePath(game::LAB_CONFIG_FILE)
+                                       : settings.configPath;
 }
 
 LabRun::LabRun(const TrainSettings& settings, std::ostream& out, bool terminal)
@@ -188,11 +237,20 @@ LabRun::LabRun(const TrainSettings& settings, std::ostream& out, bool terminal)
       start_(settings.resumeFile.empty() ? freshRun(settings, game_)
                                          : resumedRun(settings, game_, *stats_)),
       run_(start_.run) {
+    refuseOtherResults(settings, folder_, run_, game_);
     out << "seed " << run_.seed << "\n" << std::flush;
     // Output that cannot be written is found before the work, not after it.
     checkProgressOutput(out);
     progress_ = std::make_shared<ProgressLine>(out, terminal, run_.played, settings.generations);
     start_.population->addReporter(progress_);
+    live_ = std::make_shared<LivePublisher>(folder_.path(), game_.text, run_.played,
+                                            settings.generations, std::cerr);
+    start_.population->addReporter(live_);
+    if (settings.watch) {
+        // The folder is checked, and the window finds the run's
+        // configuration there.
+        startWatcher(folder_.path());
+    }
     core_.emplace(*start_.population, stats_);
     if (settings.threads > 0) {
         parallelism_ =
@@ -289,6 +347,12 @@ void LabRun::judgeGeneration() {
     }
 }
 
+void LabRun::publishGeneration() {
+    const bool validates = run_.validationCourses > 0;
+    live_->generationDone(run_.restarts, validates ? &validation_->record() : nullptr,
+                          validates && validation_->accepted());
+}
+
 void LabRun::checkpointIfDue() {
     if (settings_.checkpointEvery > 0 && run_.played % settings_.checkpointEvery == 0) {
         const ValidationState state{validation_->champion(), start_.validation.random,
@@ -326,6 +390,10 @@ void LabRun::simplifyChampion() {
     core_->chooseWinner(champion);
 }
 
+void LabRun::publishEnd() {
+    live_->finished(core_->winner(), stopReasonOf(run_));
+}
+
 void LabRun::testChampion() {
     // Stated only now, when nothing can change the champion any more. The
     // courses are drawn in rounds that stay small whatever their number.
@@ -348,7 +416,8 @@ void LabRun::writeResults() {
     // A failure leaves the earlier run's files whole, never some of each.
     files::ResultSet result(folder_.path());
     core_->addResults(result);
-    result.add(game::RUN_FILE, runFileText(run_, game_, stopReasonOf(run_), test_));
+    result.add(game::RUN_FILE,
+               runFileText(run_, game_, stopReasonOf(run_), test_, settings_.generations));
     addCheckpointTo(result, lastCheckpoint_);
     result.commit();
 }
@@ -376,10 +445,12 @@ TrainOutcome runTraining(const TrainSettings& settings, std::ostream& out, bool 
         run.restartIfStalled();
         run.playGeneration();
         run.judgeGeneration();
+        run.publishGeneration();
         run.checkpointIfDue();
     }
     run.endGenerations();
     run.simplifyChampion();
+    run.publishEnd();
     run.testChampion();
     run.writeResults();
     return run.outcome();

@@ -170,6 +170,16 @@ void OutputFolder::removeMade() noexcept {
     made_.clear();
 }
 
+bool OutputFolder::holdsResults() const {
+    for (const char* name : {game::RUN_FILE, game::GENOME_FILE}) {
+        struct stat status {};
+        if (::lstat((fs::path(path_) / name).c_str(), &status) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void OutputFolder::replace(const std::string& name, const std::string& content) const {
     files::replaceFileWhole((fs::path(path_) / name).string(), content);
 }

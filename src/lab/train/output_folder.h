@@ -27,6 +27,8 @@ class OutputFolder {
     // Replaces the file `name` in the folder with `content`.
     void replace(const std::string& name, const std::string& content) const;
     const std::string& path() const { return path_; }
+    // Whether the folder holds a run's results (run.txt or genom.txt).
+    bool holdsResults() const;
 
     // The names of the files a run leaves in its folder: the training core's
     // results, run.txt and checkpoint.txt.

@@ -3,7 +3,9 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -53,38 +55,83 @@ void ProgressLine::postEvaluate(const neat::Config& /*config*/, const neat::Geno
     species_ = species.size();
 }
 
-std::vector<std::string> ProgressLine::fields(int generation, int total,
-                                              const ChampionValidation::Record* champion,
-                                              double best, double mean, std::size_t species,
-                                              double elapsed, double latestSeconds) {
-    // Counted from 0, as the tables and the window count them.
-    std::vector<std::string> line = {format("generation %d of 0-%d", generation, total - 1)};
-    if (champion != nullptr) {
-        line.push_back(format("champion %d/%d (%.1f %%)", champion->survived, champion->courses,
-                              100.0 * champion->share()));
+void GenerationPace::took(double seconds) {
+    if (!seen_) {
+        pace_ = seconds;
+        seen_ = true;
+        return;
     }
-    line.push_back(format("best %.2f", best));
-    line.push_back(format("mean %.2f", mean));
-    line.push_back(format("species %zu", species));
-    line.push_back(format("elapsed %.1f s", elapsed));
+    // A weight of 1/4 and a sample of at most 3 paces: the pace grows by at
+    // most half of itself in a generation and falls by at most a quarter.
+    constexpr double kWeight = 0.25;
+    constexpr double kLargestSample = 3.0;
+    const double sample = pace_ > 0.0 ? std::min(seconds, kLargestSample * pace_) : seconds;
+    pace_ += kWeight * (sample - pace_);
+}
+
+std::string compactDuration(double seconds) {
+    if (seconds < 10.0) {
+        return format("%.1fs", std::max(0.0, seconds));
+    }
+    const long long whole = std::llround(seconds);
+    if (whole < 60) {
+        return format("%llds", whole);
+    }
+    if (whole < 3600) {
+        return format("%lldm%02llds", whole / 60, whole % 60);
+    }
+    return format("%lldh%02lldm", whole / 3600, whole % 3600 / 60);
+}
+
+std::vector<ProgressField> ProgressLine::fields(int generation, int total,
+                                                const ChampionValidation::Record* champion,
+                                                double best, double mean, std::size_t species,
+                                                double elapsed, double pace) {
+    // Counted from 0, as the tables and the window count them: the last is
+    // total - 1.
+    std::vector<ProgressField> line = {{format("generation %d/%d", generation, total - 1), 0}};
+    if (champion != nullptr) {
+        line.push_back(
+            {format("champion %.1f %% of %d", 100.0 * champion->share(), champion->courses), 2});
+    }
+    line.push_back({"elapsed " + compactDuration(elapsed), 3});
     const int left = total - 1 - generation;
     if (left > 0) {
-        line.push_back(format("%d more generation%s at most, %.0f s at the latest one's pace", left,
-                              left == 1 ? "" : "s", latestSeconds * left));
+        line.push_back({"max " + compactDuration(pace * left) + " more", 1});
     }
+    line.push_back({format("best %.2f", best), 4});
+    line.push_back({format("mean %.2f", mean), 5});
+    line.push_back({format("species %zu", species), 6});
     return line;
 }
 
-std::string ProgressLine::fitted(const std::vector<std::string>& fields, int width) {
-    std::string line;
-    for (const std::string& field : fields) {
-        const std::string longer = line.empty() ? field : line + kSeparator + field;
+std::string ProgressLine::fitted(const std::vector<ProgressField>& fields, int width) {
+    std::vector<bool> shown(fields.size(), width <= 0);
+    if (width > 0) {
+        std::vector<std::size_t> byRank(fields.size());
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            byRank[i] = i;
+        }
+        std::stable_sort(byRank.begin(), byRank.end(), [&](std::size_t a, std::size_t b) {
+            return fields[a].rank < fields[b].rank;
+        });
         // The last column is left free: a terminal that wraps at it would
         // move the cursor to the next line.
-        if (width > 0 && !line.empty() && static_cast<int>(longer.size()) >= width) {
-            break;
+        std::size_t used = 0;
+        for (const std::size_t i : byRank) {
+            const std::size_t more = fields[i].text.size() + (used == 0 ? 0 : 2);
+            if (used > 0 && static_cast<int>(used + more) >= width) {
+                break;
+            }
+            shown[i] = true;
+            used += more;
         }
-        line = longer;
+    }
+    std::string line;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (shown[i]) {
+            line += (line.empty() ? "" : kSeparator) + fields[i].text;
+        }
     }
     if (width > 0 && static_cast<int>(line.size()) >= width) {
         line.resize(static_cast<std::size_t>(width - 1));
@@ -95,10 +142,11 @@ std::string ProgressLine::fitted(const std::vector<std::string>& fields, int wid
 void ProgressLine::show(const ChampionValidation::Record* champion) {
     const auto now = std::chrono::steady_clock::now();
     const double elapsed = std::chrono::duration<double>(now - start_).count();
-    const double latest = std::chrono::duration<double>(now - latest_).count();
+    pace_.took(std::chrono::duration<double>(now - latest_).count());
     latest_ = now;
-    const std::vector<std::string> parts =
-        fields(played_ - 1, total_, champion, best_, mean_, species_, elapsed, latest);
+    const std::vector<ProgressField> parts =
+        fields(played_ - 1, total_, champion, best_, mean_, species_, elapsed,
+               pace_.secondsPerGeneration());
     if (terminal_) {
         // Back to the start of the line, and clear what a longer line left.
         out_ << '\r' << fitted(parts, width_) << "\x1b[K" << std::flush;

@@ -12,14 +12,37 @@
 
 namespace lab {
 
+// The pace a run's estimate assumes: seconds per generation, smoothed over
+// the latest generations (an exponential average), so that one slow
+// generation (a long validation, say) moves it by at most half of itself:
+// each generation counts at most three times the pace so far.
+class GenerationPace {
+  public:
+    void took(double seconds);
+    // 0 before the first generation.
+    double secondsPerGeneration() const { return pace_; }
+
+  private:
+    double pace_ = 0.0;
+    bool seen_ = false;
+};
+
+// One field of the progress line and how much a user waiting on the run
+// wants it: rank 0 most.
+struct ProgressField {
+    std::string text;
+    int rank = 0;
+};
+
 // Shows how training goes after every generation: its number, the
-// champion's validated survival (in a run that validates), the best and mean
-// fitness, the number of species, the time so far, and what is left: the
-// generations at most (a run may end sooner, once solved) and the time they
-// take if each is as slow as the latest one. Generations grow slower as the
-// genomes learn to live longer, so no figure past that is promised. On a
-// terminal it is one line rewritten in place, cut to the terminal's width
-// field by field; into a pipe or a file, one whole line each.
+// champion's validated survival (in a run that validates), the time so far
+// and at most how much is left, then the best and mean fitness and the
+// number of species. What is left is the generations at most (a run may end
+// sooner, once solved) at the run's recent pace (GenerationPace): it is an
+// upper bound as long as generations do not grow slower, and it moves
+// smoothly when they do. On a terminal it is one line rewritten in place;
+// where the terminal is narrower than the whole line, the least wanted
+// fields are left out first; into a pipe or a file, one whole line each.
 class ProgressLine : public neat::Reporter {
   public:
     // `played` generations were done before this process (a resumed run),
@@ -41,14 +64,16 @@ class ProgressLine : public neat::Reporter {
     // interval, on a line of its own.
     void test(const SurvivalShare& record, const ShareInterval& interval);
 
-    // The fields of a line, most telling first. `latestSeconds`: how long the
-    // latest generation took.
-    static std::vector<std::string> fields(int generation, int total,
-                                           const ChampionValidation::Record* champion, double best,
-                                           double mean, std::size_t species, double elapsed,
-                                           double latestSeconds);
-    // As many whole fields as fit in `width` columns (0: all).
-    static std::string fitted(const std::vector<std::string>& fields, int width);
+    // The fields of a line in the order it shows them. `pace`: seconds per
+    // generation that the estimate assumes.
+    static std::vector<ProgressField> fields(int generation, int total,
+                                             const ChampionValidation::Record* champion,
+                                             double best, double mean, std::size_t species,
+                                             double elapsed, double pace);
+    // The most wanted fields (lowest rank first) that fit together in
+    // `width` columns (0: all), in the line's order; the first field alone
+    // is cut to fit.
+    static std::string fitted(const std::vector<ProgressField>& fields, int width);
 
   private:
     std::ostream& out_;
@@ -62,7 +87,11 @@ class ProgressLine : public neat::Reporter {
     bool lineOpen_ = false;
     std::chrono::steady_clock::time_point start_;
     std::chrono::steady_clock::time_point latest_;
+    GenerationPace pace_;
 };
+
+// A time span in at most 7 columns: "9.4s", "42s", "52m19s", "13h39m".
+std::string compactDuration(double seconds);
 
 // The columns of the terminal on standard output, or 0 when it does not say.
 int terminalWidth();

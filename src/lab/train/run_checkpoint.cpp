@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "game/course.h"
 #include "game/run_rules.h"
 #include "lab/common/lab_error.h"
 #include "lab/common/text_file.h"
@@ -89,6 +90,12 @@ void readFixedValidation(text::LineReader& reader, RunState& run, int solvedLine
                    "the champion survived " + std::to_string(run.champion.survived) + " of " +
                        std::to_string(run.validationCourses) + " validation courses");
     }
+    // "solved" meant "survived every one of the fixed courses", which the
+    // sequential test does not take as acceptance: the run is solved only if
+    // its champion's record passes the test, and otherwise goes on, so that
+    // no run ends "accepted" on the old rule.
+    run.solved = run.validationCourses > 0 &&
+                 ChampionValidation::verdict(validationRule(run), run.champion) > 0;
     readChampion(reader, run, game, validation);
 }
 
@@ -242,7 +249,7 @@ RunState readRunCheckpoint(const std::string& path, const game::GameConfig& game
                 run.restarts < 0) {
                 reader.fail(restartForm + " with the last progress no later than 'played'");
             }
-            hard.readText(reader);
+            hard.readText(reader, game::obstaclesForFrames(run.maxFrames));
         }
         checkRunAgainstEngine(reader, run, playedLine, solvedLine, population, stats);
         text::readChecksumLine(reader);

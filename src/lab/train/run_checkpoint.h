@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "lab/common/game_config.h"
+#include "game/game_config.h"
 #include "lab/train/champion_validation.h"
 #include "lab/train/hard_courses.h"
 #include "lab/train/run_state.h"

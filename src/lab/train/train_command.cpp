@@ -7,8 +7,13 @@
 #include <memory>
 
 #include "files/unfinished_files.h"
+#include "game/run_rules.h"
+#include "lab/common/display_check.h"
+#include "lab/common/lab_error.h"
 #include "lab/common/option_numbers.h"
+#include "lab/train/champion_validation.h"
 #include "lab/train/lab_training.h"
+#include "lab/train/validation_rule.h"
 #include "text/number_text.h"
 
 namespace lab {
@@ -33,6 +38,8 @@ struct RawTrainOptions {
     std::string hardCourses;
     std::string restartAfter;
     std::string testCourses;
+    bool watch = false;
+    bool replace = false;
 };
 
 constexpr long long MANY = 1000000000;
@@ -40,6 +47,38 @@ constexpr long long MANY = 1000000000;
 // A share such as 0.995 as the help writes it: "99.5 %".
 std::string percentText(double share) {
     return text::shortestNumber(share * 100) + " %";
+}
+
+// Values that are each fine but do not make a run together are refused,
+// never changed or ignored: the run would not be the one asked for. What a
+// checkpoint fixes is checked against it on resuming.
+void checkSettingsTogether(const TrainSettings& settings) {
+    if (settings.validationCourses && *settings.validationCourses > 0 &&
+        *settings.validationCourses < fewestCoursesToAccept()) {
+        throw UsageError("--validation-courses",
+                         "expected 0 (no validation) or at least " +
+                             std::to_string(fewestCoursesToAccept()) +
+                             ", the fewest courses on which the sequential test can accept a "
+                             "candidate, got " +
+                             std::to_string(*settings.validationCourses));
+    }
+    const bool fresh = settings.resumeFile.empty();
+    if (settings.hardCourses && (settings.courses || fresh)) {
+        const int courses = settings.courses.value_or(DEFAULT_COURSES);
+        if (*settings.hardCourses > courses - 1) {
+            throw UsageError("--hard-courses",
+                             "expected at most " + std::to_string(courses - 1) +
+                                 " (courses - 1: one course a generation stays fresh), got " +
+                                 std::to_string(*settings.hardCourses));
+        }
+    }
+    if (settings.restartAfter && *settings.restartAfter > 0 && settings.validationCourses &&
+        *settings.validationCourses == 0) {
+        throw UsageError("--restart-after",
+                         "expected validation (--validation-courses above 0): restarts follow "
+                         "the validated champion, and a run without one has none, got "
+                         "--validation-courses 0");
+    }
 }
 
 TrainSettings settingsFrom(const RawTrainOptions& raw) {
@@ -84,6 +123,9 @@ TrainSettings settingsFrom(const RawTrainOptions& raw) {
     if (!raw.minutes.empty()) {
         settings.minutes = static_cast<int>(parseWholeNumber("--minutes", raw.minutes, 1, MANY));
     }
+    settings.watch = raw.watch;
+    settings.replace = raw.replace;
+    checkSettingsTogether(settings);
     return settings;
 }
 
@@ -138,11 +180,14 @@ void addTrainCommand(CLI::App& app, bool trains) {
     train
         ->add_option("--validation-courses", raw->validationCourses,
                      "Most fresh validation courses a candidate plays (to " +
-                         std::to_string(VALIDATION_MAX_FRAMES) +
+                         std::to_string(game::COURSE_FRAME_CAP) +
                          " frames) until a sequential test decides whether it survives " +
-                         percentText(VALIDATION_TARGET) +
-                         " of courses; the run ends on one that does (0: the engine's winner and "
-                         "criterion; default " +
+                         percentText(ChampionValidation::Rule{}.good) +
+                         " of courses rather than only " +
+                         percentText(ChampionValidation::Rule{}.target) +
+                         "; the run ends on one accepted (0: the engine's winner and criterion; "
+                         "else at least " +
+                         std::to_string(fewestCoursesToAccept()) + "; default " +
                          std::to_string(DEFAULT_VALIDATION_COURSES) + ")")
         ->type_name("V");
     train
@@ -160,7 +205,7 @@ void addTrainCommand(CLI::App& app, bool trains) {
     train
         ->add_option("--restart-after", raw->restartAfter,
                      "Start the population afresh, keeping the champion, after G generations in "
-                     "which no candidate beat it (0: never; default " +
+                     "which no candidate beat it or came near acceptance (0: never; default " +
                          std::to_string(DEFAULT_RESTART_AFTER) + " with validation, 0 without)")
         ->type_name("G");
     train
@@ -176,14 +221,29 @@ void addTrainCommand(CLI::App& app, bool trains) {
                      "Stop after the generation in play once M minutes have passed (run.txt says "
                      "so; the run is then not repeatable)")
         ->type_name("M");
+    train->add_flag("--watch", raw->watch,
+                    "Open a window that follows the run (as zindle-lab watch on the output "
+                    "folder); closing it leaves the run going, and the run's files are the same");
+    train->add_flag("--replace", raw->replace,
+                    "Replace the results of an earlier run in the output folder (without it, "
+                    "such a folder is refused unless --resume names its own checkpoint.txt)");
     if (!trains) {
-        // The options are read into `raw`, which the callback keeps alive.
-        train->callback([raw] {});
+        // Every value read as a run would read it, and nothing trained: what
+        // a run would refuse, a caller checking options (the sweep) refuses
+        // before any run starts.
+        train->callback([raw] { settingsFrom(*raw); });
         return;
     }
     train->callback([raw] {
         const TrainSettings settings = settingsFrom(*raw);
         files::removeUnfinishedOnSignalOrExit();
+        if (settings.watch) {
+            if (!displayNamed()) {
+                throw LabError("--watch",
+                               "expected a display to show the window on (DISPLAY or "
+                               "WAYLAND_DISPLAY set), or a video driver named in SDL_VIDEODRIVER");
+            }
+        }
         const TrainOutcome outcome = runTraining(settings, std::cout, ::isatty(STDOUT_FILENO) == 1);
         std::cout << (outcome.solved ? "solved" : "not solved") << " after " << outcome.played
                   << (outcome.played == 1 ? " generation" : " generations") << ", best fitness "

@@ -5,7 +5,8 @@
 namespace lab {
 
 // Registers `zindle-lab train`: headless training on every core. With
-// `trains` false the command only reads its options, so that another command
+// `trains` false the command only reads and checks its options, values too,
+// as a run would, so that another command
 // can check a run's options with train's own parser before any run starts.
 void addTrainCommand(CLI::App& app, bool trains = true);
 

@@ -37,16 +37,8 @@ constexpr std::size_t HARD_COURSE_POOL = 32;
 // this many generations starts afresh; the champion stays.
 constexpr int DEFAULT_RESTART_AFTER = 150;
 
-// A candidate is accepted by Wald's sequential test of "survives 99.99 % of
-// courses" against "survives only 99.9 %": one that survives no more than
-// 99.9 % is accepted with probability at most 0.1 %, one that survives
-// 99.99 % is missed with probability at most 10 %. Against 99.98 % the
-// test would accept more genomes of 99.95-99.97 % and need more courses
-// for every one (docs/tuning.md).
-constexpr double VALIDATION_TARGET = 0.999;
-constexpr double VALIDATION_GOOD = 0.9999;
-constexpr double VALIDATION_FALSE_ACCEPT = 0.001;
-constexpr double VALIDATION_MISS = 0.1;
+// A candidate is accepted by Wald's sequential test, with the rule
+// ChampionValidation::Rule's defaults give (validation_rule.h).
 // The confidence of the interval the run states around its test share.
 constexpr double TEST_CONFIDENCE = 0.95;
 
@@ -68,10 +60,10 @@ struct TrainSettings {
     std::optional<int> restartAfter;       // empty: the default, or the checkpoint's
     std::optional<int> testCourses;        // empty: the default; 0: no test
     std::optional<int> minutes;            // empty: no limit on the wall time
+    bool watch = false;                    // a window follows the run (lab/watch/watcher_program.h)
+    // Replace the results of another run found in the output folder; without
+    // it only a run resuming from that folder's own checkpoint may.
+    bool replace = false;
 };
-
-// Validation and test courses are played to the cap that a champion's score
-// uses.
-constexpr long VALIDATION_MAX_FRAMES = game::COURSE_FRAME_CAP;
 
 }  // namespace lab

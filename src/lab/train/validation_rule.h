@@ -5,8 +5,13 @@
 
 namespace lab {
 
-// The lab's validation rule with the run's settings: how many courses a
-// candidate plays at most and how many candidates a generation gives.
+// The lab's validation rule (ChampionValidation::Rule's defaults) with the
+// run's settings: how many courses a candidate plays at most and how many
+// candidates a generation gives.
 ChampionValidation::Rule validationRule(const RunState& run);
+
+// The fewest validation courses on which the rule can accept a candidate
+// (one that survives every one of them): a smaller budget never accepts.
+int fewestCoursesToAccept();
 
 }  // namespace lab

@@ -72,19 +72,20 @@ struct NodeGroup {
 using NodeGroupKernel = void (*)(const NodeGroup* first, const NodeGroup* end,
                                  const NodeGroupStep* steps, double* values);
 
-// The widest groups this processor evaluates: 8 lanes with AVX-512, 4 with
-// AVX2, else 2.
+// The widest groups the chosen vector target (vector_targets.h) evaluates in
+// one vector: 8 lanes with AVX-512, 4 with AVX2, else 2.
 int nodeGroupWidth();
 
-// The kernel for groups of `width` lanes: 2, or 4 or 8 up to nodeGroupWidth().
+// The chosen target's kernel for groups of `width` lanes: 2, 4 or 8; wider
+// than nodeGroupWidth(), a group is evaluated in parts.
 NodeGroupKernel nodeGroupKernel(int width);
 
 // Networks of one shape evaluated side by side:
 // one network per lane, each lane doing exactly the scalar work of its
 // network in the same order (network_batch.h). Row r of the values holds
 // value r of every lane: values[r * kBatchLanes + lane], 64-byte aligned.
-// Sixteen lanes: two AVX-512 registers or four AVX2 ones, whose chains of
-// work overlap.
+// Sixteen lanes: two AVX-512 registers, four AVX2 ones or eight of 128 bits,
+// taken two at a time so that their chains of work overlap.
 constexpr std::size_t kBatchLanes = 16;
 
 struct BatchLayout {
@@ -114,15 +115,7 @@ constexpr std::size_t kBatchLaneStep = 8;
 // they are.
 using BatchKernel = void (*)(const BatchLayout& layout, double* values, std::size_t lanes);
 
-// Which batch kernel evaluates: Fastest picks the widest this processor
-// runs (AVX-512, else AVX2, else a loop over the lanes); tests ask for each.
-enum class BatchPath { Fastest, Avx512, Avx2, Portable };
-
-// Whether this processor runs the kernel of `path`.
-bool batchPathSupported(BatchPath path);
-
-// The kernel for `path`; one this processor cannot run gives the portable
-// one.
-BatchKernel batchKernel(BatchPath path);
+// The chosen vector target's batch kernel (vector_targets.h).
+BatchKernel batchKernel();
 
 }  // namespace neat

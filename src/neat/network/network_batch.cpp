@@ -26,8 +26,8 @@ NetworkBatch::Doubles NetworkBatch::alignedDoubles(std::size_t count) {
     return Doubles(static_cast<double*>(memory));
 }
 
-NetworkBatch::NetworkBatch(const NetworkPlan& shape, BatchPath path)
-    : kernel_(batchKernel(path)),
+NetworkBatch::NetworkBatch(const NetworkPlan& shape)
+    : kernel_(batchKernel()),
       outputRows_(shape.outputIndices),
       linkCount_(shape.links.size()),
       nodeCount_(shape.nodes.size()) {

@@ -31,8 +31,9 @@ class NetworkBatch {
     static bool canBatch(const NetworkPlan& plan);
 
     // Room for networks of the shape of `shape` (canBatch), evaluated by the
-    // kernel of `path`. Every lane starts with the numbers of `shape`.
-    explicit NetworkBatch(const NetworkPlan& shape, BatchPath path = BatchPath::Fastest);
+    // chosen vector target's kernel. Every lane starts with the numbers of
+    // `shape`.
+    explicit NetworkBatch(const NetworkPlan& shape);
 
     // Puts the weights, biases and responses of `plan`, which has the
     // batch's shape, into `lane`.

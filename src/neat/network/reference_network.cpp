@@ -1,44 +1,15 @@
 #include "neat/network/reference_network.h"
 
-#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
 #include <stdexcept>
 
+#include "neat/node_functions/activation.h"
+
 namespace neat {
 
 namespace {
-
-double plainActivation(Activation activation, double x, SigmoidFormula sigmoid) {
-    switch (activation) {
-        case Activation::Sigmoid:
-            return sigmoid(x);
-        case Activation::Tanh:
-            return std::tanh(x);
-        case Activation::Relu:
-            return x > 0.0 ? x : 0.0;
-        case Activation::Elu:
-            return x > 0.0 ? x : std::expm1(std::max(x, -60.0));
-        case Activation::Identity:
-            return x;
-        case Activation::Clamped:
-            return std::clamp(x, -1.0, 1.0);
-        case Activation::Gauss:
-            return std::exp(-x * x);
-        case Activation::Sin:
-            return std::sin(x);
-        case Activation::Abs:
-            return std::fabs(x);
-        case Activation::Softplus:
-            return x > 40.0 ? x : std::log1p(std::exp(x));
-        case Activation::Hat:
-            return std::max(0.0, 1.0 - std::fabs(x));
-        case Activation::Square:
-            return x * x;
-    }
-    throw std::logic_error("reference network: no plain form for an activation");
-}
 
 // Folds the weighted inputs in connection-key order, as the network must.
 double plainAggregation(Aggregation aggregation, const std::vector<double>& weighted) {
@@ -74,11 +45,49 @@ double plainAggregation(Aggregation aggregation, const std::vector<double>& weig
 }  // namespace
 
 double librarySigmoid(double x) {
-    return 1.0 / (1.0 + std::exp(-4.9 * std::clamp(x, -60.0, 60.0)));
+    const double clamped = x < -60.0 ? -60.0 : (x > 60.0 ? 60.0 : x);
+    return 1.0 / (1.0 + std::exp(-4.9 * clamped));
+}
+
+// Written from the definitions, not from the engine's code: where a form
+// would overflow the double range, the identity used is named beside it.
+double definedActivation(Activation activation, double x) {
+    switch (activation) {
+        case Activation::Sigmoid:
+            return librarySigmoid(x);
+        case Activation::Tanh:
+            // tanh x = (e^x - e^-x) / (e^x + e^-x) = 1 - 2 / (e^2x + 1).
+            return 1.0 - 2.0 / (std::exp(2.0 * x) + 1.0);
+        case Activation::Relu:
+            return x > 0.0 ? x : 0.0;
+        case Activation::Elu:
+            return x > 0.0 ? x : std::exp(x) - 1.0;
+        case Activation::Identity:
+            return x;
+        case Activation::Clamped:
+            return x < -1.0 ? -1.0 : (x > 1.0 ? 1.0 : x);
+        case Activation::Gauss:
+            return std::exp(-(x * x));
+        case Activation::Sin:
+            return std::sin(x);
+        case Activation::Abs:
+            return x < 0.0 ? -x : x;
+        case Activation::Softplus:
+            // ln(1 + e^x) = x + ln(1 + e^-x), which does not overflow for
+            // large x.
+            return x > 0.0 ? x + std::log(1.0 + std::exp(-x)) : std::log(1.0 + std::exp(x));
+        case Activation::Hat: {
+            const double tent = 1.0 - (x < 0.0 ? -x : x);
+            return tent > 0.0 ? tent : 0.0;
+        }
+        case Activation::Square:
+            return x * x;
+    }
+    throw std::logic_error("reference network: no definition for an activation");
 }
 
 std::vector<double> referenceOutputs(const Genome& genome, int numOutputs,
-                                     const std::vector<double>& inputs, SigmoidFormula sigmoid) {
+                                     const std::vector<double>& inputs, NodeFormulas formulas) {
     std::map<NodeKey, double> known;
     std::function<double(NodeKey)> value = [&](NodeKey key) -> double {
         if (key < 0) {
@@ -96,7 +105,9 @@ std::vector<double> referenceOutputs(const Genome& genome, int numOutputs,
         }
         const NodeGene& node = genome.nodes.at(key);
         const double x = node.bias + node.response * plainAggregation(node.aggregation, weighted);
-        return known[key] = plainActivation(node.activation, x, sigmoid);
+        return known[key] = formulas == NodeFormulas::Engine
+                                ? applyActivation(node.activation, x)
+                                : definedActivation(node.activation, x);
     };
     std::vector<double> outputs;
     for (NodeKey output = 0; output < numOutputs; ++output) {

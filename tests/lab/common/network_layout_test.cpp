@@ -8,42 +8,18 @@
 #include <vector>
 
 #include "neat/genome/genome.h"
+#include "support/drawn_genomes.h"
 
 namespace lab {
 
 namespace {
 
+using drawn_genomes::genomeOf;
+using drawn_genomes::grownWithLongKeys;
+using drawn_genomes::Link;
+using drawn_genomes::twelveDeepFiveDigitKeys;
+
 constexpr int kInputs = 4;
-
-// A genome built from a list of nodes and connections, disabled ones marked.
-struct Link {
-    int from;
-    int to;
-    double weight;
-    bool enabled = true;
-};
-
-neat::Genome genomeOf(const std::vector<int>& hidden, const std::vector<Link>& links) {
-    neat::Genome genome;
-    genome.key = 1;
-    genome.numOutputs = 1;
-    neat::NodeGene output;
-    output.key = 0;
-    genome.nodes[0] = output;
-    for (int key : hidden) {
-        neat::NodeGene node;
-        node.key = key;
-        genome.nodes[key] = node;
-    }
-    for (const Link& link : links) {
-        neat::ConnectionGene gene;
-        gene.key = {link.from, link.to};
-        gene.weight = link.weight;
-        gene.enabled = link.enabled;
-        genome.connections[gene.key] = gene;
-    }
-    return genome;
-}
 
 std::vector<int> range(int first, int last) {
     std::vector<int> keys;
@@ -132,6 +108,24 @@ neat::Genome withACycle() {
         {{-1, 1, 1.0}, {1, 2, 1.0}, {2, 1, -1.0}, {2, 0, 1.0}, {0, 3, 0.5}, {3, 0, 1.0}});
 }
 
+// Thirty hidden nodes wired by a fixed rule into a tangle of links of
+// every length, up and down the layers' order.
+neat::Genome tangle() {
+    std::vector<Link> links;
+    for (int a = 1; a <= 30; ++a) {
+        links.push_back({-1 - a % 4, a, a % 2 == 0 ? 0.5 : -0.5});
+        for (int b = a + 1; b <= 30; ++b) {
+            if ((a * 7 + b * 13) % 11 == 0) {
+                links.push_back({a, b, (a + b) % 3 - 1.0 + 0.25});
+            }
+        }
+        if (a % 5 == 0) {
+            links.push_back({a, 0, a % 10 == 0 ? 1.0 : -1.0});
+        }
+    }
+    return genomeOf(range(1, 30), links);
+}
+
 struct Case {
     const char* name;
     neat::Genome (*make)();
@@ -147,6 +141,9 @@ const Case kCases[] = {
     {"no enabled link", noEnabledLink, 1, 4},
     {"50 hidden, 12 deep", fiftyHiddenTwelveDeep, 0, 0},
     {"a cycle and a link out of the output", withACycle, 0, 3},
+    {"grown, keys up to 6 digits", grownWithLongKeys, 0, 0},
+    {"12 deep, 5-digit keys", twelveDeepFiveDigitKeys, 0, 0},
+    {"a tangle of 30", tangle, 9, 0},
 };
 
 // Boxes of the report's proportions: wide and a little taller than wide.
@@ -158,7 +155,7 @@ lab::LayoutMetrics metrics() {
     };
     m.rowGap = 10.0;
     m.columnGap = 60.0;
-    m.laneGap = 8.0;
+    m.trackGap = 8.0;
     return m;
 }
 
@@ -214,11 +211,12 @@ TEST_P(NetworkLayoutTable, NoLinkCrossesANodeItDoesNotJoin) {
         ASSERT_GE(link.route.size(), 2u);
         const lab::LayoutNode& from = layout.nodes[link.from];
         const lab::LayoutNode& to = layout.nodes[link.to];
-        // It starts on its source's right side and ends on its target's left.
+        // It starts on its source's right side and ends on its target's left,
+        // at a port within its height.
         EXPECT_DOUBLE_EQ(link.route.front().x, from.x + from.width / 2.0);
         EXPECT_DOUBLE_EQ(link.route.front().y, from.y);
         EXPECT_DOUBLE_EQ(link.route.back().x, to.x - to.width / 2.0);
-        EXPECT_DOUBLE_EQ(link.route.back().y, to.y);
+        EXPECT_LT(std::fabs(link.route.back().y - to.y), to.height / 2.0);
         for (std::size_t s = 0; s + 1 < link.route.size(); ++s) {
             for (std::size_t n = 0; n < layout.nodes.size(); ++n) {
                 // The segments touching an end run along its side, so the
@@ -232,6 +230,47 @@ TEST_P(NetworkLayoutTable, NoLinkCrossesANodeItDoesNotJoin) {
             }
         }
     }
+}
+
+// Distance from point p to the segment from a to b.
+double distanceToSegment(lab::LayoutPoint p, lab::LayoutPoint a, lab::LayoutPoint b) {
+    const double dx = b.x - a.x;
+    const double dy = b.y - a.y;
+    const double length = dx * dx + dy * dy;
+    const double t =
+        length == 0.0 ? 0.0 : std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length, 0.0, 1.0);
+    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+}
+
+// Each link can be followed from its source: where it turns, no link of
+// another node runs or turns (so two nodes' links share no bend point and
+// none passes through another's).
+TEST_P(NetworkLayoutTable, NoLinkRunsThroughAnotherNodesBend) {
+    const lab::NetworkLayout layout = lab::layOutNetwork(GetParam().make(), kInputs, metrics());
+    // Well under the room kept between two tracks or ports (trackGap 8,
+    // ports packed closer on a node with many links in).
+    const double margin = 1.0;
+    int bends = 0;
+    for (const lab::LayoutLink& link : layout.links) {
+        for (std::size_t b = 1; b + 1 < link.route.size(); ++b) {
+            ++bends;
+            const lab::LayoutPoint bend = link.route[b];
+            for (const lab::LayoutLink& other : layout.links) {
+                if (other.from == link.from) {
+                    continue;
+                }
+                for (std::size_t s = 0; s + 1 < other.route.size(); ++s) {
+                    EXPECT_GT(distanceToSegment(bend, other.route[s], other.route[s + 1]), margin)
+                        << "link " << layout.nodes[link.from].key << " -> "
+                        << layout.nodes[link.to].key << " turns at (" << bend.x << ", " << bend.y
+                        << "), on link " << layout.nodes[other.from].key << " -> "
+                        << layout.nodes[other.to].key << " segment " << s;
+                }
+            }
+        }
+    }
+    // Routes that never turned would pass this trivially.
+    EXPECT_TRUE(layout.links.empty() || bends > 0);
 }
 
 TEST_P(NetworkLayoutTable, MarksWhatCannotAffectTheOutput) {

@@ -65,6 +65,12 @@ std::vector<std::string> shortTrain(const std::string& seed, const std::string& 
             "0"};
 }
 
+// A run that is to replace the results of another in its folder says so.
+std::vector<std::string> withReplace(std::vector<std::string> args) {
+    args.push_back("--replace");
+    return args;
+}
+
 void train(const std::string& seed, const std::string& out, const std::string& workDir) {
     const LabRun run = runLab(shortTrain(seed, out), workDir);
     ASSERT_TRUE(run.exited && run.status == 0) << run.err;
@@ -191,7 +197,7 @@ const ResultCase kResultCases[] = {
     // The tables fit under the limit, the genomes do not: a disk that fills
     // up half-way through the result.
     {"train_disk_full_at_the_genomes", [](const ScratchDir& s) { train("1", "out", dirOf(s)); },
-     shortTrain("2", "out"), 2000, "genom.txt"},
+     withReplace(shortTrain("2", "out")), 2000, "genom.txt"},
     {"report_last_picture_a_directory",
      [](const ScratchDir& s) {
          train("1", "run1", dirOf(s));
@@ -332,8 +338,8 @@ const OptionCase kOptionCases[] = {
     {"unknown_subcommand",
      {"frobnicate"},
      2,
-     "command line: expected a subcommand (train, play, score, report, sweep, sweep-run, "
-     "compare) or --help, got "
+     "command line: expected a subcommand (train, play, watch, score, report, sweep, "
+     "sweep-run, compare) or --help, got "
      "'frobnicate'"},
     {"help_as_a_word", {"help"}, 2, "command line: expected a subcommand"},
     {"no_subcommand", {}, 2, "command line: "},
@@ -475,8 +481,8 @@ TEST(LabOptions, ProgressCountsGenerationsAsTheTablesDo) {
     const std::string table = readFile(scratch.file("out/genome_fitness.csv"));
     EXPECT_NE(table.find("\n0,"), std::string::npos);
     EXPECT_NE(table.find("\n1,"), std::string::npos);
-    EXPECT_NE(run.out.find("generation 0 of 0-1 "), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("generation 1 of 0-1 "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("generation 0/1 "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("generation 1/1 "), std::string::npos) << run.out;
 }
 
 // ---- Before the work: what can be found at the start is refused there,
@@ -601,8 +607,10 @@ TEST(LabLeftovers, TheNextRunRemovesTheTemporariesOfAKilledOne) {
     for (const auto& entry : fs::directory_iterator(scratch.file("out"))) {
         left.insert(entry.path().filename().string());
     }
-    EXPECT_EQ(left, (std::set<std::string>{"genom.txt", "genome_fitness.csv", "species_sizes.csv",
-                                           "species_fitness.csv", "run.txt", "notes.txt"}));
+    // watch/: what the run publishes for watchers, beside its result.
+    EXPECT_EQ(left,
+              (std::set<std::string>{"genom.txt", "genome_fitness.csv", "species_sizes.csv",
+                                     "species_fitness.csv", "run.txt", "notes.txt", "watch"}));
 }
 
 // A checkpoint beside a later run's results would, resumed, overwrite them
@@ -615,8 +623,39 @@ TEST(LabLeftovers, TheCheckpointBelongsToTheResult) {
     ASSERT_EQ(first.status, 0) << first.err;
     ASSERT_TRUE(fs::exists(scratch.file("out/checkpoint.txt")));
 
-    train("2", "out", dirOf(scratch));
+    const LabRun second = runLab(withReplace(shortTrain("2", "out")), dirOf(scratch));
+    ASSERT_EQ(second.status, 0) << second.err;
     EXPECT_FALSE(fs::exists(scratch.file("out/checkpoint.txt")));
+}
+
+// A second train into a folder with a run's results (--out left at the
+// working directory, say) replaces them only when asked, or when it
+// resumes that same run.
+TEST(LabLeftovers, AnotherRunsResultsAreReplacedOnlyWhenAsked) {
+    ScratchDir scratch;
+    std::vector<std::string> checkpointed = shortTrain("1", "out");
+    checkpointed.insert(checkpointed.end(), {"--checkpoint-every", "1"});
+    ASSERT_EQ(runLab(checkpointed, dirOf(scratch)).status, 0);
+    const std::string before = resultsIn(scratch.file("out"));
+
+    const LabRun refused = runLab(shortTrain("2", "out"), dirOf(scratch));
+    EXPECT_EQ(refused.status, 1) << refused.err;
+    EXPECT_EQ(refused.err,
+              "zindle-lab: out: expected a folder without another run's results, "
+              "got run.txt or genom.txt; give --replace to replace them, or another "
+              "--out\n");
+    EXPECT_EQ(resultsIn(scratch.file("out")), before);
+
+    // The same run resumed from its own checkpoint goes on in its folder.
+    std::vector<std::string> resumed = {"train",       "--resume",      "out/checkpoint.txt",
+                                        "--out",       "out",           "--config",
+                                        ZINDLE_CONFIG, "--generations", "4"};
+    const LabRun own = runLab(resumed, dirOf(scratch));
+    EXPECT_EQ(own.status, 0) << own.err;
+
+    const LabRun replaced = runLab(withReplace(shortTrain("2", "out")), dirOf(scratch));
+    EXPECT_EQ(replaced.status, 0) << replaced.err;
+    EXPECT_NE(readFile(scratch.file("out/run.txt")).find("seed 2\n"), std::string::npos);
 }
 
 // ---- What a run tells.

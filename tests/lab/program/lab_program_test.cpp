@@ -108,7 +108,7 @@ TEST(TrainHelp, StatesTheDefaultsTheRunUses) {
         {"--courses", "default ", DEFAULT_COURSES},
         {"--max-frames", "default ", DEFAULT_MAX_FRAMES},
         {"--validation-courses", "default ", DEFAULT_VALIDATION_COURSES},
-        {"--validation-courses", "to ", VALIDATION_MAX_FRAMES},
+        {"--validation-courses", "to ", game::COURSE_FRAME_CAP},
         {"--candidates", "default ", DEFAULT_CANDIDATES},
         {"--hard-courses", "default ", DEFAULT_HARD_COURSES},
         {"--restart-after", "default ", DEFAULT_RESTART_AFTER},
@@ -241,7 +241,7 @@ TEST(LabProgram, TrainsThenScoresItsChampion) {
     // Into a file: plain lines, none rewritten in place.
     EXPECT_EQ(train.out.find('\r'), std::string::npos);
     EXPECT_NE(train.out.find("seed 3\n"), std::string::npos) << train.out;
-    EXPECT_NE(train.out.find("generation 1 of 0-1"), std::string::npos) << train.out;
+    EXPECT_NE(train.out.find("generation 1/1"), std::string::npos) << train.out;
     for (const char* name : {"genom.txt", "genome_fitness.csv", "species_sizes.csv",
                              "species_fitness.csv", "run.txt"}) {
         EXPECT_TRUE(fs::exists(fs::path(dir) / "results" / name)) << name;

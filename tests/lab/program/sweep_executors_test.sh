@@ -60,7 +60,8 @@ grep -q '^weight_mutate_power = 0.25$' "$work/gentle.txt" || fail "the variant w
 
 # Few generations of short courses: the test is about the files, not the
 # champions.
-train_options=(--generations 3 --max-frames 300 --courses 2 --validation-courses 10 --test-courses 20)
+train_options=(--generations 3 --max-frames 300 --courses 2 --validation-courses 7555
+  --test-courses 20)
 
 # The reference: every run of the grid by `zindle-lab train` alone.
 for name in shipped gentle; do
@@ -189,6 +190,36 @@ case $executor in
     refused "sbatch: expected the job to be accepted" "$lab" sweep --out "$work/refused" \
       "${sweep_args[@]}" --executor slurm --slurm-option=--partition=nowhere \
       -- "${train_options[@]}"
+
+    # Hostile text on the real cluster. A sweep folder with spaces and quotes
+    # runs, its task output where asked.
+    spaced="$work/with space \"and 'quotes'"
+    "$lab" sweep --out "$spaced" --config "$work/shipped.txt" --seeds 11 --executor slurm --wait \
+      -- "${train_options[@]}" >"$work/spaced.out"
+    grep -q "1 runs, 1 finished" "$work/spaced.out" || fail "the spaced sweep: $(cat "$work/spaced.out")"
+    diff -r "$work/alone/shipped/seed-11" "$spaced/runs/shipped/seed-11" ||
+      fail "the run of the spaced sweep differs from the run alone"
+    compgen -G "$spaced/logs/slurm-*_0.out" >/dev/null ||
+      fail "Slurm's output is not in the spaced sweep's logs: $(ls "$spaced/logs")"
+    # An option with a newline could add its own line to the job: refused,
+    # nothing laid out, nothing submitted.
+    status=0
+    "$lab" sweep --out "$work/newline" --config "$work/shipped.txt" --seeds 11 --executor slurm \
+      --slurm-option $'--comment=x\n#SBATCH --wrap=touch '"$work/made" -- "${train_options[@]}" \
+      >"$work/newline.out" 2>"$work/newline.err" || status=$?
+    [[ $status -eq 2 && $(wc -l <"$work/newline.err") -eq 1 ]] ||
+      fail "an option with a newline: status $status, $(cat "$work/newline.err")"
+    grep -q -- "--slurm-option: expected text without control characters" "$work/newline.err" ||
+      fail "the refusal does not say why: $(cat "$work/newline.err")"
+    [[ ! -e $work/newline && ! -e $work/made ]] || fail "the refused sweep left something"
+    # A '%' would be read by Slurm as a field of the output file name.
+    status=0
+    "$lab" sweep --out "$work/50%" --config "$work/shipped.txt" --seeds 11 --executor slurm \
+      -- "${train_options[@]}" >/dev/null 2>"$work/percent.err" || status=$?
+    [[ $status -eq 2 && ! -e $work/50% ]] || fail "a '%' in the folder: status $status"
+    grep -q -- "--out: expected a sweep folder without '%'" "$work/percent.err" ||
+      fail "the refusal does not say why: $(cat "$work/percent.err")"
+    echo "hostile text on Slurm: the spaced sweep ran, the newline and '%' were refused"
     ;;
 esac
 
@@ -222,19 +253,31 @@ grep -q "Mann-Whitney U" "$work/table.txt" || fail "compare does not name its te
   fail "compare --csv is not a table"
 
 if [[ $executor == local ]]; then
-  # A run whose train fails spoils none of the others and is named with its log.
+  # A value train refuses is refused before any run starts.
   status=0
-  "$lab" sweep --out "$work/failing" --config "$work/shipped.txt" --seeds 11 \
-    --set max-frames=300,0 -- --generations 3 --courses 2 --validation-courses 10 --test-courses 20 \
-    >"$work/failing.out" 2>"$work/failing.err" || status=$?
+  "$lab" sweep --out "$work/refusing" --config "$work/shipped.txt" --seeds 11 \
+    --set max-frames=300,0 -- --generations 3 --courses 2 --validation-courses 7555 \
+    --test-courses 20 >/dev/null 2>"$work/refusing.err" || status=$?
+  [[ $status -eq 2 && ! -e $work/refusing ]] ||
+    fail "--set max-frames=0 was not refused up front: status $status, $(cat "$work/refusing.err")"
+
+  # A run whose train fails spoils none of the others and is named with its
+  # log: a folder where train's genom.txt belongs stops that run alone.
+  failing_args=(--out "$work/failing" --config "$work/shipped.txt" --seeds 11
+    --set max-frames=300,400 -- --generations 3 --courses 2 --validation-courses 7555
+    --test-courses 20)
+  "$lab" sweep "${failing_args[@]:0:8}" --print "${failing_args[@]:8}" >/dev/null
+  mkdir -p "$work/failing/runs/shipped_max-frames-400/seed-11/genom.txt"
+  status=0
+  "$lab" sweep "${failing_args[@]}" >"$work/failing.out" 2>"$work/failing.err" || status=$?
   cat "$work/failing.out" "$work/failing.err"
   [[ $status -eq 1 ]] || fail "a sweep with a failed run ended with status $status"
   [[ $(wc -l <"$work/failing.err") -eq 1 ]] || fail "the sweep's failure is not one line"
   grep -q "2 runs, 1 finished (0 of them before), 1 failed" "$work/failing.out" ||
     fail "the failed run is not counted"
-  grep -q "failed: runs/shipped_max-frames-0/seed-11 (exit 2), log $work/failing/logs/shipped_max-frames-0-seed-11.log" \
+  grep -q "failed: runs/shipped_max-frames-400/seed-11 (exit 1), log $work/failing/logs/shipped_max-frames-400-seed-11.log" \
     "$work/failing.out" || fail "the failed run's log is not named"
-  grep -q -- "--max-frames" "$work/failing/logs/shipped_max-frames-0-seed-11.log" ||
+  grep -q -- "genom.txt" "$work/failing/logs/shipped_max-frames-400-seed-11.log" ||
     fail "the log does not say why the run failed"
   diff -r "$work/alone/shipped/seed-11" "$work/failing/runs/shipped_max-frames-300/seed-11" ||
     fail "the good run beside a failed one differs from the run alone"

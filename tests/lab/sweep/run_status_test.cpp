@@ -55,12 +55,12 @@ TEST(RunStatus, AnEditedStatusFailsItsChecksum) {
 TEST(RunStatus, TellsNotRunFailedAndFinishedApart) {
     const ScratchDir scratch;
     const FinishedRun run = finishedRun(scratch);
-    EXPECT_EQ(checkRun(scratch.file("none.txt"), run.folder).state, RunState::NotRun);
-    EXPECT_EQ(checkRun(run.status, run.folder).state, RunState::Finished);
+    EXPECT_EQ(checkRun(scratch.file("none.txt"), run.folder).progress, RunProgress::NotRun);
+    EXPECT_EQ(checkRun(run.status, run.folder).progress, RunProgress::Finished);
     RunStatus failed;
     failed.exitStatus = 1;
     files::replaceFileWhole(run.status.string(), statusText(failed));
-    EXPECT_EQ(checkRun(run.status, run.folder).state, RunState::Failed);
+    EXPECT_EQ(checkRun(run.status, run.folder).progress, RunProgress::Failed);
 }
 
 TEST(RunStatus, RefusesARunFolderChangedAfterItsRunFinished) {
@@ -81,7 +81,7 @@ TEST(RunStatus, RefusesARunFolderChangedAfterItsRunFinished) {
     const ScratchDir scratch;
     const FinishedRun run = finishedRun(scratch);
     files::replaceFileWhole((run.folder / ".lock").string(), "1234");
-    EXPECT_EQ(checkRun(run.status, run.folder).state, RunState::Finished);
+    EXPECT_EQ(checkRun(run.status, run.folder).progress, RunProgress::Finished);
 }
 
 }  // namespace

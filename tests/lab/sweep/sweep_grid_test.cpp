@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "lab/common/lab_error.h"
+#include "support/lab_files.h"
+#include "support/scratch_dir.h"
 
 namespace lab {
 
@@ -106,15 +109,61 @@ TEST(SweepGrid, PlaysEveryConfigurationValueAndSeedInManifestOrder) {
     EXPECT_NE(plan.runs[0].fingerprint, plan.runs[7].fingerprint);
 }
 
+// Configurations whose copies would share a name once stored: the same
+// file name in two folders, names alike once cleaned ("a b" and "a_b"), or
+// alike but for case.
 TEST(SweepGrid, KeepsConfigurationsOfTheSameNameApart) {
+    const ScratchDir scratch;
+    const std::filesystem::path dir = std::filesystem::path(scratch.file("x")).parent_path();
+    std::string gentle = readFile(ZINDLE_LAB_CONFIG);
+    gentle += "\n";
+    std::filesystem::create_directories(dir / "other");
+    const std::string key = "weight_mutate_power";
+    const std::size_t at = gentle.find("\n" + key);
+    ASSERT_NE(at, std::string::npos);
+    gentle.replace(at + 1, gentle.find('\n', at + 1) - at - 1, key + " = 0.25");
+    writeFile(dir / "other" / "lab-params.txt", gentle);
+    writeFile(dir / "a b.txt", readFile(ZINDLE_LAB_CONFIG));
+    writeFile(dir / "a_b.txt", gentle);
+    writeFile(dir / "A_b.txt", readFile(ZINDLE_CONFIG));
+    const std::pair<std::vector<std::string>, std::vector<std::string>> cases[] = {
+        {{ZINDLE_LAB_CONFIG, (dir / "other" / "lab-params.txt").string()},
+         {"configs/1-lab-params.txt", "configs/2-lab-params.txt"}},
+        {{(dir / "a b.txt").string(), (dir / "a_b.txt").string()},
+         {"configs/1-a_b.txt", "configs/2-a_b.txt"}},
+        {{(dir / "a b.txt").string(), (dir / "A_b.txt").string()},
+         {"configs/1-a_b.txt", "configs/2-A_b.txt"}},
+    };
+    for (const auto& [configs, copies] : cases) {
+        SweepRequest request;
+        request.configs = configs;
+        request.seeds = "1";
+        const SweepPlan plan = planSweep(request);
+        ASSERT_EQ(plan.runs.size(), 2u);
+        EXPECT_EQ(plan.runs[0].config, copies[0]);
+        EXPECT_EQ(plan.runs[1].config, copies[1]);
+        EXPECT_NE(plan.runs[0].folder, plan.runs[1].folder);
+    }
+}
+
+TEST(SweepGrid, RefusesTwoVariantsOfOneRecipe) {
+    SweepRequest twice;
+    twice.configs = {ZINDLE_LAB_CONFIG, ZINDLE_LAB_CONFIG};
+    twice.seeds = "1";
+    EXPECT_THROW(planSweep(twice), UsageError);
+    EXPECT_THROW(parseSet("courses=5,5"), UsageError);
+}
+
+TEST(SweepGrid, CountsTheWholeGridBeforeLayingItOut) {
+    // Each range within the limit, together far beyond it.
+    EXPECT_THROW(parseSeeds("1-900000,1000001-1900000"), UsageError);
+    EXPECT_THROW(parseSeeds("1-3,3-5"), UsageError);  // ranges that overlap
     SweepRequest request;
-    request.configs = {ZINDLE_LAB_CONFIG, ZINDLE_LAB_CONFIG};
-    request.seeds = "1";
-    const SweepPlan plan = planSweep(request);
-    ASSERT_EQ(plan.runs.size(), 2u);
-    EXPECT_EQ(plan.runs[0].config, "configs/1-lab-params.txt");
-    EXPECT_EQ(plan.runs[1].config, "configs/2-lab-params.txt");
-    EXPECT_NE(plan.runs[0].folder, plan.runs[1].folder);
+    request.configs = {ZINDLE_LAB_CONFIG};
+    request.seeds = "1-1000";
+    request.sets = {"courses=1,2,3,4,5,6,7,8,9,10", "candidates=1,2,3,4,5,6,7,8,9,10",
+                    "test-courses=1,2,3,4,5,6,7,8,9,10"};
+    EXPECT_THROW(planSweep(request), UsageError);
 }
 
 TEST(SweepGrid, RefusesAGridWithoutRunsOrWithAnOptionTwice) {

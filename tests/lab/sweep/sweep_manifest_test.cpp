@@ -22,6 +22,7 @@ std::vector<SweepRun> twoRuns() {
     first.folder = "runs/lab-params_courses-5/seed-18446744073709551615";
     SweepRun second = first;
     second.index = 1;
+    second.variant = "x";
     second.varied = "";
     second.options = {};
     second.seed = 2;
@@ -39,7 +40,7 @@ TEST(SweepManifest, ReadsBackWhatItWrites) {
     ASSERT_EQ(read.size(), 2u);
     EXPECT_EQ(manifestText(read), manifestText(runs));
     EXPECT_EQ(read[0].options, runs[0].options);
-    EXPECT_EQ(read[1].id(), "lab-params_courses-5-seed-2");
+    EXPECT_EQ(read[1].id(), "x-seed-2");
 }
 
 TEST(SweepManifest, RefusesRowsItDidNotWrite) {
@@ -47,12 +48,21 @@ TEST(SweepManifest, RefusesRowsItDidNotWrite) {
     const std::filesystem::path sweep = std::filesystem::path(scratch.file("s"));
     std::filesystem::create_directories(sweep);
     const std::string header = "run,variant,config,fingerprint,varied,options,seed,folder\n";
-    const std::string row = "0,v,configs/a.txt,00,,,1,runs/v/seed-1\n";
+    const std::string sum = "0123456789abcdef";
+    const std::string row = "0,v,configs/a.txt," + sum + ",,,1,runs/v/seed-1\n";
     const std::pair<std::string, int> cases[] = {
         {"run,variant\n" + row, 1},
-        {header + "1,v,configs/a.txt,00,,,1,runs/v/seed-1\n", 2},       // numbered out of order
-        {header + "0,v,configs/a.txt,00,,,x,runs/v/seed-1\n", 2},       // no seed
-        {header + row + "1,v,configs/a.txt,00,,1,runs/v/seed-1\n", 3},  // a field short
+        {header + "1,v,configs/a.txt," + sum + ",,,1,runs/v/seed-1\n", 2},       // out of order
+        {header + "0,v,configs/a.txt," + sum + ",,,x,runs/v/seed-1\n", 2},       // no seed
+        {header + row + "1,v,configs/a.txt," + sum + ",,1,runs/v/seed-1\n", 3},  // field short
+        // paths that are not the ones the sweep makes from the row
+        {header + "0,v,configs/a.txt," + sum + ",,,1,/home/someone\n", 2},
+        {header + "0,v,configs/a.txt," + sum + ",,,1,runs/w/seed-1\n", 2},
+        {header + "0,../../x,configs/a.txt," + sum + ",,,1,runs/../../x/seed-1\n", 2},
+        {header + "0,v,/etc/a.txt," + sum + ",,,1,runs/v/seed-1\n", 2},
+        {header + "0,v,configs/../a.txt," + sum + ",,,1,runs/v/seed-1\n", 2},
+        {header + "0,v,configs/a.txt,00,,,1,runs/v/seed-1\n", 2},  // not a fingerprint
+        {header + row + "1,v,configs/a.txt," + sum + ",,,1,runs/v/seed-1\n", 3},  // run twice
     };
     for (const auto& [text, line] : cases) {
         files::replaceFileWhole((sweep / SWEEP_MANIFEST_FILE).string(), text);

@@ -54,7 +54,8 @@ struct FakeRun {
     }
 };
 
-// The lab's test: 99.8 % against 99 %, 0.1 % false acceptance, 10 % missed.
+// A rule of these tests' own, with the recipe's error rates: 0.1 % false
+// acceptance, 10 % missed.
 ChampionValidation::Rule rule(double target, double good, int maxCourses, int candidates = 5) {
     return {target, good, 0.001, 0.1, maxCourses, candidates};
 }

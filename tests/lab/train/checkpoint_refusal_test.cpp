@@ -106,6 +106,7 @@ TEST_F(CheckpointRefusal, CommentsAndSpacingOfTheConfigurationDoNotMatter) {
     settings.configPath = same;
     settings.resumeFile = file;
     settings.generations = 3;
+    settings.replace = true;  // "out" holds an earlier result of another run
     std::ostringstream progress;
     EXPECT_EQ(runTraining(settings, progress, false).played, 3);
 }

@@ -100,23 +100,34 @@ TEST(HardCourses, NoReplaysLeavesTheCoursesOfTheWindowsRule) {
 }
 
 TEST(HardCourses, PoolSurvivesItsTextAndRefusesAMalformedOne) {
+    // Heights and holes the play field draws, as a checkpoint's pool holds.
     HardCourses hard(1, 4);
-    const std::vector<game::Course> courses = {courseNumbered(10), courseNumbered(20)};
-    Generation g(courses, {10, 20});
+    const std::vector<game::Course> courses = {courseNumbered(60), courseNumbered(70)};
+    Generation g(courses, {60, 70});
     hard.learn(g.list(), courses, g.frames, CAP);
     const std::string text = hard.writeText();
 
     HardCourses back(1, 4);
     text::LineReader reader(text, "pool.txt");
-    back.readText(reader);
+    back.readText(reader, 2);
     EXPECT_EQ(back.writeText(), text);
 
-    for (const std::string& bad :
-         {std::string("hard-courses 9\n"), std::string("hard-courses 1\ncourse 2 1 2 3\n"),
-          std::string("hard-courses 1\ncourse 99999999999 1 2\n")}) {
+    for (const std::string& bad : {
+             std::string("hard-courses 9\n"),
+             std::string("hard-courses 1\ncourse 2 60 100 3\n"),
+             std::string("hard-courses 1\ncourse 99999999999 60 100\n"),
+             // fewer obstacles than the run's courses show
+             std::string("hard-courses 1\ncourse 0\n"),
+             std::string("hard-courses 1\ncourse 1 60 100\n"),
+             // sizes the play field never draws
+             std::string("hard-courses 1\ncourse 2 2147483647 100 60 100\n"),
+             std::string("hard-courses 1\ncourse 2 60 -2147483647 60 100\n"),
+             std::string("hard-courses 1\ncourse 2 49 100 60 100\n"),
+             std::string("hard-courses 1\ncourse 2 60 167 60 100\n"),
+         }) {
         HardCourses refused(1, 4);
         text::LineReader badReader(bad, "pool.txt");
-        EXPECT_THROW(refused.readText(badReader), text::LineError) << bad;
+        EXPECT_THROW(refused.readText(badReader, 2), text::LineError) << bad;
     }
 }
 

@@ -14,6 +14,7 @@
 
 #include "game/course.h"
 #include "game/course_play.h"
+#include "game/game_config.h"
 #include "game/run_rules.h"
 #include "game/training_core.h"
 #include "lab/train/lab_training.h"
@@ -51,7 +52,7 @@ std::string smallConfigText() {
 // courses zindle-lab draws for `seed`.
 void trainInOneCall(const std::string& configPath, std::uint64_t seed, int courses,
                     const std::string& out) {
-    const neat::Config config = neat::Config::load(configPath);
+    const neat::Config config = game::loadGameConfig(configPath).config;
     neat::Population population(config, seed);
     game::TrainingCore core(population);
     RandomSource courseRandom(game::trainingCourseSeed(seed));

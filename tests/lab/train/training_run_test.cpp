@@ -166,39 +166,30 @@ TEST(LabTraining, ValidatingRunRecordsItsChampionAndWhyItStopped) {
         << run;
 }
 
-// A checkpoint of the first format, when every candidate played one fixed
-// set of validation courses, still resumes: the champion's record carries
-// over, and the run goes on to the end and states its champion.
-TEST(LabTraining, ACheckpointOfTheFirstFormatStillResumes) {
-    ScratchDir scratch;
-    fs::create_directories(scratch.file("stopped"));
-    fs::create_directories(scratch.file("resumed"));
-    TrainSettings stopped = settingsFor(scratch.file("stopped"), 3);
-    stopped.courses = 2;
-    stopped.validationCourses = 16;
-    stopped.checkpointEvery = 3;
-    stopped.testCourses = 0;
-    train(stopped);
-
-    // The same state in the first format: the champion's record as survived
-    // of a fixed set, none of the lines the second format added.
-    std::istringstream lines(readFile(scratch.file("stopped/checkpoint.txt")));
+// The state of `checkpoint` in the first format, when every candidate
+// played one fixed set of validation courses: the champion's record as
+// survived of a fixed set, none of the lines the second format added. With
+// `everySurvived` the set is as long as the champion's record and the run
+// says "solved 1", as that format did of a champion that survived it all;
+// otherwise one course longer, so that the record is not every course.
+std::string firstFormatOf(const std::string& checkpoint, bool everySurvived) {
+    std::istringstream lines(checkpoint);
     std::string first;
     std::string line;
     bool inChampion = false;
     while (std::getline(lines, line)) {
         if (line == "zindle-lab checkpoint 2") {
             line = "zindle-lab checkpoint 1";
+        } else if (everySurvived && line.rfind("solved ", 0) == 0) {
+            line = "solved 1";
         } else if (line.rfind("validation ", 0) == 0) {
             std::istringstream words(line);
             std::string key;
             int most = 0, candidates = 0, survived = 0, played = 0;
             words >> key >> most >> candidates >> survived >> played;
-            // One course more than the champion played, so that its record
-            // cannot read as every course survived, which that format took
-            // for a finished run.
-            line = "validation " + std::to_string(played + 1) + " " + std::to_string(candidates) +
-                   " " + std::to_string(survived);
+            line = "validation " + std::to_string(everySurvived ? played : played + 1) + " " +
+                   std::to_string(candidates) + " " +
+                   std::to_string(everySurvived ? played : survived);
             inChampion = true;
         } else if (line.rfind("validation-random ", 0) == 0 || line.rfind("tried ", 0) == 0) {
             continue;
@@ -212,20 +203,55 @@ TEST(LabTraining, ACheckpointOfTheFirstFormatStillResumes) {
         }
         first += line + "\n";
     }
-    first += text::checksumLine(first);
-    const std::string file = scratch.file("first-format.txt");
-    writeFile(file, first);
+    return first + text::checksumLine(first);
+}
 
-    TrainSettings resumed;
-    resumed.configPath = ZINDLE_CONFIG;
-    resumed.generations = 5;
-    resumed.outDir = scratch.file("resumed");
-    resumed.resumeFile = file;
-    resumed.testCourses = 20;
-    const TrainOutcome outcome = train(resumed);
+class FirstFormat : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        fs::create_directories(scratch_.file("stopped"));
+        fs::create_directories(scratch_.file("resumed"));
+        TrainSettings stopped = settingsFor(scratch_.file("stopped"), 3);
+        stopped.courses = 2;
+        stopped.validationCourses = 16;
+        stopped.checkpointEvery = 3;
+        stopped.testCourses = 0;
+        train(stopped);
+    }
+    TrainOutcome resume(bool everySurvived) {
+        const std::string file = scratch_.file("first-format.txt");
+        writeFile(file,
+                  firstFormatOf(readFile(scratch_.file("stopped/checkpoint.txt")), everySurvived));
+        TrainSettings resumed;
+        resumed.configPath = ZINDLE_CONFIG;
+        resumed.generations = 5;
+        resumed.outDir = scratch_.file("resumed");
+        resumed.resumeFile = file;
+        resumed.testCourses = 20;
+        return train(resumed);
+    }
+    ScratchDir scratch_;
+};
+
+// A checkpoint of the first format still resumes: the champion's record
+// carries over, and the run goes on to the end and states its champion.
+TEST_F(FirstFormat, ACheckpointOfTheFirstFormatStillResumes) {
+    const TrainOutcome outcome = resume(false);
     EXPECT_EQ(outcome.played, 5);
     EXPECT_EQ(outcome.test.courses, 20);
-    EXPECT_NE(readFile(scratch.file("resumed/run.txt")).find("hard-courses 0\n"),
+    EXPECT_NE(readFile(scratch_.file("resumed/run.txt")).find("hard-courses 0\n"),
+              std::string::npos);
+}
+
+// Its "solved" (every fixed course survived) is not the sequential test's
+// acceptance: a record the test does not accept goes on, and the run never
+// says "accepted" on the old rule.
+TEST_F(FirstFormat, AnOldSolvedIsNotTakenForAnAcceptance) {
+    const TrainOutcome outcome = resume(true);
+    EXPECT_FALSE(outcome.solved);
+    EXPECT_EQ(outcome.played, 5);
+    EXPECT_STRNE(outcome.stopReason, "accepted");
+    EXPECT_EQ(readFile(scratch_.file("resumed/run.txt")).find("stop-reason accepted"),
               std::string::npos);
 }
 

@@ -13,6 +13,7 @@
 #include "neat/network/evaluation_kernels.h"
 #include "neat/network/feed_forward_network.h"
 #include "neat/network/reference_network.h"
+#include "neat/network/vector_targets.h"
 #include "random/random_source.h"
 #include "test_support.h"
 
@@ -24,11 +25,9 @@ using neat::Activation;
 using neat::Aggregation;
 using neat::Genome;
 
-using neat::librarySigmoid;
-
 std::vector<double> plainOutputs(const Genome& genome, int numOutputs,
-                                 const std::vector<double>& inputs, neat::SigmoidFormula sigmoid) {
-    return neat::referenceOutputs(genome, numOutputs, inputs, sigmoid);
+                                 const std::vector<double>& inputs, neat::NodeFormulas formulas) {
+    return neat::referenceOutputs(genome, numOutputs, inputs, formulas);
 }
 
 bool sameBits(double a, double b) {
@@ -78,7 +77,7 @@ TEST(FastEvaluationTest, BitForBitThePlainEvaluationOfEveryFunctionMix) {
                     }
                 }
                 const std::vector<double> expected =
-                    plainOutputs(genome, 3, inputs, &neat::sigmoid);
+                    plainOutputs(genome, 3, inputs, neat::NodeFormulas::Engine);
                 const neat::NetworkOutputs actual = network.activate(inputs);
                 ASSERT_EQ(actual.size(), 3u);
                 for (std::size_t k = 0; k < 3; ++k) {
@@ -152,7 +151,7 @@ TEST(FastEvaluationTest, SumSigmoidNetworksBitForBitThePlainEvaluation) {
                         }
                     }
                     const std::vector<double> expected =
-                        plainOutputs(genome, shape.outputs, inputs, &neat::sigmoid);
+                        plainOutputs(genome, shape.outputs, inputs, neat::NodeFormulas::Engine);
                     const neat::NetworkOutputs actual = network.activate(inputs);
                     ASSERT_EQ(actual.size(), expected.size());
                     for (std::size_t k = 0; k < expected.size(); ++k) {
@@ -171,89 +170,93 @@ TEST(FastEvaluationTest, SumSigmoidNetworksBitForBitThePlainEvaluation) {
     EXPECT_EQ(compared, 6 * 12 * 20 * 6);
 }
 
-// Every group kernel this processor runs, not only the widest one the
-// network picks, held against the scalar formula lane by lane: shared and
-// gathered sources, contiguous and scattered targets, partly filled groups.
+// Every group kernel on every target this processor runs, not only the one
+// the network picks, held against the scalar formula lane by lane: shared
+// and gathered sources, contiguous and scattered targets, partly filled
+// groups, and groups wider than the target's vectors, taken in parts.
 TEST(FastEvaluationTest, EveryGroupKernelMatchesTheScalarFormula) {
     RandomSource random(31);
-    std::vector<int> widths = {2};
-    for (int width = 4; width <= neat::nodeGroupWidth(); width *= 2) {
-        widths.push_back(width);
-    }
     constexpr std::uint32_t kInputs = 6;
-    for (int width : widths) {
-        const neat::NodeGroupKernel kernel = neat::nodeGroupKernel(width);
-        for (int trial = 0; trial < 300; ++trial) {
-            // The inputs, then the slots the groups write, one per node.
-            std::vector<neat::NodeGroup> groups;
-            std::vector<neat::NodeGroupStep> steps;
-            std::uint32_t next = kInputs;
-            const int groupCount = 1 + trial % 4;
-            for (int g = 0; g < groupCount; ++g) {
-                neat::NodeGroup group{};
-                group.nodes = 1 + static_cast<std::uint32_t>(random.uniformReal() * width);
-                group.stepCount = static_cast<std::uint32_t>(random.uniformReal() * 5.0);
-                group.sharedSources = trial % 2 == 0;
-                group.contiguousTargets = trial % 3 != 0;
-                // Lanes past the group's nodes repeat its last node, as the
-                // network builds them.
-                const auto own = [&group](int lane) {
-                    return std::min(static_cast<std::uint32_t>(lane), group.nodes - 1);
-                };
-                for (int lane = 0; lane < neat::kMaxGroupNodes; ++lane) {
-                    // Scattered: the lanes fill their slots backwards.
-                    group.target[lane] =
-                        next + (group.contiguousTargets ? own(lane) : group.nodes - 1 - own(lane));
-                    if (own(lane) == static_cast<std::uint32_t>(lane)) {
-                        group.bias[lane] = random.gaussian(0.0, 2.0);
-                        group.response[lane] = random.gaussian(1.0, 1.0);
-                    } else {
-                        group.bias[lane] = group.bias[own(lane)];
-                        group.response[lane] = group.response[own(lane)];
-                    }
-                }
-                for (std::uint32_t i = 0; i < group.stepCount; ++i) {
-                    neat::NodeGroupStep step{};
+    for (const neat::VectorTarget target : neat::runnableVectorTargets()) {
+        for (int width : {2, 4, 8}) {
+            const neat::NodeGroupKernel kernel = [target, width] {
+                const neat::VectorTargetScope only(target);
+                return neat::nodeGroupKernel(width);
+            }();
+            for (int trial = 0; trial < 300; ++trial) {
+                // The inputs, then the slots the groups write, one per node.
+                std::vector<neat::NodeGroup> groups;
+                std::vector<neat::NodeGroupStep> steps;
+                std::uint32_t next = kInputs;
+                const int groupCount = 1 + trial % 4;
+                for (int g = 0; g < groupCount; ++g) {
+                    neat::NodeGroup group{};
+                    group.nodes = 1 + static_cast<std::uint32_t>(random.uniformReal() * width);
+                    group.stepCount = static_cast<std::uint32_t>(random.uniformReal() * 5.0);
+                    group.sharedSources = trial % 2 == 0;
+                    group.contiguousTargets = trial % 3 != 0;
+                    // Lanes past the group's nodes repeat its last node, as the
+                    // network builds them.
+                    const auto own = [&group](int lane) {
+                        return std::min(static_cast<std::uint32_t>(lane), group.nodes - 1);
+                    };
                     for (int lane = 0; lane < neat::kMaxGroupNodes; ++lane) {
-                        if (own(lane) != static_cast<std::uint32_t>(lane)) {
-                            step.weight[lane] = step.weight[own(lane)];
-                            step.source[lane] = step.source[own(lane)];
-                            continue;
+                        // Scattered: the lanes fill their slots backwards.
+                        group.target[lane] =
+                            next +
+                            (group.contiguousTargets ? own(lane) : group.nodes - 1 - own(lane));
+                        if (own(lane) == static_cast<std::uint32_t>(lane)) {
+                            group.bias[lane] = random.gaussian(0.0, 2.0);
+                            group.response[lane] = random.gaussian(1.0, 1.0);
+                        } else {
+                            group.bias[lane] = group.bias[own(lane)];
+                            group.response[lane] = group.response[own(lane)];
                         }
-                        step.weight[lane] = random.gaussian(0.0, 3.0);
-                        // Any value written before this group.
-                        step.source[lane] =
-                            group.sharedSources && lane > 0
-                                ? step.source[0]
-                                : static_cast<std::uint32_t>(random.uniformReal() * next);
                     }
-                    steps.push_back(step);
-                }
-                next += group.nodes;
-                groups.push_back(group);
-            }
-            std::vector<double> values = edgeInputs(random, kInputs);
-            values.resize(next, -7.0);
-            std::vector<double> expected = values;
-            const neat::NodeGroupStep* step = steps.data();
-            for (const neat::NodeGroup& group : groups) {
-                for (std::uint32_t lane = 0; lane < group.nodes; ++lane) {
-                    double sum = 0.0;
                     for (std::uint32_t i = 0; i < group.stepCount; ++i) {
-                        const double weighted =
-                            expected[step[i].source[lane]] * step[i].weight[lane];
-                        sum = i == 0 ? weighted : sum + weighted;
+                        neat::NodeGroupStep step{};
+                        for (int lane = 0; lane < neat::kMaxGroupNodes; ++lane) {
+                            if (own(lane) != static_cast<std::uint32_t>(lane)) {
+                                step.weight[lane] = step.weight[own(lane)];
+                                step.source[lane] = step.source[own(lane)];
+                                continue;
+                            }
+                            step.weight[lane] = random.gaussian(0.0, 3.0);
+                            // Any value written before this group.
+                            step.source[lane] =
+                                group.sharedSources && lane > 0
+                                    ? step.source[0]
+                                    : static_cast<std::uint32_t>(random.uniformReal() * next);
+                        }
+                        steps.push_back(step);
                     }
-                    expected[group.target[lane]] =
-                        neat::sigmoid(group.bias[lane] + group.response[lane] * sum);
+                    next += group.nodes;
+                    groups.push_back(group);
                 }
-                step += group.stepCount;
-            }
-            kernel(groups.data(), groups.data() + groups.size(), steps.data(), values.data());
-            for (std::size_t i = 0; i < values.size(); ++i) {
-                ASSERT_TRUE(sameBits(values[i], expected[i]))
-                    << "width " << width << " trial " << trial << " value " << i << ": "
-                    << values[i] << " against " << expected[i];
+                std::vector<double> values = edgeInputs(random, kInputs);
+                values.resize(next, -7.0);
+                std::vector<double> expected = values;
+                const neat::NodeGroupStep* step = steps.data();
+                for (const neat::NodeGroup& group : groups) {
+                    for (std::uint32_t lane = 0; lane < group.nodes; ++lane) {
+                        double sum = 0.0;
+                        for (std::uint32_t i = 0; i < group.stepCount; ++i) {
+                            const double weighted =
+                                expected[step[i].source[lane]] * step[i].weight[lane];
+                            sum = i == 0 ? weighted : sum + weighted;
+                        }
+                        expected[group.target[lane]] =
+                            neat::sigmoid(group.bias[lane] + group.response[lane] * sum);
+                    }
+                    step += group.stepCount;
+                }
+                kernel(groups.data(), groups.data() + groups.size(), steps.data(), values.data());
+                for (std::size_t i = 0; i < values.size(); ++i) {
+                    ASSERT_TRUE(sameBits(values[i], expected[i]))
+                        << neat::vectorTargetName(target) << " width " << width << " trial "
+                        << trial << " value " << i << ": " << values[i] << " against "
+                        << expected[i];
+                }
             }
         }
     }
@@ -285,7 +288,8 @@ TEST(FastEvaluationTest, GameNetworksJumpExactlyWhenTheLibrarySigmoidWould) {
             neat::FeedForwardNetwork network = neat::FeedForwardNetwork::create(genome, config);
             for (int sample = 0; sample < 250; ++sample) {
                 const std::vector<double> inputs = gameInputs(random);
-                const double expected = plainOutputs(genome, 1, inputs, &librarySigmoid)[0];
+                const double expected =
+                    plainOutputs(genome, 1, inputs, neat::NodeFormulas::Definitions)[0];
                 const double actual = network.activate(inputs)[0];
                 largestDifference = std::max(largestDifference, std::fabs(actual - expected));
                 ASSERT_EQ(actual > 0.5, expected > 0.5)

@@ -11,6 +11,7 @@
 
 #include "neat/genome/innovation_tracker.h"
 #include "neat/network/feed_forward_network.h"
+#include "neat/network/vector_targets.h"
 #include "random/random_source.h"
 #include "test_support.h"
 
@@ -18,7 +19,6 @@
 // the scalar evaluation of each network on its own.
 namespace {
 
-using neat::BatchPath;
 using neat::Genome;
 using neat::kBatchLanes;
 
@@ -89,10 +89,10 @@ TEST_P(BatchAgainstScalar, EveryLaneGivesItsNetworksOutputsToTheBit) {
     RandomSource random(404);
     int compared = 0;
     int disabledSeen = 0;
-    for (const BatchPath path : {BatchPath::Avx512, BatchPath::Avx2, BatchPath::Portable}) {
-        if (!neat::batchPathSupported(path)) {
-            continue;
-        }
+    // Every target this processor runs, held against the networks evaluated
+    // on their own.
+    for (const neat::VectorTarget target : neat::runnableVectorTargets()) {
+        const std::string path = neat::vectorTargetName(target);
         for (int genomeIndex = 0; genomeIndex < 10; ++genomeIndex) {
             Genome genome = Genome::createNew(genomeIndex, config, tracker, random);
             for (int round = 0; round < 6; ++round) {
@@ -118,7 +118,10 @@ TEST_P(BatchAgainstScalar, EveryLaneGivesItsNetworksOutputsToTheBit) {
                 if (!neat::NetworkBatch::canBatch(plans[0])) {
                     continue;
                 }
-                neat::NetworkBatch batch(plans[0], path);
+                neat::NetworkBatch batch = [&plans, target] {
+                    const neat::VectorTargetScope only(target);
+                    return neat::NetworkBatch(plans[0]);
+                }();
                 for (std::size_t lane = 0; lane < kBatchLanes; ++lane) {
                     batch.load(lane, plans[lane]);
                 }
@@ -146,16 +149,16 @@ TEST_P(BatchAgainstScalar, EveryLaneGivesItsNetworksOutputsToTheBit) {
                     for (std::size_t k = 0; k < plans[0].outputIndices.size(); ++k) {
                         for (std::size_t lane = evaluated; lane < kBatchLanes; ++lane) {
                             ASSERT_TRUE(sameBits(batch.outputRow(k)[lane], kept[keptAt++]))
-                                << "path " << static_cast<int>(path) << " lane " << lane
-                                << " beyond the " << evaluated << " evaluated changed";
+                                << "target " << path << " lane " << lane << " beyond the "
+                                << evaluated << " evaluated changed";
                         }
                     }
                     for (std::size_t lane = 0; lane < evaluated; ++lane) {
                         const neat::NetworkOutputs expected = networks[lane].activate(inputs[lane]);
                         for (std::size_t k = 0; k < expected.size(); ++k) {
                             ASSERT_TRUE(sameBits(batch.outputRow(k)[lane], expected[k]))
-                                << "path " << static_cast<int>(path) << " genome " << genomeIndex
-                                << " round " << round << " lane " << lane << " output " << k << ": "
+                                << "target " << path << " genome " << genomeIndex << " round "
+                                << round << " lane " << lane << " output " << k << ": "
                                 << batch.outputRow(k)[lane] << " against " << expected[k];
                         }
                     }

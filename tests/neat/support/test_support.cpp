@@ -156,7 +156,7 @@ neat::Genome makeGenome(int numOutputs, const std::vector<neat::NodeGene>& nodes
 
 std::vector<double> referenceOutputs(const neat::Genome& genome, int numOutputs,
                                      const std::vector<double>& inputs) {
-    return neat::referenceOutputs(genome, numOutputs, inputs, &neat::sigmoid);
+    return neat::referenceOutputs(genome, numOutputs, inputs, neat::NodeFormulas::Engine);
 }
 
 bool hasCycleSlow(const neat::Genome& genome) {

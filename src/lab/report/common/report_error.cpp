@@ -1,27 +1,13 @@
 #include "lab/report/common/report_error.h"
 
+#include "text/line_error.h"
+#include "text/shown_text.h"
+
 namespace lab {
-namespace {
-
-std::string shown(const std::string& text) {
-    constexpr std::size_t kLongest = 60;
-    std::string result;
-    for (char c : text.substr(0, kLongest)) {
-        const auto byte = static_cast<unsigned char>(c);
-        result += byte < 0x20 || byte == 0x7f ? '?' : c;
-    }
-    if (text.size() > kLongest) {
-        result += "...";
-    }
-    return result;
-}
-
-}  // namespace
-
 ReportError errorAtLine(const std::string& file, int line, const std::string& expected,
                         const std::string& found) {
-    return ReportError(file + ": line " + std::to_string(line) + ": expected " + expected +
-                       ", got '" + shown(found) + "'");
+    return ReportError(
+        text::atLine(file, line, "expected " + expected + ", got '" + text::excerpt(found) + "'"));
 }
 
 ReportError errorInFile(const std::string& file, const std::string& what) {

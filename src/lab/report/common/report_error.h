@@ -13,8 +13,9 @@ class ReportError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// "<file>: line <n>: expected <expected>, got '<found>'", the found text cut
-// short and stripped of control characters so that the message stays one line.
+// "<file>: line <n>: expected <expected>, got '<found>'" (text::atLine), the
+// found text quoted as every message quotes it (text::excerpt): cut short,
+// bad bytes as \xNN, so that the message stays one line.
 ReportError errorAtLine(const std::string& file, int line, const std::string& expected,
                         const std::string& found);
 

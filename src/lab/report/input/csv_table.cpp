@@ -5,16 +5,14 @@
 #include <system_error>
 
 #include "lab/report/common/report_error.h"
+#include "text/shown_text.h"
 
 namespace lab {
 namespace {
 
+// A cell's blanks; the line's return is dropped before.
 std::string trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) {
-        return "";
-    }
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+    return text::trimmed(text, " \t");
 }
 
 }  // namespace

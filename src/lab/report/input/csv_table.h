@@ -18,7 +18,7 @@ struct CsvRow {
 // return is dropped from every line.
 std::vector<CsvRow> splitCsv(const std::string& text);
 
-// Far beyond any fitness a run can reach (0.01 per frame), and far below what
+// Far beyond any fitness a run can reach (game::FITNESS_PER_FRAME a frame), and far below what
 // the plotting library can scale an axis to: near 1e308 it draws nothing.
 constexpr double kLargestTableNumber = 1e15;
 

@@ -105,7 +105,7 @@ LayoutMetrics reportMetrics(const neat::Genome& genome) {
     };
     metrics.rowGap = 14.0;
     metrics.columnGap = 110.0;
-    metrics.laneGap = 10.0;
+    metrics.trackGap = 10.0;
     return metrics;
 }
 
@@ -121,19 +121,28 @@ void setLegend(Agraph_t* g, const neat::Genome& genome, double heaviest,
     };
     const std::string fitness =
         genome.fitness ? number(*genome.fitness, "%.2f") : std::string("not evaluated");
-    std::string html = "<TABLE BORDER=\"0\" CELLSPACING=\"4\" CELLPADDING=\"0\">";
-    html += "<TR><TD COLSPAN=\"9\"><B>Genome " + std::to_string(genome.key) + "</B>, fitness " +
-            fitness + "</TD></TR>";
-    html += "<TR><TD>positive weight</TD>" + sample(kPositive, 0.1) + sample(kPositive, 1.0) +
-            "<TD> </TD><TD>negative weight</TD>" + sample(kNegative, 0.1) + sample(kNegative, 1.0) +
-            "<TD> </TD><TD>width: |weight|, widest " + number(heaviest) + "</TD></TR>";
-    html += "<TR><TD COLSPAN=\"9\">" +
-            std::string(numbered ? "" : "weights of all connections: the connection table; ") +
-            std::to_string(disabled) + " disabled connection" + (disabled == 1 ? "" : "s") +
-            " left out; grey: " + std::to_string(layout.deadNodes) + " hidden node" +
-            (layout.deadNodes == 1 ? "" : "s") + " and " + std::to_string(layout.deadLinks) +
-            " connection" + (layout.deadLinks == 1 ? "" : "s") +
-            " that reach no output, and inputs nothing that matters reads</TD></TR></TABLE>";
+    // Each row a table of its own, so that a sample stands right beside its
+    // words whatever the width of the other rows.
+    const auto row = [](const std::string& cells) {
+        return "<TR><TD><TABLE BORDER=\"0\" CELLSPACING=\"4\" CELLPADDING=\"0\"><TR>" + cells +
+               "</TR></TABLE></TD></TR>";
+    };
+    std::string html = "<TABLE BORDER=\"0\" CELLSPACING=\"0\" CELLPADDING=\"0\">";
+    html +=
+        row("<TD><B>Genome " + std::to_string(genome.key) + "</B>, fitness " + fitness + "</TD>");
+    html += row("<TD>positive weight</TD>" + sample(kPositive, 0.1) + sample(kPositive, 1.0) +
+                "<TD WIDTH=\"18\"> </TD><TD>negative weight</TD>" + sample(kNegative, 0.1) +
+                sample(kNegative, 1.0) + "<TD WIDTH=\"18\"> </TD><TD>width: |weight|, widest " +
+                number(heaviest) + "</TD>");
+    html += row("<TD>" +
+                std::string(numbered ? "" : "weights of all connections: the connection table; ") +
+                std::to_string(disabled) + " disabled connection" + (disabled == 1 ? "" : "s") +
+                " left out</TD>");
+    html += row("<TD>grey: " + std::to_string(layout.deadNodes) + " hidden node" +
+                (layout.deadNodes == 1 ? "" : "s") + " and " + std::to_string(layout.deadLinks) +
+                " connection" + (layout.deadLinks == 1 ? "" : "s") +
+                " that reach no output, and inputs nothing that matters reads</TD>");
+    html += "</TABLE>";
     // An HTML-like label: Graphviz draws its table cells as the sample lines.
     Agsym_t* attribute = agattr(g, AGRAPH, text("label"), text(""));
     char* label = agstrdup_html(g, text(html));
@@ -240,9 +249,10 @@ NetworkGraph buildNetworkGraph(const neat::Genome& genome) {
         const double share = heaviest > 0.0 ? std::fabs(link.weight) / heaviest : 0.0;
         set(edge, "penwidth", number(link.matters ? edgeWidth(share) : 0.8));
         set(edge, "arrowsize", number(0.5 + 0.3 * share));
-        // Translucent, so that crossing connections stay apart.
+        // Opaque: where one node's links run together they keep the colours
+        // the legend shows instead of blending into others.
         const char* colour = !link.matters ? "#b0b0b0" : link.weight < 0.0 ? kNegative : kPositive;
-        set(edge, "color", std::string(colour) + "c0");
+        set(edge, "color", colour);
         set(edge, "fontcolor", colour);
         if (numbered) {
             set(edge, "label", number(link.weight));

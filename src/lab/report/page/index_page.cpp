@@ -81,11 +81,17 @@ std::string connectionTable(const neat::Genome& champion) {
 std::string figure(Picture picture, PictureFormat format, const std::string& caption) {
     const std::string file = escapeHtml(pictureFileName(picture, format));
     if (picture == Picture::Network) {
-        // As large as the network needs: shown at its own size, never shrunk,
-        // and scrolled sideways where the page is narrower.
-        return "<figure><div class=\"full-size\"><a href=\"" + file + "\"><img src=\"" + file +
-               "\" alt=\"" + escapeHtml(caption) + "\"></a></div><figcaption>" +
-               escapeHtml(caption) + "</figcaption></figure>\n";
+        // Fitted to the page's width, so that the first view holds the whole
+        // network and its legend; the picture, or the caption's link, shows
+        // it at 100 % (scrolled sideways where the page is narrower), with
+        // no script: the CSS rule of #network-at-100:target.
+        return "<figure id=\"network\"><div class=\"zoom\" id=\"network-at-100\"><a "
+               "href=\"#network-at-100\" title=\"Show at 100 %\"><img src=\"" +
+               file + "\" alt=\"" + escapeHtml(caption) + "\"></a></div><figcaption>" +
+               escapeHtml(caption) +
+               " <a href=\"#network-at-100\">Show it at 100 %</a>, <a href=\"#network\">fit it to "
+               "the page</a> or <a href=\"" +
+               file + "\">open the picture alone</a>.</figcaption></figure>\n";
     }
     // Linked to itself: on a narrow screen the picture is shrunk to fit, and
     // a tap opens it at full size.
@@ -131,17 +137,24 @@ std::string indexPage(const RunFiles& run, const std::string& runName, PictureFo
         "<title>Zindle run report: " +
         escapeHtml(runName) +
         "</title>\n<style>\n"
-        "body { font-family: sans-serif; margin: 2em; max-width: 1000px; }\n"
+        "body { font-family: sans-serif; margin: 2em; max-width: 1200px; }\n"
         "th { text-align: left; padding-right: 1em; }\n"
         "td { padding-right: 1em; }\n"
         "figure { margin: 2em 0; }\n"
         "img { max-width: 100%; height: auto; border: 1px solid #ddd; box-sizing: border-box; }\n"
         "table { border-collapse: collapse; }\n"
-        ".full-size { overflow: auto; max-width: 100%; }\n"
-        ".full-size img { max-width: none; }\n"
+        ".zoom { overflow: auto; max-width: 100%; }\n"
+        "#network-at-100:target img { max-width: none; }\n"
         "td, th { overflow-wrap: anywhere; }\n"
         "@media (max-width: 600px) { body { margin: 1em; } th, td { padding-right: 0.5em; } }\n"
         "</style>\n</head>\n<body>\n<h1>Zindle run report</h1>\n";
+    html += figure(Picture::Network, format,
+                   "The champion (first genome of genom.txt): inputs on the left, the jump output "
+                   "on the right, hidden nodes in layers between, in the layout the play panel "
+                   "draws too; orange for a positive and blue for a negative weight, as in the "
+                   "play panel, wider for a "
+                   "larger one; grey for what reaches no output; disabled connections are left "
+                   "out.");
     html += figures(run, runName);
     html += figure(Picture::Fitness, format,
                    "Best and mean fitness per generation; the band is the mean plus and minus "
@@ -152,13 +165,6 @@ std::string indexPage(const RunFiles& run, const std::string& runName, PictureFo
         Picture::SpeciesFitness, format,
         "Mean fitness of each species per generation, in the species' colour; when there are "
         "many species, the fittest few stand out with their ids.");
-    html += figure(Picture::Network, format,
-                   "The champion (first genome of genom.txt): inputs on the left, the jump output "
-                   "on the right, hidden nodes in layers between, in the layout the play panel "
-                   "draws too; orange for a positive and blue for a negative weight, as in the "
-                   "play panel, wider for a "
-                   "larger one; grey for what reaches no output; disabled connections are left "
-                   "out.");
     html += "<h2>The champion's connections</h2>\n" + connectionTable(run.champion);
     html += "</body>\n</html>\n";
     return html;

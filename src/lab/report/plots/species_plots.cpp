@@ -201,111 +201,102 @@ void drawSpeciesSizesPlot(const SpeciesHistory& sizes, files::ResultFile& file,
     stream.finish();
 }
 
-void drawSpeciesFitnessPlot(const SpeciesHistory& fitness, files::ResultFile& file,
-                            PictureFormat format) {
-    const std::size_t generations = fitness.generations.size();
-    const std::size_t species = fitness.speciesIds.size();
-    const int backdrop = speciesSlot(species);
-    PlotStream stream(file, format, backdrop + 1);
-    stream.setColour(backdrop, {255, 255, 255}, 0.8);
+namespace {
 
+// Each species' best mean fitness over the run and where it was reached
+// (`generations` for a species never measured), and the range of all values.
+struct FitnessPeaks {
     double lowest = 0.0;
     double highest = 0.0;
-    // Each species' best mean fitness over the run.
-    std::vector<double> peak(species, -std::numeric_limits<double>::infinity());
-    std::vector<std::size_t> peakAt(species, generations);
+    std::vector<double> peak;
+    std::vector<std::size_t> peakAt;
+};
+
+FitnessPeaks peaksOf(const SpeciesHistory& fitness) {
+    const std::size_t generations = fitness.generations.size();
+    const std::size_t species = fitness.speciesIds.size();
+    FitnessPeaks peaks;
+    peaks.peak.assign(species, -std::numeric_limits<double>::infinity());
+    peaks.peakAt.assign(species, generations);
     for (std::size_t g = 0; g < generations; ++g) {
         for (std::size_t s = 0; s < species; ++s) {
             const auto& value = fitness.values[g][s];
             if (value) {
-                lowest = std::min(lowest, *value);
-                highest = std::max(highest, *value);
-                if (*value > peak[s]) {
-                    peak[s] = *value;
-                    peakAt[s] = g;
+                peaks.lowest = std::min(peaks.lowest, *value);
+                peaks.highest = std::max(peaks.highest, *value);
+                if (*value > peaks.peak[s]) {
+                    peaks.peak[s] = *value;
+                    peaks.peakAt[s] = g;
                 }
             }
         }
     }
-    // A run makes hundreds of species; lines and ids for all of them would
-    // hide each other. The fittest few stand out in full colour with their
-    // ids, the others stay behind them, faint.
-    std::vector<std::size_t> order(species);
-    for (std::size_t s = 0; s < species; ++s) {
+    return peaks;
+}
+
+// The species, the one of the highest peak first; equals keep their order.
+std::vector<std::size_t> fittestFirst(const std::vector<double>& peak) {
+    std::vector<std::size_t> order(peak.size());
+    for (std::size_t s = 0; s < peak.size(); ++s) {
         order[s] = s;
     }
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t a, std::size_t b) { return peak[a] > peak[b]; });
-    const std::size_t highlighted = std::min(species, kHighlightedSpecies);
-    std::vector<bool> isHighlighted(species, false);
-    for (std::size_t i = 0; i < highlighted; ++i) {
-        isHighlighted[order[i]] = true;
-    }
-    for (std::size_t s = 0; s < species; ++s) {
-        stream.setColour(speciesSlot(s), speciesColour(fitness.speciesIds[s]),
-                         isHighlighted[s] ? 1.0 : 0.3);
-    }
+    return order;
+}
 
-    const std::string title =
-        highlighted == species
-            ? std::string("Fitness of each species, labelled with species ids")
-            : "Fitness of each species; the " + std::to_string(highlighted) + " fittest of " +
-                  std::to_string(species) + " labelled with their ids";
-    const AxisRange xRange = generationRange(fitness.generations);
-    const AxisRange yRange = valueRange(lowest, highest);
-    drawFrame(xRange, yRange, "generation", "mean fitness of the species", title);
-
-    const std::vector<double> x = generationsOf(fitness);
-    // The faint ones first, so that the highlighted ones are drawn over them.
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        const std::size_t s = *it;
-        const bool strong = isHighlighted[s];
-        plcol0(speciesSlot(s));
-        std::vector<double> xs;
-        std::vector<double> ys;
-        // One polyline per stretch of generations the species lived through,
-        // with a dot per generation. A dot is text to PLplot, costly by the
-        // thousand, so faint species get one only where a stretch is a single
-        // generation and would not show at all otherwise.
-        const auto flush = [&] {
-            const std::vector<std::size_t> kept = envelopeIndices(xs, ys, kEnvelopeColumns);
-            if (kept.size() < xs.size()) {
-                xs = pick(xs, kept);
-                ys = pick(ys, kept);
-            }
-            if (xs.size() > 1) {
-                plwidth(strong ? 2.0 : 1.0);
-                plline(static_cast<PLINT>(xs.size()), xs.data(), ys.data());
-                plwidth(1.0);
-            }
-            if (strong || xs.size() == 1) {
-                // plstring draws its glyph at the character height.
-                plschr(0.0, strong ? 0.6 : 0.35);
-                plstring(static_cast<PLINT>(xs.size()), xs.data(), ys.data(), kDot);
-            }
-            xs.clear();
-            ys.clear();
-        };
-        for (std::size_t g = 0; g < generations; ++g) {
-            const auto& value = fitness.values[g][s];
-            if (!value) {
-                flush();
-                continue;
-            }
-            xs.push_back(x[g]);
-            ys.push_back(*value);
+// One polyline per stretch of generations species `s` lived through, with
+// a dot per generation. A dot is text to PLplot, costly by the thousand, so
+// faint species get one only where a stretch is a single generation and
+// would not show at all otherwise.
+void drawSpeciesLine(const SpeciesHistory& fitness, const std::vector<double>& x, std::size_t s,
+                     bool strong) {
+    plcol0(speciesSlot(s));
+    std::vector<double> xs;
+    std::vector<double> ys;
+    const auto flush = [&] {
+        const std::vector<std::size_t> kept = envelopeIndices(xs, ys, kEnvelopeColumns);
+        if (kept.size() < xs.size()) {
+            xs = pick(xs, kept);
+            ys = pick(ys, kept);
         }
-        flush();
+        if (xs.size() > 1) {
+            plwidth(strong ? 2.0 : 1.0);
+            plline(static_cast<PLINT>(xs.size()), xs.data(), ys.data());
+            plwidth(1.0);
+        }
+        if (strong || xs.size() == 1) {
+            // plstring draws its glyph at the character height.
+            plschr(0.0, strong ? 0.6 : 0.35);
+            plstring(static_cast<PLINT>(xs.size()), xs.data(), ys.data(), kDot);
+        }
+        xs.clear();
+        ys.clear();
+    };
+    for (std::size_t g = 0; g < fitness.generations.size(); ++g) {
+        const auto& value = fitness.values[g][s];
+        if (!value) {
+            flush();
+            continue;
+        }
+        xs.push_back(x[g]);
+        ys.push_back(*value);
     }
+    flush();
+}
 
-    // The ids of the fittest, the fittest first, beside the species' best
-    // point, which is what singles it out; when that spot is taken, beside
-    // its next best points.
+// The ids of the `highlighted` fittest, the fittest first, beside the
+// species' best point, which is what singles it out; when that spot is
+// taken, beside its next best points.
+void labelFittest(const SpeciesHistory& fitness, const std::vector<double>& x,
+                  const std::vector<std::size_t>& order, const FitnessPeaks& peaks,
+                  std::size_t highlighted, int backdrop) {
+    const std::size_t generations = fitness.generations.size();
     std::vector<int> ids;
     std::vector<LabelRequest> requests;
     for (std::size_t i = 0; i < highlighted; ++i) {
         const std::size_t s = order[i];
-        if (peakAt[s] >= generations) {
+        if (peaks.peakAt[s] >= generations) {
             continue;
         }
         std::vector<std::size_t> lived;
@@ -327,6 +318,47 @@ void drawSpeciesFitnessPlot(const SpeciesHistory& fitness, files::ResultFile& fi
         requests.push_back(idLabel(fitness.speciesIds[s], std::move(anchors), false));
     }
     drawIdLabels(ids, requests, backdrop);
+}
+
+}  // namespace
+
+void drawSpeciesFitnessPlot(const SpeciesHistory& fitness, files::ResultFile& file,
+                            PictureFormat format) {
+    const std::size_t species = fitness.speciesIds.size();
+    const int backdrop = speciesSlot(species);
+    PlotStream stream(file, format, backdrop + 1);
+    stream.setColour(backdrop, {255, 255, 255}, 0.8);
+
+    const FitnessPeaks peaks = peaksOf(fitness);
+    // A run makes hundreds of species; lines and ids for all of them would
+    // hide each other. The fittest few stand out in full colour with their
+    // ids, the others stay behind them, faint.
+    const std::vector<std::size_t> order = fittestFirst(peaks.peak);
+    const std::size_t highlighted = std::min(species, kHighlightedSpecies);
+    std::vector<bool> isHighlighted(species, false);
+    for (std::size_t i = 0; i < highlighted; ++i) {
+        isHighlighted[order[i]] = true;
+    }
+    for (std::size_t s = 0; s < species; ++s) {
+        stream.setColour(speciesSlot(s), speciesColour(fitness.speciesIds[s]),
+                         isHighlighted[s] ? 1.0 : 0.3);
+    }
+
+    const std::string title =
+        highlighted == species
+            ? std::string("Fitness of each species, labelled with species ids")
+            : "Fitness of each species; the " + std::to_string(highlighted) + " fittest of " +
+                  std::to_string(species) + " labelled with their ids";
+    const AxisRange xRange = generationRange(fitness.generations);
+    const AxisRange yRange = valueRange(peaks.lowest, peaks.highest);
+    drawFrame(xRange, yRange, "generation", "mean fitness of the species", title);
+
+    const std::vector<double> x = generationsOf(fitness);
+    // The faint ones first, so that the highlighted ones are drawn over them.
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        drawSpeciesLine(fitness, x, *it, isHighlighted[*it]);
+    }
+    labelFittest(fitness, x, order, peaks, highlighted, backdrop);
     plschr(0.0, 1.1);
     stream.finish();
 }

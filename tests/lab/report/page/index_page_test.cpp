@@ -36,11 +36,20 @@ TEST(IndexPage, ShowsThePicturesAndTheRunsFigures) {
         for (const char* stem : {"fitness", "species", "species-fitness", "network"}) {
             EXPECT_EQ(count(page, "src=\"" + std::string(stem) + "." + extension + "\""), 1u)
                 << stem;
+        }
+        for (const char* stem : {"fitness", "species", "species-fitness"}) {
             // Opened at full size from a phone, where the page shrinks it.
             EXPECT_EQ(count(page, "<a href=\"" + std::string(stem) + "." + extension + "\"><img"),
                       1u)
                 << stem;
         }
+        // The network opens fitted to the page; the picture and a link show
+        // it at 100 % on the page, another opens the picture alone.
+        EXPECT_EQ(count(page, "<a href=\"#network-at-100\" title=\"Show at 100 %\"><img"), 1u);
+        EXPECT_EQ(count(page, "<a href=\"#network-at-100\">Show it at 100 %</a>"), 1u);
+        EXPECT_EQ(count(page, "<a href=\"network." + extension + "\">open the picture alone</a>"),
+                  1u);
+        EXPECT_LT(page.find("src=\"network."), page.find("src=\"fitness."));
         // The run's name never reaches the page as markup.
         EXPECT_EQ(page.find("<b>"), std::string::npos);
         EXPECT_NE(page.find("run &lt;b&gt;&amp;&#39;&quot;"), std::string::npos);
