@@ -33,8 +33,9 @@ constexpr int DEFAULT_TEST_COURSES_WITHOUT_VALIDATION = 1000;
 constexpr int DEFAULT_HARD_COURSES = 4;
 // Courses the fittest lately failed on, kept to be played again.
 constexpr std::size_t HARD_COURSE_POOL = 32;
-// A population whose best candidates have not improved on the champion for
-// this many generations starts afresh; the champion stays.
+// A population whose best candidates have neither improved on the champion
+// nor come near acceptance for this many generations starts afresh; the
+// champion stays.
 constexpr int DEFAULT_RESTART_AFTER = 150;
 
 // A candidate is accepted by Wald's sequential test, with the rule

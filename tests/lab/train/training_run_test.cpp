@@ -144,7 +144,7 @@ TEST(LabTraining, ValidatingRunRecordsItsChampionAndWhyItStopped) {
     fs::create_directories(scratch.file("v"));
     TrainSettings settings = settingsFor(scratch.file("v"), 12);
     settings.courses = 2;
-    settings.validationCourses = 4;  // far below the 8,500 courses an acceptance needs
+    settings.validationCourses = 4;  // far below the 7,555 courses an acceptance needs
     settings.testCourses = 50;
     const TrainOutcome outcome = train(settings);
     const std::string run = readFile(scratch.file("v/run.txt"));
