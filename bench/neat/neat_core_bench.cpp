@@ -160,6 +160,7 @@ double straightLineGameNetwork(const double* input) {
     return straightLineBody(input);
 }
 
+#if defined(__x86_64__) || defined(__i386__)
 // Compiled for AVX2 processors, as the engine's lane kernels are where the
 // processor has it: code generated for this one network on this machine
 // could do no better. Exact arithmetic still (no fused multiply-adds, which
@@ -167,6 +168,7 @@ double straightLineGameNetwork(const double* input) {
 [[gnu::target("avx2")]] double straightLineGameNetworkAvx2(const double* input) {
     return straightLineBody(input);
 }
+#endif
 
 using GameNetworkFunction = double (*)(const double*);
 
@@ -198,6 +200,7 @@ void gameNetworkStraightLine(benchmark::State& state) {
 }
 BENCHMARK(gameNetworkStraightLine)->UseRealTime();
 
+#if defined(__x86_64__) || defined(__i386__)
 void gameNetworkStraightLineAvx2(benchmark::State& state) {
     if (!__builtin_cpu_supports("avx2")) {
         state.SkipWithError("this processor has no AVX2");
@@ -206,6 +209,7 @@ void gameNetworkStraightLineAvx2(benchmark::State& state) {
     timeStraightLine(state, straightLineGameNetworkAvx2);
 }
 BENCHMARK(gameNetworkStraightLineAvx2)->UseRealTime();
+#endif
 
 // Mutation and crossover of game-sized genomes (4 inputs, 1 output) grown by a
 // few dozen mutations, with the rates of a typical configuration.

@@ -2,13 +2,15 @@
 
 #include <cmath>
 
+#include "text/number_text.h"
+
 namespace display {
 
 std::string fitnessText(double fitness) {
     if (fitness == 0) {
         return "0";
     }
-    const long long hundredths = std::llround(std::fabs(fitness) * 100);
+    const long long hundredths = text::nearestHundredths(std::fabs(fitness));
     const long long whole = hundredths / 100;
     const int tenthsAndHundredths = static_cast<int>(hundredths % 100);
 

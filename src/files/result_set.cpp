@@ -233,68 +233,51 @@ void ResultSet::setAfterEachRename(void (*hook)(std::size_t index)) {
     afterEachRename = hook;
 }
 
-void ResultSet::commit() {
-    for (const auto& file : files_) {
-        if (file->stream() != nullptr) {
-            file->closeStream();
-        } else if (const int error = syncFile(file->temporaryPath())) {
-            fail(file->finalPath(), "write", error);
-        }
-    }
-    // What would refuse a rename is looked for before the first one.
-    const auto refuseFolder = [](const std::filesystem::path& path) {
-        struct stat status {};
-        if (::lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
-            fail(path, "replace", EISDIR);
-        }
-    };
-    for (const auto& file : files_) {
-        refuseFolder(file->finalPath());
-    }
-    for (const auto& path : removals_) {
-        refuseFolder(path);
-    }
+namespace {
 
-    // One step per file: the new files renamed into place, then the files
-    // removed from the result. A removal's "temporary" is the final name
-    // itself, and its kept name is drawn like a temporary's.
-    struct Step {
-        std::filesystem::path temporary;  // empty for a removal
-        std::filesystem::path final;
-        std::filesystem::path kept;
-        ResultFile* file = nullptr;
-        int keptSlot = -1;
-        int replacementSlot = -1;
-        bool hasKept = false;
-    };
-    std::vector<Step> steps;
-    for (const auto& file : files_) {
-        steps.push_back(Step{file->temporaryPath(), file->finalPath(),
-                             keptName(file->temporaryPath()), file.get()});
+// What would refuse a rename is looked for before the first one.
+void refuseFolder(const std::filesystem::path& path) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+        fail(path, "replace", EISDIR);
     }
-    for (const auto& path : removals_) {
-        steps.push_back(
-            Step{{}, path, path.string() + kTemporaryMark + unguessableSuffix() + "-earlier"});
+}
+
+// One step of a commit per file: a new file renamed into place, or a file
+// removed from the result. A removal's "temporary" is empty and its kept
+// name is drawn like a temporary's.
+struct CommitStep {
+    std::filesystem::path temporary;  // empty for a removal
+    std::filesystem::path final;
+    std::filesystem::path kept;
+    ResultFile* file = nullptr;
+    int keptSlot = -1;
+    int replacementSlot = -1;
+    bool hasKept = false;
+};
+
+void forgetReplacements(std::vector<CommitStep>& steps) {
+    for (CommitStep& step : steps) {
+        forgetReplacement(step.replacementSlot);
+        step.replacementSlot = -1;
     }
-    const auto forgetAll = [&] {
-        for (Step& step : steps) {
-            forgetReplacement(step.replacementSlot);
-            step.replacementSlot = -1;
+}
+
+void dropKeptNames(std::vector<CommitStep>& steps) {
+    for (CommitStep& step : steps) {
+        if (step.hasKept) {
+            ::unlink(step.kept.c_str());
+            forgetUnfinished(step.keptSlot);
+            step.hasKept = false;
         }
-    };
-    const auto dropKept = [&] {
-        for (Step& step : steps) {
-            if (step.hasKept) {
-                ::unlink(step.kept.c_str());
-                forgetUnfinished(step.keptSlot);
-                step.hasKept = false;
-            }
-        }
-    };
-    // Every earlier file keeps a second name until all new ones are in
-    // place, so that a rename failing midway, or a signal, can bring back
-    // what was replaced.
-    for (Step& step : steps) {
+    }
+}
+
+// Every earlier file keeps a second name until all new ones are in place,
+// so that a rename failing midway, or a signal, can bring back what was
+// replaced.
+void keepEarlierFiles(std::vector<CommitStep>& steps) {
+    for (CommitStep& step : steps) {
         step.keptSlot = rememberUnfinished(step.kept.c_str());
         if (::link(step.final.c_str(), step.kept.c_str()) == 0) {
             step.hasKept = true;
@@ -303,34 +286,72 @@ void ResultSet::commit() {
             forgetUnfinished(step.keptSlot);
             step.keptSlot = -1;
             if (error != ENOENT) {
-                forgetAll();
-                dropKept();
+                forgetReplacements(steps);
+                dropKeptNames(steps);
                 fail(step.final, "replace", error);
             }
         }
         step.replacementSlot = rememberReplacement(
             step.temporary.c_str(), step.hasKept ? step.kept.c_str() : "", step.final.c_str());
     }
+}
+
+bool takeStep(const CommitStep& step) {
+    return step.temporary.empty() ? ::unlink(step.final.c_str()) == 0 || errno == ENOENT
+                                  : ::rename(step.temporary.c_str(), step.final.c_str()) == 0;
+}
+
+// Brings back what the steps before `failed` replaced, then fails with the
+// failed step's error.
+[[noreturn]] void undoAndFail(std::vector<CommitStep>& steps, std::size_t failed, int error) {
+    for (std::size_t j = 0; j < failed; ++j) {
+        CommitStep& earlier = steps[j];
+        if (earlier.hasKept) {
+            ::rename(earlier.kept.c_str(), earlier.final.c_str());
+            earlier.hasKept = false;
+            forgetUnfinished(earlier.keptSlot);
+        } else if (!earlier.temporary.empty()) {
+            ::unlink(earlier.final.c_str());
+        }
+    }
+    forgetReplacements(steps);
+    dropKeptNames(steps);
+    const CommitStep& step = steps[failed];
+    fail(step.final, step.temporary.empty() ? "remove" : "replace", error);
+}
+
+}  // namespace
+
+void ResultSet::commit() {
+    for (const auto& file : files_) {
+        if (file->stream() != nullptr) {
+            file->closeStream();
+        } else if (const int error = syncFile(file->temporaryPath())) {
+            fail(file->finalPath(), "write", error);
+        }
+    }
+    for (const auto& file : files_) {
+        refuseFolder(file->finalPath());
+    }
+    for (const auto& path : removals_) {
+        refuseFolder(path);
+    }
+
+    // The new files first, then the removals.
+    std::vector<CommitStep> steps;
+    for (const auto& file : files_) {
+        steps.push_back(CommitStep{file->temporaryPath(), file->finalPath(),
+                                   keptName(file->temporaryPath()), file.get()});
+    }
+    for (const auto& path : removals_) {
+        steps.push_back(CommitStep{
+            {}, path, path.string() + kTemporaryMark + unguessableSuffix() + "-earlier"});
+    }
+    keepEarlierFiles(steps);
     for (std::size_t i = 0; i < steps.size(); ++i) {
-        Step& step = steps[i];
-        const bool done = step.temporary.empty()
-                              ? ::unlink(step.final.c_str()) == 0 || errno == ENOENT
-                              : ::rename(step.temporary.c_str(), step.final.c_str()) == 0;
-        if (!done) {
-            const int error = errno;
-            for (std::size_t j = 0; j < i; ++j) {
-                Step& earlier = steps[j];
-                if (earlier.hasKept) {
-                    ::rename(earlier.kept.c_str(), earlier.final.c_str());
-                    earlier.hasKept = false;
-                    forgetUnfinished(earlier.keptSlot);
-                } else if (!earlier.temporary.empty()) {
-                    ::unlink(earlier.final.c_str());
-                }
-            }
-            forgetAll();
-            dropKept();
-            fail(step.final, step.temporary.empty() ? "remove" : "replace", error);
+        CommitStep& step = steps[i];
+        if (!takeStep(step)) {
+            undoAndFail(steps, i, errno);
         }
         if (step.file != nullptr) {
             step.file->inPlace_ = true;
@@ -342,8 +363,8 @@ void ResultSet::commit() {
         }
     }
     // All in place: from here a signal leaves the new result.
-    forgetAll();
-    dropKept();
+    forgetReplacements(steps);
+    dropKeptNames(steps);
     syncFolder(folder_);
 }
 

@@ -107,7 +107,7 @@ struct LaneGroup {
 };
 
 // A generation on its way through the steps below.
-struct GenerationPlay {
+struct GenerationInLanes {
     const neat::GenomeList& genomes;
     const neat::Config& config;
     const std::vector<Course>& courses;
@@ -140,7 +140,7 @@ struct GenerationPlay {
 // against the first genome's, the shape of nearly every genome of a run that
 // does not grow structure: so that the grouping left to one thread is a look
 // at one flag per genome. The others carry their shape's hash.
-void groupByShape(GenerationPlay& play) {
+void groupByShape(GenerationInLanes& play) {
     const std::size_t n = play.genomes.size();
     std::vector<neat::NetworkPlan>& plans = play.plans;
     enum class Shape : unsigned char { First, Other, Alone };
@@ -198,7 +198,7 @@ void groupByShape(GenerationPlay& play) {
 
 // Shapes with a batch's worth of plays take lanes of their own; the genomes
 // of the others wait, with those the lanes cannot take, for kin.
-void fillBatchesByShape(GenerationPlay& play) {
+void fillBatchesByShape(GenerationInLanes& play) {
     const std::size_t k = play.courses.size();
     for (LaneGroup& group : play.shapeGroups) {
         if (group.genomes.size() * k < kFullBatch) {
@@ -212,7 +212,7 @@ void fillBatchesByShape(GenerationPlay& play) {
 
 // Genomes of rare shapes share lanes with near kin, each padded to the union
 // of their structures; the plays' plans are the padded ones.
-void padKin(GenerationPlay& play) {
+void padKin(GenerationInLanes& play) {
     const std::size_t k = play.courses.size();
     std::vector<neat::NetworkPlan>& plans = play.plans;
     std::vector<std::size_t> rare;
@@ -264,7 +264,7 @@ void padKin(GenerationPlay& play) {
 // Those without kin, planned again from their own genomes (a failed padding
 // left its plan behind), play in lanes of their own where the one rule
 // allows; only the rest play alone.
-void giveLoneGenomesLanes(GenerationPlay& play) {
+void giveLoneGenomesLanes(GenerationInLanes& play) {
     std::vector<std::size_t> unbatched;
     for (const std::size_t i : play.alone) {
         neat::NetworkPlan& plan = play.plans[i];
@@ -280,7 +280,7 @@ void giveLoneGenomesLanes(GenerationPlay& play) {
 
 // Every thread takes plays from the groups in turn, then genomes to play
 // alone; whichever thread plays a play, its frames are the same.
-void playOnThreads(GenerationPlay& play) {
+void playOnThreads(GenerationInLanes& play) {
     const std::size_t k = play.courses.size();
     std::atomic<std::size_t> nextAlone{0};
     tbb::parallel_for(std::size_t{0}, threadsAvailable(), [&](std::size_t) {
@@ -324,7 +324,7 @@ void playEveryPlay(const neat::GenomeList& genomes, const neat::Config& config,
             kept.resize(genomes.size());
         }
         frames.assign(genomes.size() * courses.size(), 0);
-        GenerationPlay play{genomes, config, courses, maxFrames, frames, kept, {}, {}, {}, {}};
+        GenerationInLanes play{genomes, config, courses, maxFrames, frames, kept, {}, {}, {}, {}};
         groupByShape(play);
         fillBatchesByShape(play);
         padKin(play);

@@ -10,16 +10,9 @@
 #include "game/play_rules.h"
 #include "game/sensors.h"
 #include "playfield/constants.h"
+#include "text/number_text.h"
 
 namespace game {
-
-namespace {
-
-double roundToHundredths(double value) {
-    return std::round(value * 100.0) / 100.0;
-}
-
-}  // namespace
 
 GenerationWorld::GenerationWorld(const neat::GenomeList& genomes, const neat::Config& config,
                                  RandomSource& random)
@@ -70,7 +63,9 @@ double GenerationWorld::step() {
     walkObstacles();
     // Taken before this frame's credit: it shows the frames already survived.
     const double displayFitness =
-        frames_ == 0 || gen_.empty() ? 0.0 : roundToHundredths(gen_.front()->fitness.value());
+        frames_ == 0 || gen_.empty()
+            ? 0.0
+            : static_cast<double>(text::nearestHundredths(gen_.front()->fitness.value())) / 100.0;
     walkBalls();
     ++frames_;
     return displayFitness;

@@ -20,6 +20,12 @@ std::string shortestNumber(double value);
 // hashes and fingerprints in files.
 std::string hexNumber(std::uint64_t value);
 
+// `value` as a whole number of hundredths, the nearest one, halves away
+// from zero: the one rounding of numbers shown to two places.
+inline long long nearestHundredths(double value) {
+    return std::llround(value * 100.0);
+}
+
 // The number that the whole of `word` spells in decimal (for floating
 // point, as std::from_chars reads it, "nan" and "inf" included); empty for
 // anything else, a sign or space around it included.

@@ -1,8 +1,6 @@
 // zindle-lab play in a real X window on a private Xvfb display, driven by
 // synthetic key presses (XTest): the network panel beside the game, the
 // keys, and --no-network.
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -21,10 +19,10 @@
 #include <vector>
 
 #include "support/scratch_dir.h"
+#include "window_driver.h"
 #include "x_server.h"
 
 // After gtest, whose names Xlib's macros (None) would otherwise replace.
-#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 extern char** environ;
@@ -32,6 +30,9 @@ extern char** environ;
 namespace {
 
 using Clock = std::chrono::steady_clock;
+// How long the window may take to open or to show what a step waits for (a
+// failure, not a measure of speed).
+constexpr std::chrono::seconds kPatience{60};
 
 // A genome that keeps its ball hovering: it jumps whenever the ball sinks
 // below about row 258, so its output crosses the jump threshold back and
@@ -61,9 +62,6 @@ constexpr Rgb kPositive{255, 160, 40};
 constexpr Rgb kNegative{70, 140, 255};
 constexpr Rgb kJumpLit{40, 230, 80};
 
-struct Region {
-    int left, top, right, bottom;  // right and bottom excluded
-};
 constexpr Region kPanel{PLAY_WIDTH, 0, PLAY_WIDTH + PANEL_WIDTH, HEIGHT};
 // The network's drawing alone, above the legend and the numbers (which
 // change every frame by themselves).
@@ -71,47 +69,6 @@ constexpr Region kPanelNetwork{PLAY_WIDTH, 0, PLAY_WIDTH + PANEL_WIDTH, 330};
 constexpr Region kPanelStatus{PLAY_WIDTH, 540, PLAY_WIDTH + PANEL_WIDTH, 570};
 constexpr Region kCourseLine{0, 500, PLAY_WIDTH, 550};
 constexpr Region kPlayField{0, 0, PLAY_WIDTH, 500};
-
-int count(const Screenshot& shot, const Region& region, Rgb colour) {
-    int found = 0;
-    for (int y = region.top; y < region.bottom; ++y) {
-        for (int x = region.left; x < region.right; ++x) {
-            found += shot.at(x, y) == colour ? 1 : 0;
-        }
-    }
-    return found;
-}
-
-bool same(const Screenshot& a, const Screenshot& b, const Region& region) {
-    for (int y = region.top; y < region.bottom; ++y) {
-        for (int x = region.left; x < region.right; ++x) {
-            if (!(a.at(x, y) == b.at(x, y))) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
-
-// Kept for people when ZINDLE_SCREENSHOTS names a folder.
-void keep(const Screenshot& shot, const std::string& name) {
-    const char* folder = std::getenv("ZINDLE_SCREENSHOTS");
-    if (folder == nullptr) {
-        return;
-    }
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormat(0, shot.width, shot.height, 24, SDL_PIXELFORMAT_RGB24);
-    for (int y = 0; y < shot.height; ++y) {
-        auto* row = static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch;
-        for (int x = 0; x < shot.width; ++x) {
-            row[3 * x] = shot.at(x, y).r;
-            row[3 * x + 1] = shot.at(x, y).g;
-            row[3 * x + 2] = shot.at(x, y).b;
-        }
-    }
-    IMG_SavePNG(surface, (std::string(folder) + "/" + name + ".png").c_str());
-    SDL_FreeSurface(surface);
-}
 
 // zindle-lab play started in the scratch folder with the test's genome.
 class Player {
@@ -195,39 +152,6 @@ class Player {
     pid_t pid_ = -1;
 };
 
-std::optional<Window> waitForWindow(const XServer& x) {
-    for (auto deadline = Clock::now() + std::chrono::seconds(60); Clock::now() < deadline;) {
-        if (std::optional<Window> window = findWindowByName(x.connection(), "Zindle")) {
-            return window;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return std::nullopt;
-}
-
-void press(const XServer& x, Window window, KeySym key) {
-    ::Display* display = x.connection();
-    XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
-    const KeyCode code = XKeysymToKeycode(display, key);
-    XTestFakeKeyEvent(display, code, True, CurrentTime);
-    XTestFakeKeyEvent(display, code, False, CurrentTime);
-    XSync(display, False);
-}
-
-// The first screenshot for which `wanted` holds; nullopt when none does
-// within a minute (a failure, not a measure of speed).
-std::optional<Screenshot> screenshotWhen(const XServer& x, Window window,
-                                         const std::function<bool(const Screenshot&)>& wanted) {
-    for (auto deadline = Clock::now() + std::chrono::seconds(60); Clock::now() < deadline;) {
-        Screenshot shot = takeScreenshot(x.connection(), window);
-        if (wanted(shot)) {
-            return shot;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return std::nullopt;
-}
-
 // A screenshot once the window has held still for a while: what a paused
 // replay shows.
 Screenshot settled(const XServer& x, Window window) {
@@ -246,7 +170,7 @@ TEST(PlayWindow, DrawsTheNetworkBesideTheGameAndObeysTheKeys) {
     ScratchDir scratch;
     Player player(x, scratch, {});
     ASSERT_TRUE(player.started());
-    const std::optional<Window> window = waitForWindow(x);
+    const std::optional<Window> window = waitForWindow(x, "Zindle", kPatience);
     ASSERT_TRUE(window) << "no window captioned \"Zindle\": " << player.errors();
     const std::optional<Size> size = windowSize(x.connection(), *window);
     ASSERT_TRUE(size);
@@ -254,35 +178,37 @@ TEST(PlayWindow, DrawsTheNetworkBesideTheGameAndObeysTheKeys) {
     EXPECT_EQ(size->height, HEIGHT);
 
     // The panel is drawn: connections of both signs.
-    const std::optional<Screenshot> first = screenshotWhen(x, *window, [](const Screenshot& s) {
-        return count(s, kPanel, kPositive) > 0 && count(s, kPanel, kNegative) > 0;
-    });
+    const std::optional<Screenshot> first =
+        screenshotWhen(x, *window, kPatience, [](const Screenshot& s) {
+            return countOf(s, kPanel, kPositive) > 0 && countOf(s, kPanel, kNegative) > 0;
+        });
     ASSERT_TRUE(first) << "no network panel with orange and blue connections";
-    keep(*first, "play-running");
-    EXPECT_EQ(count(*first, kPlayField, kPositive), 0) << "the panel spills onto the play field";
+    keepScreenshot(*first, "play-running");
+    EXPECT_EQ(countOf(*first, kPlayField, kPositive), 0) << "the panel spills onto the play field";
 
     // It changes as the ball plays.
-    EXPECT_TRUE(screenshotWhen(x, *window, [&](const Screenshot& s) {
-        return !same(s, *first, kPanelNetwork);
+    EXPECT_TRUE(screenshotWhen(x, *window, kPatience, [&](const Screenshot& s) {
+        return !sameIn(s, *first, kPanelNetwork);
     })) << "the panel's network never changed";
 
     // Space pauses: the window holds still, the panel says so.
-    press(x, *window, XK_space);
+    pressKey(x, *window, XK_space);
     const Screenshot paused = settled(x, *window);
-    keep(paused, "play-paused");
+    keepScreenshot(paused, "play-paused");
 
     // The right arrow plays one frame at a time; the jump output is lit in
     // the frames where the ball jumps and only then.
     Screenshot before = paused;
     bool sawLit = false, sawDark = false;
     for (int step = 0; step < 200 && !(sawLit && sawDark); ++step) {
-        press(x, *window, XK_Right);
-        const std::optional<Screenshot> next = screenshotWhen(
-            x, *window, [&](const Screenshot& s) { return !same(s, before, kPlayField); });
+        pressKey(x, *window, XK_Right);
+        const std::optional<Screenshot> next =
+            screenshotWhen(x, *window, kPatience,
+                           [&](const Screenshot& s) { return !sameIn(s, before, kPlayField); });
         ASSERT_TRUE(next) << "step " << step << " showed no new frame";
-        const bool lit = count(*next, kPanelNetwork, kJumpLit) > 0;
+        const bool lit = countOf(*next, kPanelNetwork, kJumpLit) > 0;
         if (lit && !sawLit) {
-            keep(*next, "play-jump-lit");
+            keepScreenshot(*next, "play-jump-lit");
         }
         sawLit = sawLit || lit;
         sawDark = sawDark || !lit;
@@ -294,33 +220,33 @@ TEST(PlayWindow, DrawsTheNetworkBesideTheGameAndObeysTheKeys) {
     // Still paused after the steps: nothing moves.
     const Screenshot held = settled(x, *window);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_TRUE(same(takeScreenshot(x.connection(), *window), held, {0, 0, size->width, HEIGHT}));
+    EXPECT_TRUE(sameIn(takeScreenshot(x.connection(), *window), held, {0, 0, size->width, HEIGHT}));
 
     // + and - change the speed shown; back at the first speed, the line is
     // as it was.
-    press(x, *window, XK_plus);
-    EXPECT_TRUE(screenshotWhen(x, *window, [&](const Screenshot& s) {
-        return !same(s, held, kPanelStatus);
+    pressKey(x, *window, XK_plus);
+    EXPECT_TRUE(screenshotWhen(x, *window, kPatience, [&](const Screenshot& s) {
+        return !sameIn(s, held, kPanelStatus);
     })) << "+ did not change the speed line";
-    press(x, *window, XK_minus);
-    EXPECT_TRUE(screenshotWhen(x, *window, [&](const Screenshot& s) {
-        return same(s, held, kPanelStatus);
+    pressKey(x, *window, XK_minus);
+    EXPECT_TRUE(screenshotWhen(x, *window, kPatience, [&](const Screenshot& s) {
+        return sameIn(s, held, kPanelStatus);
     })) << "- did not bring the first speed back";
 
     // N starts the next course, shown even while paused.
-    press(x, *window, XK_n);
-    EXPECT_TRUE(screenshotWhen(x, *window, [&](const Screenshot& s) {
-        return !same(s, held, kCourseLine);
+    pressKey(x, *window, XK_n);
+    EXPECT_TRUE(screenshotWhen(x, *window, kPatience, [&](const Screenshot& s) {
+        return !sameIn(s, held, kCourseLine);
     })) << "N did not start another course";
 
     // Space resumes: the game moves on by itself.
-    press(x, *window, XK_space);
+    pressKey(x, *window, XK_space);
     const Screenshot resumed = takeScreenshot(x.connection(), *window);
-    EXPECT_TRUE(screenshotWhen(x, *window, [&](const Screenshot& s) {
-        return !same(s, resumed, kPlayField);
+    EXPECT_TRUE(screenshotWhen(x, *window, kPatience, [&](const Screenshot& s) {
+        return !sameIn(s, resumed, kPlayField);
     })) << "the game did not resume";
 
-    press(x, *window, XK_q);
+    pressKey(x, *window, XK_q);
     EXPECT_EQ(player.wait(60), std::optional<int>(0)) << player.errors();
 }
 
@@ -332,10 +258,10 @@ TEST(PlayWindow, EndsWithStatusZeroOnEscapeQOrClose) {
         ScratchDir scratch;
         Player player(x, scratch, {});
         ASSERT_TRUE(player.started());
-        const std::optional<Window> window = waitForWindow(x);
+        const std::optional<Window> window = waitForWindow(x, "Zindle", kPatience);
         ASSERT_TRUE(window) << player.errors();
         if (key) {
-            press(x, *window, *key);
+            pressKey(x, *window, *key);
         } else {
             sendDeleteWindow(x.connection(), *window);
         }
@@ -355,9 +281,10 @@ bool showsEverything(const Screenshot& s, int panelLeft) {
     const Region top{panelLeft + 3, 0, std::min(s.width, panelLeft + 200), 6};
     const Region panel{panelLeft, 0, s.width, s.height};
     const Region bottom{panelLeft, s.height - 40, s.width, s.height};
-    return count(s, top, kPanelBackground) == (top.right - top.left) * (top.bottom - top.top) &&
-           count(s, panel, kPositive) > 0 && count(s, panel, kNegative) > 0 &&
-           count(s, bottom, kDimText) > 0 && count(s, {0, 0, panelLeft, s.height}, kPositive) == 0;
+    return countOf(s, top, kPanelBackground) == (top.right - top.left) * (top.bottom - top.top) &&
+           countOf(s, panel, kPositive) > 0 && countOf(s, panel, kNegative) > 0 &&
+           countOf(s, bottom, kDimText) > 0 &&
+           countOf(s, {0, 0, panelLeft, s.height}, kPositive) == 0;
 }
 
 // On a 1366 x 768 screen the window fits whole, the play field shrunk beside
@@ -367,7 +294,7 @@ TEST(PlayWindow, FitsALaptopScreenAndFollowsResizing) {
     ScratchDir scratch;
     Player player(x, scratch, {});
     ASSERT_TRUE(player.started());
-    const std::optional<Window> window = waitForWindow(x);
+    const std::optional<Window> window = waitForWindow(x, "Zindle", kPatience);
     ASSERT_TRUE(window) << player.errors();
     const std::optional<Size> size = windowSize(x.connection(), *window);
     ASSERT_TRUE(size);
@@ -376,20 +303,21 @@ TEST(PlayWindow, FitsALaptopScreenAndFollowsResizing) {
     // The play field gives up width first: the panel keeps its own.
     const int panelLeft = size->width - PANEL_WIDTH;
     const std::optional<Screenshot> fitted = screenshotWhen(
-        x, *window, [&](const Screenshot& s) { return showsEverything(s, panelLeft); });
+        x, *window, kPatience, [&](const Screenshot& s) { return showsEverything(s, panelLeft); });
     ASSERT_TRUE(fitted) << "the fitted window does not show the whole panel";
-    keep(*fitted, "play-1366x768");
+    keepScreenshot(*fitted, "play-1366x768");
 
     // Narrower and taller: the panel narrows to what is left beside the
     // smallest play field, and its key line follows the bottom edge.
     XMoveResizeWindow(x.connection(), *window, 0, 0, 1100, 700);
     XSync(x.connection(), False);
-    const std::optional<Screenshot> resized = screenshotWhen(x, *window, [&](const Screenshot& s) {
-        return s.width == 1100 && s.height == 700 && showsEverything(s, 1100 - 650);
-    });
+    const std::optional<Screenshot> resized =
+        screenshotWhen(x, *window, kPatience, [&](const Screenshot& s) {
+            return s.width == 1100 && s.height == 700 && showsEverything(s, 1100 - 650);
+        });
     ASSERT_TRUE(resized) << "the content did not follow the window to 1100 x 700";
-    keep(*resized, "play-resized");
-    press(x, *window, XK_q);
+    keepScreenshot(*resized, "play-resized");
+    pressKey(x, *window, XK_q);
     EXPECT_EQ(player.wait(60), std::optional<int>(0)) << player.errors();
 }
 
@@ -398,19 +326,20 @@ TEST(PlayWindow, WithoutTheNetworkTheWindowIsTheGamesAlone) {
     ScratchDir scratch;
     Player player(x, scratch, {"--no-network"});
     ASSERT_TRUE(player.started());
-    const std::optional<Window> window = waitForWindow(x);
+    const std::optional<Window> window = waitForWindow(x, "Zindle", kPatience);
     ASSERT_TRUE(window) << player.errors();
     const std::optional<Size> size = windowSize(x.connection(), *window);
     ASSERT_TRUE(size);
     EXPECT_EQ(size->width, PLAY_WIDTH);
     EXPECT_EQ(size->height, HEIGHT);
     // The keys still work: paused, the game holds still.
-    press(x, *window, XK_space);
+    pressKey(x, *window, XK_space);
     const Screenshot paused = settled(x, *window);
-    keep(paused, "play-no-network");
+    keepScreenshot(paused, "play-no-network");
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_TRUE(same(takeScreenshot(x.connection(), *window), paused, {0, 0, PLAY_WIDTH, HEIGHT}));
-    press(x, *window, XK_Escape);
+    EXPECT_TRUE(
+        sameIn(takeScreenshot(x.connection(), *window), paused, {0, 0, PLAY_WIDTH, HEIGHT}));
+    pressKey(x, *window, XK_Escape);
     EXPECT_EQ(player.wait(60), std::optional<int>(0)) << player.errors();
 }
 

@@ -2,8 +2,6 @@
 // window follows the run (its plots change as generations come), fits a
 // smaller window and says when it cannot, and closing it leaves the run
 // going and its files as an unwatched run's, byte for byte.
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -25,10 +23,10 @@
 #include <vector>
 
 #include "support/scratch_dir.h"
+#include "window_driver.h"
 #include "x_server.h"
 
 // After gtest, whose names Xlib's macros (None) would otherwise replace.
-#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 extern char** environ;
@@ -37,15 +35,16 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+// How long the window may take to open, and to show what a step waits for
+// (failures, not measures of speed: a sanitized build is slow).
+constexpr std::chrono::seconds kPatience{120};
+constexpr std::chrono::seconds kShotPatience{300};
 
 // The view at its own size (the window opens so on Xvfb's 1920 × 1080):
 // the play field, then the fitness and species plots beneath it on the
 // left; the network panel and the run's state beneath it on the right.
 constexpr int VIEW_WIDTH = 1320;
 constexpr int VIEW_HEIGHT = 690;
-struct Region {
-    int left, top, right, bottom;  // right and bottom excluded
-};
 constexpr Region kPlots{0, 362, 600, 690};
 constexpr Rgb kNoteBackground{120, 40, 20};
 
@@ -158,16 +157,6 @@ std::map<std::string, std::string> runFiles(const fs::path& folder) {
     return files;
 }
 
-std::optional<Window> waitForWindow(const XServer& x) {
-    for (auto deadline = Clock::now() + std::chrono::seconds(120); Clock::now() < deadline;) {
-        if (std::optional<Window> window = findWindowByName(x.connection(), "Zindle")) {
-            return window;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return std::nullopt;
-}
-
 bool windowGone(const XServer& x) {
     for (auto deadline = Clock::now() + std::chrono::seconds(60); Clock::now() < deadline;) {
         if (!findWindowByName(x.connection(), "Zindle")) {
@@ -176,67 +165,6 @@ bool windowGone(const XServer& x) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return false;
-}
-
-std::vector<Rgb> pixelsOf(const Screenshot& shot, const Region& region) {
-    std::vector<Rgb> pixels;
-    for (int y = region.top; y < std::min(region.bottom, shot.height); ++y) {
-        for (int x = region.left; x < std::min(region.right, shot.width); ++x) {
-            pixels.push_back(shot.at(x, y));
-        }
-    }
-    return pixels;
-}
-
-// The first screenshot for which `wanted` holds; nullopt when none does in
-// time (a failure, not a measure of speed).
-std::optional<Screenshot> screenshotWhen(const XServer& x, Window window,
-                                         const std::function<bool(const Screenshot&)>& wanted) {
-    for (auto deadline = Clock::now() + std::chrono::seconds(300); Clock::now() < deadline;) {
-        Screenshot shot = takeScreenshot(x.connection(), window);
-        if (wanted(shot)) {
-            return shot;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return std::nullopt;
-}
-
-// Kept for people when ZINDLE_SCREENSHOTS names a folder.
-void keep(const Screenshot& shot, const std::string& name) {
-    const char* folder = std::getenv("ZINDLE_SCREENSHOTS");
-    if (folder == nullptr) {
-        return;
-    }
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormat(0, shot.width, shot.height, 24, SDL_PIXELFORMAT_RGB24);
-    for (int y = 0; y < shot.height; ++y) {
-        auto* row = static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch;
-        for (int x = 0; x < shot.width; ++x) {
-            row[3 * x] = shot.at(x, y).r;
-            row[3 * x + 1] = shot.at(x, y).g;
-            row[3 * x + 2] = shot.at(x, y).b;
-        }
-    }
-    IMG_SavePNG(surface, (std::string(folder) + "/" + name + ".png").c_str());
-    SDL_FreeSurface(surface);
-}
-
-void press(const XServer& x, Window window, KeySym key) {
-    ::Display* display = x.connection();
-    XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
-    const KeyCode code = XKeysymToKeycode(display, key);
-    XTestFakeKeyEvent(display, code, True, CurrentTime);
-    XTestFakeKeyEvent(display, code, False, CurrentTime);
-    XSync(display, False);
-}
-
-int countOf(const Screenshot& shot, const Region& region, Rgb colour) {
-    int found = 0;
-    for (const Rgb& pixel : pixelsOf(shot, region)) {
-        found += pixel == colour ? 1 : 0;
-    }
-    return found;
 }
 
 class WatchWindow : public ::testing::Test {
@@ -260,7 +188,7 @@ TEST_F(WatchWindow, FollowsTheRunAndClosingItLeavesTheRunAndItsFilesAsUnwatched)
     {
         Process watched(watchedRun("watched2", 2), folder, x.displayName());
         ASSERT_TRUE(watched.running()) << watched.errors();
-        const std::optional<Window> window = waitForWindow(x);
+        const std::optional<Window> window = waitForWindow(x, "Zindle", kPatience);
         ASSERT_TRUE(window) << "no window captioned \"Zindle\": " << watched.errors();
         const std::optional<Size> size = windowSize(x.connection(), *window);
         ASSERT_TRUE(size);
@@ -270,14 +198,12 @@ TEST_F(WatchWindow, FollowsTheRunAndClosingItLeavesTheRunAndItsFilesAsUnwatched)
         // pictures of them, each with something drawn.
         const Screenshot empty = takeScreenshot(x.connection(), *window);
         const std::optional<Screenshot> first =
-            screenshotWhen(x, *window, [&](const Screenshot& shot) {
-                return pixelsOf(shot, kPlots) != pixelsOf(empty, kPlots);
-            });
+            screenshotWhen(x, *window, kShotPatience,
+                           [&](const Screenshot& shot) { return !sameIn(shot, empty, kPlots); });
         ASSERT_TRUE(first) << "the plots never changed: " << watched.errors();
         const std::optional<Screenshot> later =
-            screenshotWhen(x, *window, [&](const Screenshot& shot) {
-                return pixelsOf(shot, kPlots) != pixelsOf(*first, kPlots);
-            });
+            screenshotWhen(x, *window, kShotPatience,
+                           [&](const Screenshot& shot) { return !sameIn(shot, *first, kPlots); });
         ASSERT_TRUE(later) << "the plots did not grow: " << watched.errors();
         // Closed while the run goes on: it has not written its result yet.
         ASSERT_FALSE(fs::exists(scratch_.file("watched2/genom.txt")))
@@ -295,15 +221,15 @@ TEST_F(WatchWindow, FollowsTheRunAndClosingItLeavesTheRunAndItsFilesAsUnwatched)
     // finished run.
     {
         Process watched(watchedRun("watched1", 1), folder, x.displayName());
-        const std::optional<Window> window = waitForWindow(x);
+        const std::optional<Window> window = waitForWindow(x, "Zindle", kPatience);
         ASSERT_TRUE(window) << watched.errors();
         // Once the window is up and painting, as a user would resize it.
-        ASSERT_TRUE(screenshotWhen(x, *window, [](const Screenshot& shot) {
+        ASSERT_TRUE(screenshotWhen(x, *window, kShotPatience, [](const Screenshot& shot) {
             return shot.width == VIEW_WIDTH && !(shot.at(700, 650) == Rgb{0, 0, 0});
         })) << watched.errors();
         resizeWindow(x.connection(), *window, 1100, 575);
         const std::optional<Screenshot> shrunk =
-            screenshotWhen(x, *window, [&](const Screenshot& shot) {
+            screenshotWhen(x, *window, kShotPatience, [&](const Screenshot& shot) {
                 // The panel's right edge reaches the window's.
                 return shot.width == 1100 && !(shot.at(1095, 100) == Rgb{0, 0, 0});
             });
@@ -313,7 +239,7 @@ TEST_F(WatchWindow, FollowsTheRunAndClosingItLeavesTheRunAndItsFilesAsUnwatched)
         }
         resizeWindow(x.connection(), *window, 700, 400);
         const std::optional<Screenshot> cut =
-            screenshotWhen(x, *window, [&](const Screenshot& shot) {
+            screenshotWhen(x, *window, kShotPatience, [&](const Screenshot& shot) {
                 return shot.width == 700 && countOf(shot, {0, 380, 700, 400}, kNoteBackground) > 0;
             });
         EXPECT_TRUE(cut) << "no note on a window too small to show everything";
@@ -325,14 +251,14 @@ TEST_F(WatchWindow, FollowsTheRunAndClosingItLeavesTheRunAndItsFilesAsUnwatched)
         resizeWindow(x.connection(), *window, VIEW_WIDTH, VIEW_HEIGHT);
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         // N: the next course, which the champion plays.
-        press(x, *window, XK_n);
+        pressKey(x, *window, XK_n);
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         const std::optional<Screenshot> whole =
-            screenshotWhen(x, *window, [](const Screenshot& shot) {
+            screenshotWhen(x, *window, kShotPatience, [](const Screenshot& shot) {
                 return shot.width == VIEW_WIDTH && shot.height == VIEW_HEIGHT;
             });
         ASSERT_TRUE(whole);
-        keep(*whole, "watch-window");
+        keepScreenshot(*whole, "watch-window");
         sendDeleteWindow(x.connection(), *window);
         EXPECT_TRUE(windowGone(x));
     }

@@ -1,15 +1,13 @@
 // window_shot DISPLAY CAPTION OUT.png: saves the window captioned CAPTION
 // on the X display DISPLAY as a PNG file, for the documentation's figures
 // (scripts/make-doc-figures.sh). Waits up to a minute for the window.
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
-
 #include <chrono>
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <thread>
 
+#include "window_driver.h"
 #include "x_server.h"
 
 int main(int argc, char** argv) {
@@ -33,20 +31,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     const Screenshot shot = takeScreenshot(display, *window);
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormat(0, shot.width, shot.height, 24, SDL_PIXELFORMAT_RGB24);
-    for (int y = 0; y < shot.height; ++y) {
-        auto* row = static_cast<unsigned char*>(surface->pixels) + y * surface->pitch;
-        for (int x = 0; x < shot.width; ++x) {
-            row[3 * x] = shot.at(x, y).r;
-            row[3 * x + 1] = shot.at(x, y).g;
-            row[3 * x + 2] = shot.at(x, y).b;
-        }
-    }
-    const int saved = IMG_SavePNG(surface, argv[3]);
-    SDL_FreeSurface(surface);
+    const bool saved = saveScreenshot(shot, argv[3]);
     XCloseDisplay(display);
-    if (saved != 0) {
+    if (!saved) {
         std::fprintf(stderr, "window_shot: cannot write %s\n", argv[3]);
         return 1;
     }

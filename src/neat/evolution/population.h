@@ -110,6 +110,14 @@ class Population {
     void readText(text::LineReader& reader);
 
   private:
+    // Where the parts that must fit together start in a saved state's text.
+    struct PartLines {
+        int counter = 0;     // the reproduction's next genome key
+        int tracker = 0;     // the innovation tracker
+        int population = 0;  // 'population <count>'
+    };
+    void checkPartsFit(const text::LineReader& reader, const PartLines& lines) const;
+
     Population(const Config& config, RandomSource random);
 
     void startFresh();

@@ -1,6 +1,7 @@
 // The population's text form in a saved engine state, and the checks that
 // its parts fit together.
 #include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -48,6 +49,83 @@ void Population::writeText(std::ostream& out) const {
     }
 }
 
+namespace {
+
+// A line '<key> 0|1'.
+bool readFlag(text::LineReader& reader, const std::string& key) {
+    const std::string form = "'" + key + " 0|1'";
+    const auto& words = reader.expect(key, 2, form).words;
+    if (words[1] != "0" && words[1] != "1") {
+        reader.fail(form);
+    }
+    return words[1] == "1";
+}
+
+// 'population <count>' and that many genomes of distinct keys; `line` is
+// set to the number of the first line.
+GenomeMap readGenomes(text::LineReader& reader, const GenomeConfig& config, int& line) {
+    const std::string form = "'population <count>'";
+    line = reader.expect("population", 2, form).number;
+    const std::size_t count = reader.count(1, form);
+    if (count == 0) {
+        reader.fail("at least one genome in the population");
+    }
+    GenomeMap genomes;
+    for (std::size_t i = 0; i < count; ++i) {
+        const int genomeLine = reader.lastLineNumber() + 1;
+        Genome genome = readGenome(reader, config);
+        const GenomeKey key = genome.key;
+        if (!genomes.emplace(key, std::move(genome)).second) {
+            reader.failAt(genomeLine, "genomes with distinct keys",
+                          "genome " + std::to_string(key));
+        }
+    }
+    return genomes;
+}
+
+// 'streaks <count> <genome key> <streak>...', each streak set on its genome.
+void readStreaks(text::LineReader& reader, GenomeMap& genomes) {
+    const std::string form = "'streaks <count> <genome key> <streak>...'";
+    const auto& words = reader.expect("streaks", form).words;
+    if (words.size() < 2) {
+        reader.fail(form);
+    }
+    const std::size_t streaks = reader.count(1, form);
+    if (words.size() != 2 + 2 * streaks) {
+        reader.fail(form);
+    }
+    for (std::size_t i = 0; i < streaks; ++i) {
+        const auto key = reader.number<GenomeKey>(2 + 2 * i, form);
+        const int streak = reader.number<int>(3 + 2 * i, form);
+        const auto found = genomes.find(key);
+        if (found == genomes.end() || streak < 1) {
+            reader.fail("streaks of the population's genomes, each at least 1");
+        }
+        found->second.thresholdStreak = streak;
+    }
+}
+
+// 'steadiest 0', or 'steadiest 1 <streak>' and the genome.
+std::optional<Genome> readSteadiest(text::LineReader& reader, const GenomeConfig& config) {
+    const std::string form = "'steadiest 0' or 'steadiest 1 <streak>'";
+    const auto& words = reader.expect("steadiest", form).words;
+    if (words.size() == 2 && words[1] == "0") {
+        return std::nullopt;
+    }
+    if (words.size() != 3 || words[1] != "1") {
+        reader.fail(form);
+    }
+    const int streak = reader.number<int>(2, form);
+    if (streak < 1) {
+        reader.fail(form);
+    }
+    Genome steadiest = readGenome(reader, config);
+    steadiest.thresholdStreak = streak;
+    return steadiest;
+}
+
+}  // namespace
+
 void Population::readText(text::LineReader& reader) {
     {
         const std::string form = "'generation <number>'";
@@ -57,14 +135,7 @@ void Population::readText(text::LineReader& reader) {
             reader.fail("a generation number of at least 0");
         }
     }
-    {
-        const std::string form = "'evaluated 0|1'";
-        const auto& t = reader.expect("evaluated", 2, form).words;
-        if (t[1] != "0" && t[1] != "1") {
-            reader.fail(form);
-        }
-        evaluated_ = t[1] == "1";
-    }
+    evaluated_ = readFlag(reader, "evaluated");
     {
         const std::string form = "'random <random engine state>'";
         const text::Line& line = reader.expect("random", form);
@@ -72,109 +143,57 @@ void Population::readText(text::LineReader& reader) {
             reader.fail(form);
         }
     }
-    const int counterLine = reader.lastLineNumber() + 1;
+    PartLines lines;
+    lines.counter = reader.lastLineNumber() + 1;
     reproduction_.readText(reader);
-    const int trackerLine = reader.lastLineNumber() + 1;
+    lines.tracker = reader.lastLineNumber() + 1;
     tracker_.readText(reader);
     species_.readText(reader, config_.genome);
-
-    const std::string form = "'population <count>'";
-    reader.expect("population", 2, form);
-    const int populationLine = reader.line().number;
-    const std::size_t count = reader.count(1, form);
-    if (count == 0) {
-        reader.fail("at least one genome in the population");
-    }
-    population_.clear();
-    for (std::size_t i = 0; i < count; ++i) {
-        const int genomeLine = reader.lastLineNumber() + 1;
-        Genome genome = readGenome(reader, config_.genome);
-        const GenomeKey key = genome.key;
-        if (!population_.emplace(key, std::move(genome)).second) {
-            reader.failAt(genomeLine, "genomes with distinct keys",
-                          "genome " + std::to_string(key));
-        }
-    }
+    population_ = readGenomes(reader, config_.genome, lines.population);
     listGenomes(population_, evaluation_);
 
-    {
-        const std::string bestForm = "'best 0|1'";
-        const auto& t = reader.expect("best", 2, bestForm).words;
-        if (t[1] != "0" && t[1] != "1") {
-            reader.fail(bestForm);
-        }
-        if (evaluated_ && t[1] == "0") {
-            reader.fail("'best 1': a best genome after an evaluated generation");
-        }
-        best_.reset();
-        if (t[1] == "1") {
-            best_ = readGenome(reader, config_.genome);
-        }
+    const bool hasBest = readFlag(reader, "best");
+    if (evaluated_ && !hasBest) {
+        reader.fail("'best 1': a best genome after an evaluated generation");
     }
-    {
-        const std::string streakForm = "'streaks <count> <genome key> <streak>...'";
-        const auto& t = reader.expect("streaks", streakForm).words;
-        if (t.size() < 2) {
-            reader.fail(streakForm);
-        }
-        const std::size_t streaks = reader.count(1, streakForm);
-        if (t.size() != 2 + 2 * streaks) {
-            reader.fail(streakForm);
-        }
-        for (std::size_t i = 0; i < streaks; ++i) {
-            const auto key = reader.number<GenomeKey>(2 + 2 * i, streakForm);
-            const int streak = reader.number<int>(3 + 2 * i, streakForm);
-            const auto found = population_.find(key);
-            if (found == population_.end() || streak < 1) {
-                reader.fail("streaks of the population's genomes, each at least 1");
-            }
-            found->second.thresholdStreak = streak;
-        }
+    best_.reset();
+    if (hasBest) {
+        best_ = readGenome(reader, config_.genome);
     }
-    {
-        const std::string steadyForm = "'steadiest 0' or 'steadiest 1 <streak>'";
-        const auto& t = reader.expect("steadiest", steadyForm).words;
-        steadiest_.reset();
-        if (t.size() == 3 && t[1] == "1") {
-            const int streak = reader.number<int>(2, steadyForm);
-            if (streak < 1) {
-                reader.fail(steadyForm);
-            }
-            steadiest_ = readGenome(reader, config_.genome);
-            steadiest_->thresholdStreak = streak;
-        } else if (t.size() != 2 || t[1] != "0") {
-            reader.fail(steadyForm);
-        }
-    }
+    readStreaks(reader, population_);
+    steadiest_ = readSteadiest(reader, config_.genome);
+    checkPartsFit(reader, lines);
+}
 
-    // Each part may read well and still not fit the others; the run would
-    // then fail far from the file, so the whole is judged here, at the line
-    // that the misfit shows on.
+// Each part may read well and still not fit the others; the run would then
+// fail far from the file, so the whole is judged here, at the line that the
+// misfit shows on.
+void Population::checkPartsFit(const text::LineReader& reader, const PartLines& lines) const {
     std::map<GenomeKey, int> membership;
     for (const auto& [key, species] : species_.species()) {
         for (const GenomeKey member : species.members) {
             ++membership[member];
         }
     }
-    const std::string populationGot = "population " + std::to_string(count);
+    const std::string populationGot = "population " + std::to_string(population_.size());
     for (const auto& [key, genome] : population_) {
         const auto found = membership.find(key);
         if (membership.size() != population_.size() || found == membership.end() ||
             found->second != 1) {
-            reader.failAt(populationLine,
+            reader.failAt(lines.population,
                           "species whose members are exactly the population's genomes",
                           populationGot);
         }
         if (key >= reproduction_.nextGenomeKey()) {
-            reader.failAt(counterLine, "genome keys below the next genome key",
+            reader.failAt(lines.counter, "genome keys below the next genome key",
                           "next-genome-key " + std::to_string(reproduction_.nextGenomeKey()));
         }
         if (!genome.nodes.empty() && genome.nodes.rbegin()->first >= tracker_.nextNodeKey()) {
-            reader.failAt(trackerLine, "node keys below the tracker's next node key",
+            reader.failAt(lines.tracker, "node keys below the tracker's next node key",
                           "tracker " + std::to_string(tracker_.nextNodeKey()) + " ...");
         }
         if (evaluated_ && !genome.fitness) {
-            reader.failAt(populationLine, "a fitness for every genome of an evaluated generation",
+            reader.failAt(lines.population, "a fitness for every genome of an evaluated generation",
                           populationGot);
         }
     }

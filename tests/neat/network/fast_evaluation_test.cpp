@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "neat/genome/innovation_tracker.h"
@@ -50,6 +51,25 @@ std::vector<double> gameInputs(RandomSource& random) {
     return inputs;
 }
 
+// `genome`'s network built once for every target this processor runs, each
+// with the kernels of its own target, so that the whole evaluation (runs,
+// groups, outputs) is held against the reference on each of them.
+struct TargetNetwork {
+    std::string target;
+    neat::FeedForwardNetwork network;
+};
+
+std::vector<TargetNetwork> networksOnEveryTarget(const Genome& genome,
+                                                 const neat::GenomeConfig& config) {
+    std::vector<TargetNetwork> networks;
+    for (const neat::VectorTarget target : neat::runnableVectorTargets()) {
+        const neat::VectorTargetScope only(target);
+        networks.push_back(
+            {neat::vectorTargetName(target), neat::FeedForwardNetwork::create(genome, config)});
+    }
+    return networks;
+}
+
 TEST(FastEvaluationTest, BitForBitThePlainEvaluationOfEveryFunctionMix) {
     // Every activation and aggregation, disabled connections, hidden nodes
     // added and deleted; full initial connection gives the first rounds wide
@@ -66,7 +86,7 @@ TEST(FastEvaluationTest, BitForBitThePlainEvaluationOfEveryFunctionMix) {
     for (int genomeIndex = 0; genomeIndex < 60; ++genomeIndex) {
         Genome genome = Genome::createNew(genomeIndex, config, tracker, random);
         for (int round = 0; round < 25; ++round) {
-            neat::FeedForwardNetwork network = neat::FeedForwardNetwork::create(genome, config);
+            std::vector<TargetNetwork> networks = networksOnEveryTarget(genome, config);
             hiddenSeen += genome.hiddenNodeCount() > 0 ? 1 : 0;
             disabledSeen += genome.enabledConnectionCount() < genome.connectionCount() ? 1 : 0;
             for (int sample = 0; sample < 4; ++sample) {
@@ -78,12 +98,14 @@ TEST(FastEvaluationTest, BitForBitThePlainEvaluationOfEveryFunctionMix) {
                 }
                 const std::vector<double> expected =
                     plainOutputs(genome, 3, inputs, neat::NodeFormulas::Engine);
-                const neat::NetworkOutputs actual = network.activate(inputs);
-                ASSERT_EQ(actual.size(), 3u);
-                for (std::size_t k = 0; k < 3; ++k) {
-                    ASSERT_TRUE(sameBits(actual[k], expected[k]))
-                        << "genome " << genomeIndex << " round " << round << " output " << k << ": "
-                        << actual[k] << " against " << expected[k];
+                for (TargetNetwork& onTarget : networks) {
+                    const neat::NetworkOutputs actual = onTarget.network.activate(inputs);
+                    ASSERT_EQ(actual.size(), 3u);
+                    for (std::size_t k = 0; k < 3; ++k) {
+                        ASSERT_TRUE(sameBits(actual[k], expected[k]))
+                            << onTarget.target << " genome " << genomeIndex << " round " << round
+                            << " output " << k << ": " << actual[k] << " against " << expected[k];
+                    }
                 }
                 ++compared;
             }
@@ -141,7 +163,7 @@ TEST(FastEvaluationTest, SumSigmoidNetworksBitForBitThePlainEvaluation) {
         for (int genomeIndex = 0; genomeIndex < 12; ++genomeIndex) {
             Genome genome = Genome::createNew(genomeIndex, config, tracker, random);
             for (int round = 0; round < 20; ++round) {
-                neat::FeedForwardNetwork network = neat::FeedForwardNetwork::create(genome, config);
+                std::vector<TargetNetwork> networks = networksOnEveryTarget(genome, config);
                 for (int sample = 0; sample < 6; ++sample) {
                     std::vector<double> inputs =
                         edgeInputs(random, static_cast<std::size_t>(shape.inputs));
@@ -152,13 +174,15 @@ TEST(FastEvaluationTest, SumSigmoidNetworksBitForBitThePlainEvaluation) {
                     }
                     const std::vector<double> expected =
                         plainOutputs(genome, shape.outputs, inputs, neat::NodeFormulas::Engine);
-                    const neat::NetworkOutputs actual = network.activate(inputs);
-                    ASSERT_EQ(actual.size(), expected.size());
-                    for (std::size_t k = 0; k < expected.size(); ++k) {
-                        ASSERT_TRUE(sameBits(actual[k], expected[k]))
-                            << "shape " << shapeIndex << " genome " << genomeIndex << " round "
-                            << round << " output " << k << ": " << actual[k] << " against "
-                            << expected[k];
+                    for (TargetNetwork& onTarget : networks) {
+                        const neat::NetworkOutputs actual = onTarget.network.activate(inputs);
+                        ASSERT_EQ(actual.size(), expected.size());
+                        for (std::size_t k = 0; k < expected.size(); ++k) {
+                            ASSERT_TRUE(sameBits(actual[k], expected[k]))
+                                << onTarget.target << " shape " << shapeIndex << " genome "
+                                << genomeIndex << " round " << round << " output " << k << ": "
+                                << actual[k] << " against " << expected[k];
+                        }
                     }
                     ++compared;
                 }

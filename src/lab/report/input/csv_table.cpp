@@ -1,17 +1,20 @@
 #include "lab/report/input/csv_table.h"
 
-#include <charconv>
 #include <cmath>
-#include <system_error>
+#include <optional>
+#include <string_view>
+#include <utility>
 
 #include "lab/report/common/report_error.h"
+#include "text/line_reader.h"
+#include "text/number_text.h"
 #include "text/shown_text.h"
 
 namespace lab {
 namespace {
 
-// A cell's blanks; the line's return is dropped before.
-std::string trimmed(const std::string& text) {
+// A cell's blanks; the line's return is dropped by the reader.
+std::string trimmed(std::string_view text) {
     return text::trimmed(text, " \t");
 }
 
@@ -19,28 +22,18 @@ std::string trimmed(const std::string& text) {
 
 std::vector<CsvRow> splitCsv(const std::string& text) {
     std::vector<CsvRow> rows;
-    int lineNumber = 0;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) {
-            end = text.size();
-        }
-        ++lineNumber;
-        std::string line = text.substr(start, end - start);
-        start = end + 1;
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        if (trimmed(line).empty()) {
+    text::LineReader reader(text);
+    while (reader.next()) {
+        const text::Line& line = reader.line();
+        if (trimmed(line.text).empty()) {
             continue;
         }
-        CsvRow row{lineNumber, line, {}};
+        CsvRow row{line.number, std::string(line.text), {}};
         std::size_t cellStart = 0;
         while (true) {
-            const std::size_t comma = line.find(',', cellStart);
-            row.cells.push_back(trimmed(line.substr(cellStart, comma - cellStart)));
-            if (comma == std::string::npos) {
+            const std::size_t comma = line.text.find(',', cellStart);
+            row.cells.push_back(trimmed(line.text.substr(cellStart, comma - cellStart)));
+            if (comma == std::string_view::npos) {
                 break;
             }
             cellStart = comma + 1;
@@ -51,15 +44,20 @@ std::vector<CsvRow> splitCsv(const std::string& text) {
 }
 
 bool parseFiniteCell(const std::string& cell, double& value) {
-    const char* end = cell.data() + cell.size();
-    const auto result = std::from_chars(cell.data(), end, value);
-    return !cell.empty() && result.ec == std::errc() && result.ptr == end && std::isfinite(value);
+    const std::optional<double> number = text::parseFinite(cell);
+    if (number) {
+        value = *number;
+    }
+    return number.has_value();
 }
 
 bool parseCountCell(const std::string& cell, int& value) {
-    const char* end = cell.data() + cell.size();
-    const auto result = std::from_chars(cell.data(), end, value);
-    return !cell.empty() && result.ec == std::errc() && result.ptr == end && value >= 0;
+    const std::optional<int> number = text::parseNumber<int>(cell);
+    if (number && *number >= 0) {
+        value = *number;
+        return true;
+    }
+    return false;
 }
 
 void checkPlottable(const std::string& file, int line, const std::string& text,
