@@ -5,7 +5,10 @@
 #include <string>
 
 #include "game/game_config.h"
+#include "lab/common/run_file_reader.h"
 #include "lab/train/run_state.h"
+#include "support/scratch_dir.h"
+#include "support/test_files.h"
 
 namespace lab {
 
@@ -57,6 +60,41 @@ TEST(RunFile, StatesWhatSimplificationRemoved) {
                         "simplification-courses 8512\n"),
               std::string::npos)
         << text;
+}
+
+// What simplification did is an outcome of the run, as its test's count is:
+// runs of one recipe, one accepted and simplified and one that used its
+// generations, are one recipe to compare, and another test budget is not.
+TEST(RunFile, SimplificationIsAnOutcomeNotARecipe) {
+    const game::GameConfig game = game::loadGameConfig(ZINDLE_CONFIG);
+    RunState run;
+    run.seed = 5;
+    run.validationCourses = 20000;
+    run.candidates = 5;
+    RunState accepted = run;
+    accepted.seed = 6;
+    accepted.played = 300;
+    accepted.solved = true;
+    accepted.champion = {7584, 7584};
+    accepted.simplification.verdict = Simplification::Verdict::Refused;
+    accepted.simplification.hiddenNodesRemoved = 2;
+    accepted.simplification.connectionsRemoved = 3;
+    accepted.simplification.tests = 3;
+    accepted.simplification.test = {90, 96};
+    ScratchDir scratch;
+    const auto recipeOf = [&scratch](const std::string& name, const std::string& text) {
+        writeFile(scratch.file(name), text);
+        return RunFile::read(scratch.file(name)).recipe();
+    };
+    const std::string used = recipeOf(
+        "used.txt", runFileText(run, game, "generations", SurvivalShare{99990, 100000}, 2000));
+    const std::string simplified =
+        recipeOf("simplified.txt",
+                 runFileText(accepted, game, "accepted", SurvivalShare{99967, 100000}, 2000));
+    EXPECT_EQ(simplified, used);
+    EXPECT_NE(recipeOf("fewer.txt",
+                       runFileText(run, game, "generations", SurvivalShare{999, 1000}, 2000)),
+              used);
 }
 
 }  // namespace
