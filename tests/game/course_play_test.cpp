@@ -8,9 +8,9 @@
 #include <cstring>
 #include <vector>
 
-#include "game/game_config.h"
 #include "game/course.h"
 #include "game/course_play.h"
+#include "game/game_config.h"
 #include "game/play_alone.h"
 #include "neat/evolution/population.h"
 #include "neat/genome/innovation_tracker.h"

@@ -232,10 +232,9 @@ TEST(LabProgram, TrainsThenScoresItsChampion) {
     ScratchDir scratch;
     const std::string dir = dirOf(scratch);
     fs::create_directories(scratch.file("results"));
-    const LabRun train = runLab(
-        {"train", "--generations", "2", "--seed", "3", "--max-frames", "2000", "--out", "results",
-         "--test-courses", "1000"},
-        dir);
+    const LabRun train = runLab({"train", "--generations", "2", "--seed", "3", "--max-frames",
+                                 "2000", "--out", "results", "--test-courses", "1000"},
+                                dir);
     ASSERT_TRUE(train.exited);
     ASSERT_EQ(train.status, 0) << train.err;
     // Into a file: plain lines, none rewritten in place.
