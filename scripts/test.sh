@@ -36,7 +36,7 @@ trap 'rm -rf "$lab_run"' EXIT
   --out "$lab_run/run" >/dev/null
 # The lab's own recipe, a few generations of it, champion validation included.
 "$root/build-sanitize/src/lab/zindle-lab" train --seed 7 --generations 3 --max-frames 2000 \
-  --validation-courses 1696 --out "$lab_run/recipe" >/dev/null
+  --validation-courses 7555 --test-courses 100 --out "$lab_run/recipe" >/dev/null
 "$root/build-sanitize/src/lab/zindle-lab" report --dir "$lab_run/run" --out "$lab_run/report"
 "$root/build-sanitize/src/lab/zindle-lab" report --dir "$lab_run/run" --out "$lab_run/svg" \
   --format svg

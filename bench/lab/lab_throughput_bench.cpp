@@ -134,6 +134,9 @@ void BM_WholeRun(benchmark::State& state) {
         settings.seed = 1;
         settings.threads = static_cast<int>(state.range(0));
         settings.outDir = out.string();
+        // The test as it was when this measurement began, so that figures
+        // stay comparable.
+        settings.testCourses = 1000;
         std::ostringstream progress;
         frames += lab::runTraining(settings, progress, false).genomeFrames;
     }

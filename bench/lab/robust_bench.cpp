@@ -1,16 +1,20 @@
 // How good a champion `zindle-lab train` hands over with its defaults, and
 // how long it takes: repeats `zindle-lab train --seed S --out DIR` for N seeds
-// and scores each champion as `zindle-lab score DIR/genom.txt --courses 1000
-// --seed X` does, beside the share the run itself states from its test
-// courses.
+// and scores each champion as `zindle-lab score DIR/genom.txt --courses C
+// --seed X` does (C 100,000 unless --score-courses says otherwise), beside
+// the share the run itself states from its test courses.
 //
 //   bench/lab/robust_bench N [--first-seed S] [--score-seed X] [--threads T]
+//                          [--score-courses C]
 //
-// Prints one line per seed, then
+// Each seed's line also says where the run's frames went besides training
+// (validation, simplification and test), its restarts, and the champion's
+// size before and after simplification. Prints one line per seed, then
 //
 //   ROBUST: median S % of fresh courses survived, lowest L %, stated-minus-scored
-//   median G points, median wall W s, median processor P s, median network H
-//   hidden nodes and C connections (N seeds)
+//   median G points, median wall W s, median processor P s (longest Q s),
+//   median network H hidden nodes and C connections (before simplification
+//   H0 and C0) (N seeds)
 //
 // Seeds run one after the other, each on every core (or T threads), so the
 // wall time of each is what a user waits for.
@@ -20,7 +24,8 @@
 //   zindle-lab sweep --out S --config lab-params.txt --seeds FIRST-LAST --jobs 1 --threads T
 //   zindle-lab compare S --robust --score-seed X
 //
-// which scores each champion with the same code on the same 200 courses.
+// which scores each champion with the same code (on --score-courses,
+// default 200).
 
 #include <sys/resource.h>
 
@@ -44,7 +49,7 @@
 
 namespace {
 
-constexpr int SCORE_COURSES = 1000;
+constexpr int SCORE_COURSES = 100000;
 constexpr long SCORE_FRAMES = game::COURSE_FRAME_CAP;
 
 // Processor time used by this process so far, all threads together: the
@@ -67,6 +72,7 @@ struct Options {
     std::uint64_t firstSeed = 1;
     std::uint64_t scoreSeed = 1;
     int threads = 0;
+    int scoreCourses = SCORE_COURSES;
 };
 
 bool parse(int argc, char** argv, Options& options) {
@@ -83,11 +89,13 @@ bool parse(int argc, char** argv, Options& options) {
             options.scoreSeed = value;
         } else if (name == "--threads") {
             options.threads = static_cast<int>(value);
+        } else if (name == "--score-courses") {
+            options.scoreCourses = static_cast<int>(value);
         } else {
             return false;
         }
     }
-    return options.seeds > 0 && argc % 2 == 0;
+    return options.seeds > 0 && options.scoreCourses > 0 && argc % 2 == 0;
 }
 
 }  // namespace
@@ -96,13 +104,15 @@ int main(int argc, char** argv) {
     Options options;
     if (!parse(argc, argv, options)) {
         std::fprintf(stderr,
-                     "usage: robust_bench N [--first-seed S] [--score-seed X] [--threads T]\n");
+                     "usage: robust_bench N [--first-seed S] [--score-seed X] [--threads T] "
+                     "[--score-courses C]\n");
         return 2;
     }
     const neat::Config config = game::loadGameConfig(ZINDLE_LAB_CONFIG).config;
     const std::filesystem::path scratch =
         std::filesystem::temp_directory_path() / "zindle-robust-bench";
-    std::vector<double> shares, gaps, walls, processors, hidden, connections;
+    std::vector<double> shares, gaps, walls, processors, hidden, connections, hiddenBefore,
+        connectionsBefore;
     for (int i = 0; i < options.seeds; ++i) {
         const std::uint64_t seed = options.firstSeed + static_cast<std::uint64_t>(i);
         const std::filesystem::path out = scratch / std::to_string(seed);
@@ -126,7 +136,7 @@ int main(int argc, char** argv) {
         RandomSource courseRandom(game::scoreCourseSeed(options.scoreSeed));
         const lab::ChampionScore score =
             lab::summariseScore(game::playGenomeOnDrawnCourses(champion, config, courseRandom,
-                                                               SCORE_COURSES, SCORE_FRAMES),
+                                                               options.scoreCourses, SCORE_FRAMES),
                                 SCORE_FRAMES);
         int hiddenNodes = 0;
         for (const auto& node : champion.nodes) {
@@ -137,12 +147,18 @@ int main(int argc, char** argv) {
             enabled += connection.second.enabled ? 1 : 0;
         }
         const double stated = 100.0 * outcome.test.share();
+        const lab::Simplification& simplified = outcome.simplification;
         std::printf(
-            "seed %llu: %.1f %% survived (%d of %d), stated %.1f %% (%d of %d), %d generations, "
-            "stopped: %s, wall %.1f s, processor %.1f s, %d hidden nodes, %d connections\n",
+            "seed %llu: %.3f %% survived (%d of %d), stated %.3f %% (%d of %d), %d generations, "
+            "%d restarts, stopped: %s, wall %.1f s, processor %.1f s, %.0f %% of frames beyond "
+            "training, %d hidden nodes, %d connections (simplification %s, from %d and %d)\n",
             static_cast<unsigned long long>(seed), 100.0 * score.survivedShare, score.survived,
             score.courses, stated, outcome.test.survived, outcome.test.courses, outcome.played,
-            outcome.stopReason, wall, processor, hiddenNodes, enabled);
+            outcome.restarts, outcome.stopReason, wall, processor,
+            100.0 * static_cast<double>(outcome.validationFrames) /
+                static_cast<double>(std::max(1LL, outcome.genomeFrames)),
+            hiddenNodes, enabled, lab::verdictWord(simplified.verdict),
+            hiddenNodes + simplified.hiddenNodesRemoved, enabled + simplified.connectionsRemoved);
         std::fflush(stdout);
         shares.push_back(100.0 * score.survivedShare);
         gaps.push_back(stated - 100.0 * score.survivedShare);
@@ -150,12 +166,17 @@ int main(int argc, char** argv) {
         processors.push_back(processor);
         hidden.push_back(hiddenNodes);
         connections.push_back(enabled);
+        hiddenBefore.push_back(hiddenNodes + simplified.hiddenNodesRemoved);
+        connectionsBefore.push_back(enabled + simplified.connectionsRemoved);
     }
     std::printf(
-        "ROBUST: median %.1f %% of fresh courses survived, lowest %.1f %%, stated-minus-scored "
-        "median %.1f points, median wall %.0f s, median processor %.0f s, median network %.0f "
-        "hidden nodes and %.0f connections (%d seeds)\n",
+        "ROBUST: median %.3f %% of fresh courses survived, lowest %.3f %%, stated-minus-scored "
+        "median %.3f points, median wall %.0f s, median processor %.0f s (longest %.0f s), "
+        "median network %.0f hidden nodes and %.0f connections (before simplification %.0f and "
+        "%.0f) (%d seeds)\n",
         median(shares), *std::min_element(shares.begin(), shares.end()), median(gaps),
-        median(walls), median(processors), median(hidden), median(connections), options.seeds);
+        median(walls), median(processors), *std::max_element(processors.begin(), processors.end()),
+        median(hidden), median(connections), median(hiddenBefore), median(connectionsBefore),
+        options.seeds);
     return 0;
 }

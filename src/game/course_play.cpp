@@ -10,6 +10,7 @@
 #include <deque>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 
 #include "game/kin_groups.h"
 #include "game/lane_play.h"
@@ -362,32 +363,91 @@ long long playGenerationOnDrawnCourses(const neat::GenomeList& genomes, const ne
     return sumOf(frames);
 }
 
+std::vector<std::vector<long>> playGenomesOnCourses(const std::vector<GenomeOnCourses>& plays,
+                                                    const neat::Config& config, long maxFrames) {
+    // A task is one batch of one entry's courses in lanes, or one course of
+    // an entry that plays alone.
+    struct Task {
+        std::size_t entry;
+        std::size_t first;
+        std::size_t last;
+        bool inLanes;
+    };
+    std::vector<std::vector<long>> frames(plays.size());
+    std::vector<neat::NetworkPlan> plans(plays.size());
+    std::vector<Task> tasks;
+    for (std::size_t e = 0; e < plays.size(); ++e) {
+        const GenomeOnCourses& entry = plays[e];
+        frames[e].assign(entry.count, 0);
+        neat::planNetwork(*entry.genome, config.genome, plans[e]);
+        const bool inLanes = shouldPlayInLanes(plans[e], entry.count);
+        const std::size_t step = inLanes ? neat::kBatchLanes : 1;
+        for (std::size_t first = 0; first < entry.count; first += step) {
+            tasks.push_back(Task{e, first, std::min(entry.count, first + step), inLanes});
+        }
+    }
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, tasks.size(), 1), [&](const tbb::
+                                                                                   blocked_range<
+                                                                                       std::size_t>&
+                                                                                       range) {
+        std::vector<LanePlay> lanePlays;
+        for (std::size_t t = range.begin(); t != range.end(); ++t) {
+            const Task& task = tasks[t];
+            const GenomeOnCourses& entry = plays[task.entry];
+            long* out = frames[task.entry].data();
+            if (task.inLanes) {
+                lanePlays.clear();
+                for (std::size_t i = task.first; i < task.last; ++i) {
+                    lanePlays.push_back(LanePlay{&plans[task.entry], &entry.courses[i], &out[i]});
+                }
+                PlayQueue queue(lanePlays.size());
+                playInLanes(lanePlays, queue, maxFrames);
+            } else {
+                neat::Genome player = *entry.genome;
+                playGenomeAloneOn(player, config, entry.courses + task.first,
+                                  task.last - task.first, maxFrames, &out[task.first]);
+            }
+        }
+    });
+    return frames;
+}
+
 std::vector<long> playGenomeOnCourses(const neat::Genome& genome, const neat::Config& config,
                                       const Course* courses, std::size_t count, long maxFrames) {
-    std::vector<long> frames(count, 0);
-    neat::NetworkPlan plan;
-    neat::planNetwork(genome, config.genome, plan);
-    if (shouldPlayInLanes(plan, count)) {
-        // One batch of courses per task, one network on all its lanes.
-        const std::size_t batches = (count + neat::kBatchLanes - 1) / neat::kBatchLanes;
-        tbb::parallel_for(std::size_t{0}, batches, [&](std::size_t batch) {
-            const std::size_t first = batch * neat::kBatchLanes;
-            const std::size_t last = std::min(count, first + neat::kBatchLanes);
-            std::vector<LanePlay> plays;
-            for (std::size_t i = first; i < last; ++i) {
-                plays.push_back(LanePlay{&plan, &courses[i], &frames[i]});
-            }
-            PlayQueue queue(plays.size());
-            playInLanes(plays, queue, maxFrames);
-        });
+    return std::move(
+        playGenomesOnCourses({GenomeOnCourses{&genome, courses, count}}, config, maxFrames)
+            .front());
+}
+
+std::vector<std::vector<long>> playGenomesOnDrawnCourses(
+    const std::vector<const neat::Genome*>& genomes, const neat::Config& config,
+    RandomSource& courseRandom, int count, long maxFrames, std::size_t roundBytes) {
+    const auto each = static_cast<std::size_t>(std::max(count, 0));
+    std::vector<std::vector<long>> frames(genomes.size());
+    if (each == 0) {
         return frames;
     }
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count, 1),
-                      [&](const tbb::blocked_range<std::size_t>& range) {
-                          neat::Genome player = genome;
-                          playGenomeAloneOn(player, config, courses + range.begin(), range.size(),
-                                            maxFrames, &frames[range.begin()]);
-                      });
+    // Course n of the draw is course n % each of genome n / each; a round
+    // may end inside one genome's courses.
+    std::vector<GenomeOnCourses> plays;
+    drawInRounds(courseRandom, genomes.size() * each, maxFrames, roundBytes,
+                 [&](const std::vector<Course>& round, std::size_t first) {
+                     plays.clear();
+                     for (std::size_t n = first; n < first + round.size();) {
+                         const std::size_t g = n / each;
+                         const std::size_t last = std::min(first + round.size(), (g + 1) * each);
+                         plays.push_back(GenomeOnCourses{genomes[g], &round[n - first], last - n});
+                         n = last;
+                     }
+                     const std::vector<std::vector<long>> played =
+                         playGenomesOnCourses(plays, config, maxFrames);
+                     std::size_t n = first;
+                     for (const std::vector<long>& entry : played) {
+                         frames[n / each].insert(frames[n / each].end(), entry.begin(),
+                                                 entry.end());
+                         n += entry.size();
+                     }
+                 });
     return frames;
 }
 

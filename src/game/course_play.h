@@ -72,6 +72,33 @@ long long playGenerationOnDrawnCourses(const neat::GenomeList& genomes, const ne
 std::vector<long> playGenomeOnCourses(const neat::Genome& genome, const neat::Config& config,
                                       const Course* courses, std::size_t count, long maxFrames);
 
+// One genome and the courses it plays: `count` courses from `courses`.
+struct GenomeOnCourses {
+    const neat::Genome* genome;
+    const Course* courses;
+    std::size_t count;
+};
+
+// Plays each genome on its own courses, all of them together on every core,
+// each genome in lanes of its own by the one rule (a batch of one genome's
+// courses is a task, so that a few genomes fill the threads as well as
+// many), each to at most `maxFrames` frames. Returns the frames of each
+// entry's plays, in course order: the frames playGenomeOnCourses gives it
+// alone. Every course must hold obstaclesForFrames(maxFrames) obstacles.
+std::vector<std::vector<long>> playGenomesOnCourses(const std::vector<GenomeOnCourses>& plays,
+                                                    const neat::Config& config, long maxFrames);
+
+// Plays each of `genomes` on `count` courses of its own, drawn one after the
+// other from `courseRandom` for the genomes in list order (the first genome's
+// `count`, then the second's...): the courses and frames of playing
+// playGenomeOnDrawnCourses for each genome in turn, played together. The
+// courses are drawn in rounds that take at most `roundBytes` together (one
+// course a round when a single one is larger).
+std::vector<std::vector<long>> playGenomesOnDrawnCourses(
+    const std::vector<const neat::Genome*>& genomes, const neat::Config& config,
+    RandomSource& courseRandom, int count, long maxFrames,
+    std::size_t roundBytes = kCourseBytesAtOnce);
+
 // Plays one genome on `count` courses drawn one after the other from
 // `courseRandom`, each to at most `maxFrames` frames, and returns the frames
 // survived on each, in course order. The courses are drawn in rounds that

@@ -36,6 +36,13 @@ constexpr std::uint64_t validationCourseSeed(std::uint64_t runSeed) {
 constexpr std::uint64_t testCourseSeed(std::uint64_t runSeed) {
     return runSeed ^ 0xbb67ae8584caa73bull;
 }
+// A fourth stream of the run's, read after its champion is accepted: the
+// courses that screen the champion's simplifications, then those of the
+// simplified network's own test. None of them is a training, validation or
+// test course.
+constexpr std::uint64_t simplificationCourseSeed(std::uint64_t runSeed) {
+    return runSeed ^ 0x3c6ef372fe94f82bull;
+}
 constexpr std::uint64_t scoreCourseSeed(std::uint64_t scoreSeed) {
     return scoreSeed;
 }

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <vector>
 
-#include "game/game_config.h"
 #include "game/course.h"
 #include "game/course_play.h"
+#include "game/game_config.h"
 #include "game/play_alone.h"
 #include "neat/evolution/population.h"
 #include "neat/genome/innovation_tracker.h"
@@ -280,6 +280,51 @@ TEST(GenerationOnDrawnCourses, DrawTheCoursesTheRunHasAlwaysDrawn) {
         drawCourse(drawn, CAP);
     }
     EXPECT_EQ(played.stateText(), drawn.stateText());
+}
+
+// Genomes validated side by side: each gets the courses, and the frames,
+// it gets when the genomes play one after another from the same stream,
+// whether a round of drawing ends between genomes or inside one's courses
+// and on any number of threads.
+TEST(GenomesOnDrawnCourses, TogetherIsOneAfterAnother) {
+    const neat::Config config = neat::Config::load(ZINDLE_CONFIG);
+    RandomSource random(17);
+    const std::vector<neat::Genome> genomes = mixedShapes(config, random);
+    std::vector<const neat::Genome*> some;
+    for (std::size_t g = 0; g < 15; ++g) {
+        some.push_back(&genomes[g * 2]);  // the first shape, and others
+    }
+    // Two that pass many pipes.
+    const neat::Genome steady[] = {jumpsBelowRow(1001, 200.0), jumpsBelowRow(1002, 300.0)};
+    some.push_back(&steady[0]);
+    some.push_back(&steady[1]);
+    long longest = 0;
+    for (const int count : {0, 5, 21}) {
+        RandomSource serial(404);
+        std::vector<std::vector<long>> expected;
+        for (const neat::Genome* genome : some) {
+            expected.push_back(playGenomeOnDrawnCourses(*genome, config, serial, count, CAP));
+        }
+        // All at once, or 5 courses a round: rounds end inside a genome's.
+        for (const std::size_t roundBytes : {kCourseBytesAtOnce, 5 * courseBytes(CAP)}) {
+            for (const std::size_t threads : {std::size_t{1}, std::size_t{2}}) {
+                tbb::global_control limit(tbb::global_control::max_allowed_parallelism, threads);
+                RandomSource together(404);
+                EXPECT_EQ(playGenomesOnDrawnCourses(some, config, together, count, CAP, roundBytes),
+                          expected)
+                    << count << " courses each, " << threads << " threads, rounds of " << roundBytes
+                    << " bytes";
+                EXPECT_EQ(together.stateText(), serial.stateText());
+            }
+        }
+        for (const std::vector<long>& frames : expected) {
+            ASSERT_EQ(frames.size(), static_cast<std::size_t>(count));
+            for (const long f : frames) {
+                longest = std::max(longest, f);
+            }
+        }
+    }
+    EXPECT_GT(longest, 300);
 }
 
 }  // namespace

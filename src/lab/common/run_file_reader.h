@@ -19,10 +19,11 @@ constexpr const char* RUN_FILE_ALWAYS_KEYS[] = {
 // What a run found rather than what it was asked: every other key of
 // run.txt is part of the recipe that repeats the run with another seed.
 constexpr const char* RUN_FILE_OUTCOME_KEYS[] = {
-    "seed",        "generations",       "solved",
-    "restarts",    "champion-survived", "champion-courses",
-    "stop-reason", "test-survived",     "test-interval",
-    "cut-short-by"};
+    "seed", "generations", "solved", "restarts", "champion-survived", "champion-courses",
+    "stop-reason", "test-survived", "test-interval", "cut-short-by",
+    // What simplifying an accepted champion did, written only after one.
+    "simplification", "removed-hidden-nodes", "removed-connections", "simplification-tests",
+    "simplification-survived", "simplification-courses"};
 
 class RunFile {
   public:

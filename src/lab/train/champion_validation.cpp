@@ -9,8 +9,23 @@
 
 namespace lab {
 
-ChampionValidation::ChampionValidation(Rule rule, Play play)
+ChampionValidation::PlayTogether ChampionValidation::oneAfterAnother(Play play) {
+    return [play = std::move(play)](const std::vector<const neat::Genome*>& genomes,
+                                    std::size_t count) {
+        std::vector<std::vector<bool>> survived;
+        survived.reserve(genomes.size());
+        for (const neat::Genome* genome : genomes) {
+            survived.push_back(play(*genome, count));
+        }
+        return survived;
+    };
+}
+
+ChampionValidation::ChampionValidation(Rule rule, PlayTogether play)
     : rule_(rule), play_(std::move(play)) {}
+
+ChampionValidation::ChampionValidation(Rule rule, Play play)
+    : ChampionValidation(rule, oneAfterAnother(std::move(play))) {}
 
 int ChampionValidation::verdict(const Rule& rule, Record record) {
     // The log of the likelihood ratio of `good` against `target`.
@@ -26,25 +41,71 @@ int ChampionValidation::verdict(const Rule& rule, Record record) {
     return 0;
 }
 
-ChampionValidation::Record ChampionValidation::validate(const neat::Genome& genome) const {
-    Record result;
-    const auto most = static_cast<std::size_t>(rule_.maxCourses);
-    while (static_cast<std::size_t>(result.courses) < most) {
-        const std::size_t count =
-            std::min(COURSE_BLOCK, most - static_cast<std::size_t>(result.courses));
-        const std::vector<bool> survived = play_(genome, count);
-        if (survived.size() != count) {
-            throw std::logic_error("ChampionValidation: a block of " + std::to_string(count) +
-                                   " courses came back with " + std::to_string(survived.size()) +
-                                   " results");
+int ChampionValidation::nearCourses(const Rule& rule) {
+    // The evidence a course adds, on average, for a genome surviving
+    // `target`: negative, so the test drifts to its refusal bound.
+    const double drift = rule.target * std::log(rule.good / rule.target) +
+                         (1.0 - rule.target) * std::log((1.0 - rule.good) / (1.0 - rule.target));
+    const double refuse = std::log(rule.missRate / (1.0 - rule.falseAcceptRate));
+    if (!(drift < 0.0)) {
+        return rule.maxCourses;
+    }
+    return static_cast<int>(std::min<double>(rule.maxCourses, std::ceil(refuse / drift)));
+}
+
+std::vector<ChampionValidation::Record> ChampionValidation::validateTogether(
+    const Rule& rule, const PlayTogether& play, const std::vector<const neat::Genome*>& genomes) {
+    std::vector<Record> records(genomes.size());
+    std::vector<std::size_t> undecided(genomes.size());
+    for (std::size_t i = 0; i < genomes.size(); ++i) {
+        undecided[i] = i;
+    }
+    const auto most = static_cast<std::size_t>(rule.maxCourses);
+    // Every undecided genome has played as many courses as the others.
+    std::size_t played = 0;
+    std::vector<const neat::Genome*> round;
+    while (!undecided.empty() && played < most) {
+        const std::size_t count = std::min(COURSE_BLOCK, most - played);
+        round.clear();
+        for (const std::size_t i : undecided) {
+            round.push_back(genomes[i]);
         }
-        result.courses += static_cast<int>(count);
-        result.survived += static_cast<int>(std::count(survived.begin(), survived.end(), true));
-        if (verdict(rule_, result) != 0) {
+        const std::vector<std::vector<bool>> survived = play(round, count);
+        if (survived.size() != round.size()) {
+            throw std::logic_error("ChampionValidation: a round of " +
+                                   std::to_string(round.size()) + " genomes came back with " +
+                                   std::to_string(survived.size()) + " results");
+        }
+        played += count;
+        bool acceptedOne = false;
+        std::vector<std::size_t> still;
+        for (std::size_t r = 0; r < round.size(); ++r) {
+            if (survived[r].size() != count) {
+                throw std::logic_error("ChampionValidation: a block of " + std::to_string(count) +
+                                       " courses came back with " +
+                                       std::to_string(survived[r].size()) + " results");
+            }
+            Record& record = records[undecided[r]];
+            record.courses += static_cast<int>(count);
+            record.survived +=
+                static_cast<int>(std::count(survived[r].begin(), survived[r].end(), true));
+            const int decided = verdict(rule, record);
+            acceptedOne = acceptedOne || decided > 0;
+            if (decided == 0) {
+                still.push_back(undecided[r]);
+            }
+        }
+        undecided.swap(still);
+        if (acceptedOne) {
             break;
         }
     }
-    return result;
+    return records;
+}
+
+ChampionValidation::Record ChampionValidation::test(const Rule& rule, const PlayTogether& play,
+                                                    const neat::Genome& genome) {
+    return validateTogether(rule, play, {&genome}).front();
 }
 
 bool ChampionValidation::considerGeneration(const neat::GenomeList& genomes) {
@@ -67,10 +128,19 @@ bool ChampionValidation::considerGeneration(const neat::GenomeList& genomes) {
                           const double fb = b->fitness.value_or(0.0);
                           return fa != fb ? fa > fb : a->key < b->key;
                       });
+    ranked.resize(wanted);
+    for (const neat::Genome* genome : ranked) {
+        tried_.insert(genome->key);
+    }
+    const std::vector<Record> results = validateTogether(rule_, play_, ranked);
+    longestTest_ = 0;
+    for (const Record& result : results) {
+        longestTest_ = std::max(longestTest_, result.courses);
+    }
+    // In rank order, so that the first accepted is the champion.
     for (std::size_t i = 0; i < wanted && !accepted(); ++i) {
         const neat::Genome& genome = *ranked[i];
-        tried_.insert(genome.key);
-        const Record result = validate(genome);
+        const Record& result = results[i];
         const bool accepted = verdict(rule_, result) > 0;
         const double bound = lowerShareBound(result, RANKING_CONFIDENCE);
         if (!champion_ || accepted || bound > bound_) {

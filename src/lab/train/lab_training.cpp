@@ -22,6 +22,7 @@
 #include "game/training_core.h"
 #include "lab/common/lab_error.h"
 #include "lab/common/run_file_reader.h"
+#include "lab/train/champion_simplification.h"
 #include "lab/train/champion_validation.h"
 #include "lab/train/live_publisher.h"
 #include "lab/train/output_folder.h"
@@ -56,6 +57,60 @@ std::vector<bool> playNextCourses(const neat::Genome& genome, const neat::Config
     return survived;
 }
 
+// Plays each of `genomes` on `count` courses of its own, drawn from `random`
+// for the genomes in list order, all together, each to the cap a champion
+// is judged at; adds the frames played to `frames`.
+std::vector<std::vector<bool>> playNextCoursesTogether(
+    const std::vector<const neat::Genome*>& genomes, const neat::Config& config,
+    RandomSource& random, std::size_t count, std::atomic<long long>& frames) {
+    const std::vector<std::vector<long>> played = game::playGenomesOnDrawnCourses(
+        genomes, config, random, static_cast<int>(count), game::COURSE_FRAME_CAP);
+    std::vector<std::vector<bool>> survived(played.size());
+    for (std::size_t g = 0; g < played.size(); ++g) {
+        for (const long f : played[g]) {
+            frames += f;
+            survived[g].push_back(game::survivedCourse(f, game::COURSE_FRAME_CAP));
+        }
+    }
+    return survived;
+}
+
+// The courses of a fixed screening set, drawn once, that a simplification
+// of the champion may lose: played a block at a time, stopping once more
+// are lost than allowed.
+class ScreeningCourses {
+  public:
+    static constexpr int COURSES = 1024;
+
+    ScreeningCourses(const neat::Config& config, RandomSource& random,
+                     std::atomic<long long>& frames)
+        : config_(config), frames_(frames) {
+        for (int i = 0; i < COURSES; ++i) {
+            courses_.push_back(game::drawCourse(random, game::COURSE_FRAME_CAP));
+        }
+    }
+
+    int lost(const neat::Genome& genome, int mostLost) const {
+        int lost = 0;
+        for (std::size_t first = 0; first < courses_.size() && lost <= mostLost;
+             first += ChampionValidation::COURSE_BLOCK) {
+            const std::size_t count =
+                std::min(ChampionValidation::COURSE_BLOCK, courses_.size() - first);
+            for (const long f : game::playGenomeOnCourses(genome, config_, &courses_[first], count,
+                                                          game::COURSE_FRAME_CAP)) {
+                frames_ += f;
+                lost += game::survivedCourse(f, game::COURSE_FRAME_CAP) ? 0 : 1;
+            }
+        }
+        return lost;
+    }
+
+  private:
+    const neat::Config& config_;
+    std::atomic<long long>& frames_;
+    std::vector<game::Course> courses_;
+};
+
 // A run of the lab's recipe, taken step by step: runTraining below lists
 // the steps in the order they are taken, one member function each.
 class LabRun {
@@ -86,8 +141,12 @@ class LabRun {
 
     // The progress line's last word; a run that played nothing fails here.
     void endGenerations();
+    // An accepted champion loses the nodes and connections it does not
+    // need; a simplification that changes its play replaces it only once
+    // the champion's test accepts it on courses of its own.
+    void simplifyChampion();
     // Tells watchers that the run has stopped and why, and shows them the
-    // champion.
+    // champion (simplified, when that was kept).
     void publishEnd();
     // The chosen champion on the run's test courses, which nothing in the
     // run has played: the share the run states.
@@ -199,9 +258,10 @@ LabRun::LabRun(const TrainSettings& settings, std::ostream& out, bool terminal)
                                                   static_cast<std::size_t>(settings.threads));
     }
     validation_.emplace(validationRule(run_),
-                        [this](const neat::Genome& genome, std::size_t count) {
-                            return playNextCourses(genome, game_.config, start_.validation.random,
-                                                   count, validationFrames_);
+                        [this](const std::vector<const neat::Genome*>& genomes, std::size_t count) {
+                            return playNextCoursesTogether(genomes, game_.config,
+                                                           start_.validation.random, count,
+                                                           validationFrames_);
                         });
     validation_->restore(start_.validation.champion, run_.champion, start_.validation.tried);
     if (start_.validation.champion) {
@@ -275,7 +335,7 @@ void LabRun::judgeGeneration() {
         ChampionValidation& validation = *validation_;
         const double boundBefore = validation.champion() ? validation.championBound() : -1.0;
         run_.solved = validation.considerGeneration(played_);
-        if (validation.championBound() > boundBefore) {
+        if (validation.championBound() > boundBefore || validation.cameNear()) {
             run_.lastProgress = run_.played;
         }
         run_.champion = validation.record();
@@ -311,6 +371,25 @@ void LabRun::endGenerations() {
     }
 }
 
+void LabRun::simplifyChampion() {
+    if (run_.validationCourses <= 0 || !run_.solved) {
+        return;
+    }
+    RandomSource random(game::simplificationCourseSeed(run_.seed));
+    const ScreeningCourses screening(game_.config, random, validationFrames_);
+    neat::Genome champion = *validation_->champion();
+    run_.simplification = lab::simplifyChampion(
+        champion,
+        [&screening](const neat::Genome& genome, int mostLost) {
+            return screening.lost(genome, mostLost);
+        },
+        validation_->rule(),
+        [this, &random](const std::vector<const neat::Genome*>& genomes, std::size_t count) {
+            return playNextCoursesTogether(genomes, game_.config, random, count, validationFrames_);
+        });
+    core_->chooseWinner(champion);
+}
+
 void LabRun::publishEnd() {
     live_->finished(core_->winner(), stopReasonOf(run_));
 }
@@ -318,14 +397,17 @@ void LabRun::publishEnd() {
 void LabRun::testChampion() {
     // Stated only now, when nothing can change the champion any more. The
     // courses are drawn in rounds that stay small whatever their number.
-    if (settings_.testCourses <= 0) {
+    const int courses = settings_.testCourses.value_or(
+        run_.validationCourses > 0 ? DEFAULT_TEST_COURSES
+                                   : DEFAULT_TEST_COURSES_WITHOUT_VALIDATION);
+    if (courses <= 0) {
         return;
     }
     RandomSource random(game::testCourseSeed(run_.seed));
     const std::vector<bool> survived =
-        playNextCourses(core_->winner(), game_.config, random,
-                        static_cast<std::size_t>(settings_.testCourses), validationFrames_);
-    test_.courses = settings_.testCourses;
+        playNextCourses(core_->winner(), game_.config, random, static_cast<std::size_t>(courses),
+                        validationFrames_);
+    test_.courses = courses;
     test_.survived = static_cast<int>(std::count(survived.begin(), survived.end(), true));
     progress_->test(test_, shareInterval(test_, TEST_CONFIDENCE));
 }
@@ -344,6 +426,9 @@ TrainOutcome LabRun::outcome() const {
     TrainOutcome outcome;
     outcome.seed = run_.seed;
     outcome.genomeFrames = genomeFrames_ + validationFrames_;
+    outcome.validationFrames = validationFrames_;
+    outcome.restarts = run_.restarts;
+    outcome.simplification = run_.simplification;
     outcome.played = run_.played;
     outcome.solved = run_.solved;
     outcome.bestFitness = start_.population->best()->fitness.value_or(0.0);
@@ -364,6 +449,7 @@ TrainOutcome runTraining(const TrainSettings& settings, std::ostream& out, bool 
         run.checkpointIfDue();
     }
     run.endGenerations();
+    run.simplifyChampion();
     run.publishEnd();
     run.testChampion();
     run.writeResults();

@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "lab/common/survival_share.h"
+#include "lab/train/champion_simplification.h"
 #include "lab/train/train_settings.h"
 
 namespace lab {
@@ -13,6 +14,11 @@ struct TrainOutcome {
     int played = 0;  // generations of the whole run
     bool solved = false;
     long long genomeFrames = 0;  // frames played in this process, all genomes together
+    // Of genomeFrames, those of validation, simplification and test: where a
+    // run's time goes besides training.
+    long long validationFrames = 0;
+    int restarts = 0;
+    Simplification simplification;
     double bestFitness = 0.0;
     SurvivalShare test;           // the champion on the test courses; 0 of 0 without
     const char* stopReason = "";  // as run.txt's stop-reason says

@@ -46,6 +46,15 @@ std::string runFileText(const RunState& run, const game::GameConfig& game, const
         text += "cut-short-by --minutes " + std::to_string(run.minutes) + "\n";
     }
     text += std::string("stop-reason ") + stopReason + "\n";
+    const Simplification& simplified = run.simplification;
+    if (simplified.verdict != Simplification::Verdict::NotTried) {
+        text += std::string("simplification ") + verdictWord(simplified.verdict) +
+                "\nremoved-hidden-nodes " + std::to_string(simplified.hiddenNodesRemoved) +
+                "\nremoved-connections " + std::to_string(simplified.connectionsRemoved) +
+                "\nsimplification-tests " + std::to_string(simplified.tests) +
+                "\nsimplification-survived " + std::to_string(simplified.test.survived) +
+                "\nsimplification-courses " + std::to_string(simplified.test.courses) + "\n";
+    }
     if (test.courses > 0) {
         const ShareInterval interval = shareInterval(test, TEST_CONFIDENCE);
         text += "test-courses " + std::to_string(test.courses) + "\ntest-survived " +

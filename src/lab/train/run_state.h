@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "lab/common/survival_share.h"
+#include "lab/train/champion_simplification.h"
 
 namespace lab {
 
@@ -25,6 +26,9 @@ struct RunState {
     SurvivalShare champion;  // the champion's validation record
     bool cutShort = false;   // --minutes ended the run (never checkpointed)
     int minutes = 0;
+    // What simplifying the accepted champion did, after the generations
+    // (never checkpointed).
+    Simplification simplification;
 };
 
 // Why the run ended, as run.txt's stop-reason says: its champion was

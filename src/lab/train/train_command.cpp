@@ -37,7 +37,7 @@ struct RawTrainOptions {
     std::string minutes;
     std::string hardCourses;
     std::string restartAfter;
-    std::string testCourses = std::to_string(DEFAULT_TEST_COURSES);
+    std::string testCourses;
     bool watch = false;
     bool replace = false;
 };
@@ -116,8 +116,10 @@ TrainSettings settingsFrom(const RawTrainOptions& raw) {
         settings.restartAfter =
             static_cast<int>(parseWholeNumber("--restart-after", raw.restartAfter, 0, MANY));
     }
-    settings.testCourses =
-        static_cast<int>(parseWholeNumber("--test-courses", raw.testCourses, 0, 1000000));
+    if (!raw.testCourses.empty()) {
+        settings.testCourses =
+            static_cast<int>(parseWholeNumber("--test-courses", raw.testCourses, 0, 1000000));
+    }
     if (!raw.minutes.empty()) {
         settings.minutes = static_cast<int>(parseWholeNumber("--minutes", raw.minutes, 1, MANY));
     }
@@ -203,16 +205,17 @@ void addTrainCommand(CLI::App& app, bool trains) {
     train
         ->add_option("--restart-after", raw->restartAfter,
                      "Start the population afresh, keeping the champion, after G generations in "
-                     "which no candidate beat it (0: never; default " +
+                     "which no candidate beat it or came near acceptance (0: never; default " +
                          std::to_string(DEFAULT_RESTART_AFTER) + " with validation, 0 without)")
         ->type_name("G");
     train
         ->add_option("--test-courses", raw->testCourses,
                      "Fresh courses the champion plays after the run; run.txt states its share "
                      "with a " +
-                         percentText(TEST_CONFIDENCE) + " interval (0: none)")
-        ->type_name("N")
-        ->capture_default_str();
+                         percentText(TEST_CONFIDENCE) + " interval (0: none; default " +
+                         std::to_string(DEFAULT_TEST_COURSES) + " with validation, " +
+                         std::to_string(DEFAULT_TEST_COURSES_WITHOUT_VALIDATION) + " without)")
+        ->type_name("N");
     train
         ->add_option("--minutes", raw->minutes,
                      "Stop after the generation in play once M minutes have passed (run.txt says "

@@ -112,7 +112,8 @@ TEST(TrainHelp, StatesTheDefaultsTheRunUses) {
         {"--candidates", "default ", DEFAULT_CANDIDATES},
         {"--hard-courses", "default ", DEFAULT_HARD_COURSES},
         {"--restart-after", "default ", DEFAULT_RESTART_AFTER},
-        {"--test-courses", "", DEFAULT_TEST_COURSES},
+        {"--test-courses", "default ", DEFAULT_TEST_COURSES},
+        {"--test-courses", "validation, ", DEFAULT_TEST_COURSES_WITHOUT_VALIDATION},
     };
     ScratchDir scratch;
     const LabRun run = runLab({"train", "--help"}, dirOf(scratch));
@@ -231,9 +232,9 @@ TEST(LabProgram, TrainsThenScoresItsChampion) {
     ScratchDir scratch;
     const std::string dir = dirOf(scratch);
     fs::create_directories(scratch.file("results"));
-    const LabRun train = runLab(
-        {"train", "--generations", "2", "--seed", "3", "--max-frames", "2000", "--out", "results"},
-        dir);
+    const LabRun train = runLab({"train", "--generations", "2", "--seed", "3", "--max-frames",
+                                 "2000", "--out", "results", "--test-courses", "1000"},
+                                dir);
     ASSERT_TRUE(train.exited);
     ASSERT_EQ(train.status, 0) << train.err;
     // Into a file: plain lines, none rewritten in place.

@@ -60,7 +60,8 @@ grep -q '^weight_mutate_power = 0.25$' "$work/gentle.txt" || fail "the variant w
 
 # Few generations of short courses: the test is about the files, not the
 # champions.
-train_options=(--generations 3 --max-frames 300 --courses 2 --validation-courses 1696)
+train_options=(--generations 3 --max-frames 300 --courses 2 --validation-courses 7555
+  --test-courses 20)
 
 # The reference: every run of the grid by `zindle-lab train` alone.
 for name in shipped gentle; do
@@ -255,15 +256,16 @@ if [[ $executor == local ]]; then
   # A value train refuses is refused before any run starts.
   status=0
   "$lab" sweep --out "$work/refusing" --config "$work/shipped.txt" --seeds 11 \
-    --set max-frames=300,0 -- --generations 3 --courses 2 --validation-courses 1696 \
-    >/dev/null 2>"$work/refusing.err" || status=$?
+    --set max-frames=300,0 -- --generations 3 --courses 2 --validation-courses 7555 \
+    --test-courses 20 >/dev/null 2>"$work/refusing.err" || status=$?
   [[ $status -eq 2 && ! -e $work/refusing ]] ||
     fail "--set max-frames=0 was not refused up front: status $status, $(cat "$work/refusing.err")"
 
   # A run whose train fails spoils none of the others and is named with its
   # log: a folder where train's genom.txt belongs stops that run alone.
   failing_args=(--out "$work/failing" --config "$work/shipped.txt" --seeds 11
-    --set max-frames=300,400 -- --generations 3 --courses 2 --validation-courses 1696)
+    --set max-frames=300,400 -- --generations 3 --courses 2 --validation-courses 7555
+    --test-courses 20)
   "$lab" sweep "${failing_args[@]:0:8}" --print "${failing_args[@]:8}" >/dev/null
   mkdir -p "$work/failing/runs/shipped_max-frames-400/seed-11/genom.txt"
   status=0

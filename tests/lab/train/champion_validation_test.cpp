@@ -131,15 +131,21 @@ TEST(ChampionValidation, TriesOnlyTheFittestCandidatesAndEachOnce) {
     EXPECT_EQ(validation.triedAmong(run.list()), (std::vector<neat::GenomeKey>{1, 2, 3}));
 }
 
+// Candidates play side by side, a block each per round: the round in which
+// one is accepted is the last, and of those accepted in it the fittest is
+// the champion.
 TEST(ChampionValidation, AnAcceptedChampionEndsTheSearch) {
     FakeRun run;
     run.add(1, 30.0, 1.0);
     run.add(2, 20.0, 1.0);
+    run.add(3, 10.0, 0.0);
     ChampionValidation validation(rule(0.9, 0.99, 320), run.play());
     EXPECT_TRUE(validation.considerGeneration(run.list()));
     EXPECT_EQ(validation.champion()->key, 1);
-    // Genome 2 was never played: the run is over.
-    EXPECT_EQ(run.nextCourse, 96u);
+    EXPECT_EQ(validation.record().courses, 96);
+    // Three rounds: genome 3 refused in the first, 1 and 2 accepted in the
+    // third, and nothing more played.
+    EXPECT_EQ(run.nextCourse, 32u + 96u + 96u);
 }
 
 TEST(ChampionValidation, RestoredStateTriesNoGenomeAgain) {
@@ -218,6 +224,115 @@ TEST(ChampionValidation, FreshCoursesAvoidTheLuckyChampionOfAFixedSet) {
     }
     ASSERT_TRUE(validation.accepted());
     EXPECT_DOUBLE_EQ(run.share.at(validation.champion()->key), 0.999);
+}
+
+// The lab's rule: "survives 99.99 %" against "survives only 99.9 %". By
+// hand: a course survived adds ln(0.9999 / 0.999) = 0.00090050 and a course
+// lost ln(0.0001 / 0.001) = -2.3026, so a candidate that never fails is
+// accepted after 7,555 courses (237 blocks, 7,584 courses), and each loss
+// costs 2,557 courses more.
+TEST(ChampionValidation, TheLabsRuleAcceptsOnlyAfterThousandsOfCoursesWithoutLoss) {
+    const ChampionValidation::Rule lab = rule(0.999, 0.9999, 20000);
+    EXPECT_EQ(ChampionValidation::verdict(lab, {7554, 7554}), 0);
+    EXPECT_EQ(ChampionValidation::verdict(lab, {7555, 7555}), 1);
+    EXPECT_EQ(ChampionValidation::verdict(lab, {10111, 10112}), 0);
+    EXPECT_EQ(ChampionValidation::verdict(lab, {10112, 10113}), 1);
+    // Two losses in the first block refuse, one does not.
+    EXPECT_EQ(ChampionValidation::verdict(lab, {31, 32}), 0);
+    EXPECT_EQ(ChampionValidation::verdict(lab, {30, 32}), -1);
+
+    FakeRun run;
+    run.add(1, 10.0, 1.0);
+    ChampionValidation validation(lab, run.play());
+    EXPECT_TRUE(validation.considerGeneration(run.list()));
+    EXPECT_EQ(validation.record().courses, 237 * 32);
+}
+
+// What the lab's rule lets through, on candidates whose survival is known:
+// genomes of 99.5 % and 99.8 %, which the earlier rule (99.9 % against
+// 99.5 %) accepted in 0.1 % and some 40 % of tries, are all refused; of
+// genomes at the new bar, 99.9 %, hardly any pass (at most 0.1 % may); of
+// genomes of 99.99 %, nearly all do.
+TEST(ChampionValidation, TheLabsRuleSeparatesNinetyNinePointNineFromNinetyNinePointNineNine) {
+    struct Case {
+        double survives;
+        int candidates;
+        int mostAccepted;
+        int fewestAccepted;
+    };
+    for (const Case c : {Case{0.995, 100, 0, 0}, Case{0.998, 100, 0, 0}, Case{0.999, 200, 2, 0},
+                         Case{0.9999, 40, 40, 34}}) {
+        FakeRun run;
+        for (int i = 0; i < c.candidates; ++i) {
+            run.add(i + 1, 1.0, c.survives);
+        }
+        int accepted = 0;
+        for (neat::Genome& genome : run.genomes) {
+            ChampionValidation validation(rule(0.999, 0.9999, 20000, 1), run.play());
+            accepted += validation.considerGeneration({{genome.key, &genome}}) ? 1 : 0;
+        }
+        EXPECT_LE(accepted, c.mostAccepted) << c.survives;
+        EXPECT_GE(accepted, c.fewestAccepted) << c.survives;
+    }
+}
+
+// A candidate that lasts under the test about as long as a genome at the
+// bar would, before it is refused, counts as near acceptance; one refused
+// early does not. For the lab's rule a genome of exactly 99.9 % drifts by
+// 0.999 * 0.00090050 - 0.001 * 2.3026 = -0.0014030 a course towards the
+// refusal bound ln(0.1 / 0.999) = -2.3016: 1,641 courses.
+TEST(ChampionValidation, ACandidateThatLastsNearTheBarCountsAsComingNear) {
+    EXPECT_EQ(ChampionValidation::nearCourses(rule(0.999, 0.9999, 20000)), 1641);
+    EXPECT_EQ(ChampionValidation::nearCourses(rule(0.999, 0.9999, 1000)), 1000);
+    struct Case {
+        double survives;
+        bool near;
+    };
+    for (const Case c : {Case{0.9, false}, Case{0.99, false}, Case{0.9999, true}}) {
+        FakeRun run;
+        run.add(1, 1.0, c.survives);
+        ChampionValidation validation(rule(0.999, 0.9999, 20000, 1), run.play());
+        EXPECT_FALSE(validation.cameNear());
+        validation.considerGeneration(run.list());
+        EXPECT_EQ(validation.cameNear(), c.near)
+            << c.survives << ": " << validation.record().courses;
+    }
+}
+
+// However a round is played, one genome after another or all together, the
+// candidates meet the same courses in the same order: the same champion.
+TEST(ChampionValidation, PlayedTogetherOrOneAfterAnotherTheSameChampion) {
+    FakeRun serial;
+    FakeRun together;
+    for (FakeRun* run : {&serial, &together}) {
+        run->add(1, 50.0, 0.97);
+        run->add(2, 40.0, 0.999);
+        run->add(3, 30.0, 0.5);
+        run->add(4, 20.0, 0.99);
+    }
+    ChampionValidation::PlayTogether all = [&together](
+                                               const std::vector<const neat::Genome*>& genomes,
+                                               std::size_t count) {
+        std::vector<std::vector<bool>> survived(genomes.size());
+        // Courses handed out in list order, then played in reverse.
+        const std::uint64_t first = together.nextCourse;
+        together.nextCourse += genomes.size() * count;
+        for (std::size_t g = genomes.size(); g-- > 0;) {
+            for (std::size_t i = 0; i < count; ++i) {
+                survived[g].push_back(together.survives(genomes[g]->key, first + g * count + i));
+            }
+        }
+        return survived;
+    };
+    const ChampionValidation::Rule fourCandidates = rule(0.99, 0.998, 3000, 4);
+    ChampionValidation one(fourCandidates, serial.play());
+    ChampionValidation both(fourCandidates, all);
+    EXPECT_EQ(one.considerGeneration(serial.list()), both.considerGeneration(together.list()));
+    ASSERT_TRUE(one.champion() && both.champion());
+    EXPECT_EQ(one.champion()->key, both.champion()->key);
+    EXPECT_EQ(one.record().courses, both.record().courses);
+    EXPECT_EQ(one.record().survived, both.record().survived);
+    EXPECT_EQ(serial.nextCourse, together.nextCourse);
 }
 
 }  // namespace

@@ -17,6 +17,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr int TEST_COURSES = 1000;
+
 TrainSettings settingsFor(const std::string& out, int generations) {
     TrainSettings settings;
     settings.configPath = ZINDLE_CONFIG;
@@ -24,6 +26,9 @@ TrainSettings settingsFor(const std::string& out, int generations) {
     settings.seed = 42;
     settings.outDir = out;
     settings.maxFrames = 3000;
+    // Far fewer than a validating run's default, which is made to state a
+    // good champion's share closely and costs seconds.
+    settings.testCourses = TEST_COURSES;
     return settings;
 }
 
@@ -116,6 +121,7 @@ TEST_P(ResumedRun, LeavesTheSameFilesAsARunThatNeverStopped) {
     resumed.outDir = scratch.file("resumed");
     resumed.resumeFile = scratch.file("stopped/checkpoint.txt");
     resumed.threads = 1;
+    resumed.testCourses = TEST_COURSES;
     const TrainOutcome outcome = train(resumed);
     EXPECT_EQ(outcome.played, c.total);
     EXPECT_EQ(resultsIn(scratch.file("resumed")), resultsIn(scratch.file("whole")));
@@ -138,7 +144,7 @@ TEST(LabTraining, ValidatingRunRecordsItsChampionAndWhyItStopped) {
     fs::create_directories(scratch.file("v"));
     TrainSettings settings = settingsFor(scratch.file("v"), 12);
     settings.courses = 2;
-    settings.validationCourses = 4;  // far below the 846 courses an acceptance needs
+    settings.validationCourses = 4;  // far below the 7,555 courses an acceptance needs
     settings.testCourses = 50;
     const TrainOutcome outcome = train(settings);
     const std::string run = readFile(scratch.file("v/run.txt"));
