@@ -65,6 +65,10 @@ struct LiveRun {
     std::vector<LiveGeneration> rows;
 };
 
+// The stop reason a watcher gives a run that ended without publishing one
+// (lab/watch/live_folder.h); no run writes it.
+constexpr const char* GONE_STOP_REASON = "gone";
+
 std::string liveRunText(const LiveRun& run);
 
 // Parses live.txt's text; `file` names it in errors. Throws text::LineError

@@ -6,6 +6,7 @@
 
 #include "lab/common/genome_file.h"
 #include "lab/common/lab_error.h"
+#include "lab/common/run_folder_lock.h"
 #include "lab/common/text_file.h"
 #include "text/line_error.h"
 
@@ -24,7 +25,8 @@ bool isFile(const std::filesystem::path& path) {
 
 }  // namespace
 
-LiveFolder::LiveFolder(const std::filesystem::path& runFolder) : folder_(runFolder / LIVE_FOLDER) {
+LiveFolder::LiveFolder(const std::filesystem::path& runFolder)
+    : runFolder_(runFolder), folder_(runFolder / LIVE_FOLDER) {
     std::error_code error;
     if (!std::filesystem::is_directory(runFolder, error)) {
         throw LabError(runFolder.string(), "expected the folder of a training run (its --out)");
@@ -55,6 +57,14 @@ bool LiveFolder::refresh() {
             throw LabError(live.string(), error.located());
         }
         liveText_ = std::move(text);
+        changed = true;
+    }
+    // live.txt says the run stopped before the run lets go of its folder,
+    // so a folder let go of while live.txt says the run goes on is a run
+    // that ended otherwise.
+    if (run_ && !run_->stopped && !runFolderHeld(runFolder_)) {
+        run_->stopped = true;
+        run_->stopReason = GONE_STOP_REASON;
         changed = true;
     }
     if (run_) {

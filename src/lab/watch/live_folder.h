@@ -22,7 +22,10 @@ class LiveFolder {
     // Reads the files again; true when anything changed. Throws LabError
     // naming the file and line when one is there but malformed. The run's
     // time is the time from config.txt's writing (the run's start) to
-    // live.txt's latest, or to now while the run goes on.
+    // live.txt's latest, or to now while the run goes on. A run whose
+    // live.txt still says it goes on, but whose process no longer holds its
+    // folder (killed, or failed before it could say so), is taken as
+    // stopped, for the reason GONE_STOP_REASON.
     bool refresh();
 
     // Nothing is known until live.txt and config.txt have been read.
@@ -35,6 +38,7 @@ class LiveFolder {
     std::string liveFile() const;
 
   private:
+    std::filesystem::path runFolder_;
     std::filesystem::path folder_;
     std::string liveText_;
     std::optional<LiveRun> run_;

@@ -22,6 +22,9 @@ std::string stopReasonText(const std::string& reason) {
     if (reason == "generations") {
         return "it played all its generations";
     }
+    if (reason == GONE_STOP_REASON) {
+        return "its process ended before the run could finish (killed, or failed: see its output)";
+    }
     return reason;
 }
 

@@ -1,6 +1,8 @@
 #include "lab/watch/live_folder.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 
 #include <atomic>
 #include <filesystem>
@@ -9,9 +11,11 @@
 #include <thread>
 #include <vector>
 
+#include "files/descriptor.h"
 #include "files/replace_file.h"
 #include "lab/common/lab_error.h"
 #include "lab/train/lab_training.h"
+#include "lab/watch/live_status.h"
 #include "support/lab_files.h"
 #include "support/scratch_dir.h"
 
@@ -164,6 +168,48 @@ TEST(LiveFolder, NeverSeesATornFile) {
     watching.refresh();
     EXPECT_EQ(watching.run().rows.size(), 300u);
     EXPECT_GT(reads, 0);
+}
+
+// A run killed before it could say it stopped leaves live.txt saying it goes
+// on; its folder's lock, which the system lets go of with the process, tells
+// the watcher otherwise. Held, the run goes on; let go of, it is stopped.
+TEST(LiveFolder, ARunWhoseProcessIsGoneIsSeenAsStopped) {
+    ScratchDir scratch;
+    const std::string out = scratch.file("run");
+    {
+        std::ostringstream progress;
+        TrainSettings settings = shortRun(out);
+        settings.generations = 2;
+        runTraining(settings, progress, false);
+    }
+    LiveRun killed;
+    {
+        LiveFolder finished(out);
+        ASSERT_TRUE(finished.refresh());
+        ASSERT_TRUE(finished.run().stopped);
+        killed = finished.run();
+    }
+    killed.stopped = false;
+    killed.stopReason.clear();
+    files::replaceFileWhole((fs::path(out) / LIVE_FOLDER / LIVE_FILE).string(),
+                            liveRunText(killed));
+
+    LiveFolder watching(out);
+    {
+        // What a run holds while it lives.
+        const files::Descriptor held(::open(out.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        ASSERT_EQ(::flock(held.get(), LOCK_EX | LOCK_NB), 0);
+        ASSERT_TRUE(watching.refresh());
+        EXPECT_FALSE(watching.run().stopped);
+        EXPECT_EQ(liveStatusLines(watching.run(), -1).back(), "Training goes on");
+    }
+    ASSERT_TRUE(watching.refresh());
+    EXPECT_TRUE(watching.run().stopped);
+    EXPECT_EQ(watching.run().stopReason, GONE_STOP_REASON);
+    EXPECT_NE(liveStatusLines(watching.run(), -1).back().find("ended before the run could finish"),
+              std::string::npos);
+    // The run's own files are left as they are: the watcher only reads.
+    EXPECT_EQ(readFile(fs::path(out) / LIVE_FOLDER / LIVE_FILE), liveRunText(killed));
 }
 
 }  // namespace
