@@ -39,6 +39,14 @@ TrainSettings shortRun(const std::string& out) {
     return settings;
 }
 
+// A finished run of two generations in `out`, its watch/ files published.
+void playTwoGenerations(const std::string& out) {
+    std::ostringstream progress;
+    TrainSettings settings = shortRun(out);
+    settings.generations = 2;
+    runTraining(settings, progress, false);
+}
+
 // The best fitness per generation in genome_fitness.csv.
 std::vector<double> bestColumn(const std::string& table) {
     std::vector<double> best;
@@ -122,12 +130,7 @@ TEST(LiveFolder, FollowsARunWhileItWrites) {
 TEST(LiveFolder, NeverSeesATornFile) {
     ScratchDir scratch;
     const std::string out = scratch.file("run");
-    {
-        std::ostringstream progress;
-        TrainSettings settings = shortRun(out);
-        settings.generations = 2;
-        runTraining(settings, progress, false);
-    }
+    playTwoGenerations(out);
     LiveFolder watching(out);
     ASSERT_TRUE(watching.refresh());
     LiveRun run = watching.run();
@@ -176,12 +179,7 @@ TEST(LiveFolder, NeverSeesATornFile) {
 TEST(LiveFolder, ARunWhoseProcessIsGoneIsSeenAsStopped) {
     ScratchDir scratch;
     const std::string out = scratch.file("run");
-    {
-        std::ostringstream progress;
-        TrainSettings settings = shortRun(out);
-        settings.generations = 2;
-        runTraining(settings, progress, false);
-    }
+    playTwoGenerations(out);
     LiveRun killed;
     {
         LiveFolder finished(out);
