@@ -365,8 +365,8 @@ long long playGenerationOnDrawnCourses(const neat::GenomeList& genomes, const ne
 
 std::vector<std::vector<long>> playGenomesOnCourses(const std::vector<GenomeOnCourses>& plays,
                                                     const neat::Config& config, long maxFrames) {
-    // A task is one batch of one entry's courses in lanes, or one course of
-    // an entry that plays alone.
+    // A task is one batch's worth of one entry's courses: in lanes, or one
+    // after another by a genome that plays alone.
     struct Task {
         std::size_t entry;
         std::size_t first;
@@ -381,34 +381,34 @@ std::vector<std::vector<long>> playGenomesOnCourses(const std::vector<GenomeOnCo
         frames[e].assign(entry.count, 0);
         neat::planNetwork(*entry.genome, config.genome, plans[e]);
         const bool inLanes = shouldPlayInLanes(plans[e], entry.count);
-        const std::size_t step = inLanes ? neat::kBatchLanes : 1;
-        for (std::size_t first = 0; first < entry.count; first += step) {
-            tasks.push_back(Task{e, first, std::min(entry.count, first + step), inLanes});
+        for (std::size_t first = 0; first < entry.count; first += neat::kBatchLanes) {
+            tasks.push_back(
+                Task{e, first, std::min(entry.count, first + neat::kBatchLanes), inLanes});
         }
     }
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, tasks.size(), 1), [&](const tbb::
-                                                                                   blocked_range<
-                                                                                       std::size_t>&
-                                                                                       range) {
-        std::vector<LanePlay> lanePlays;
-        for (std::size_t t = range.begin(); t != range.end(); ++t) {
-            const Task& task = tasks[t];
-            const GenomeOnCourses& entry = plays[task.entry];
-            long* out = frames[task.entry].data();
-            if (task.inLanes) {
-                lanePlays.clear();
-                for (std::size_t i = task.first; i < task.last; ++i) {
-                    lanePlays.push_back(LanePlay{&plans[task.entry], &entry.courses[i], &out[i]});
-                }
-                PlayQueue queue(lanePlays.size());
-                playInLanes(lanePlays, queue, maxFrames);
-            } else {
-                neat::Genome player = *entry.genome;
-                playGenomeAloneOn(player, config, entry.courses + task.first,
-                                  task.last - task.first, maxFrames, &out[task.first]);
+    const auto playTask = [&](const Task& task, std::vector<LanePlay>& lanePlays) {
+        const GenomeOnCourses& entry = plays[task.entry];
+        long* out = frames[task.entry].data();
+        if (task.inLanes) {
+            lanePlays.clear();
+            for (std::size_t i = task.first; i < task.last; ++i) {
+                lanePlays.push_back(LanePlay{&plans[task.entry], &entry.courses[i], &out[i]});
             }
+            PlayQueue queue(lanePlays.size());
+            playInLanes(lanePlays, queue, maxFrames);
+        } else {
+            neat::Genome player = *entry.genome;
+            playGenomeAloneOn(player, config, entry.courses + task.first, task.last - task.first,
+                              maxFrames, &out[task.first]);
         }
-    });
+    };
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, tasks.size(), 1),
+                      [&](const tbb::blocked_range<std::size_t>& range) {
+                          std::vector<LanePlay> lanePlays;
+                          for (std::size_t t = range.begin(); t != range.end(); ++t) {
+                              playTask(tasks[t], lanePlays);
+                          }
+                      });
     return frames;
 }
 

@@ -40,23 +40,6 @@ namespace lab {
 
 namespace {
 
-// Plays `genome` on the next `count` courses of `random`, each to the cap a
-// champion is judged at, and says course by course whether it survived;
-// adds the frames played to `frames`.
-std::vector<bool> playNextCourses(const neat::Genome& genome, const neat::Config& config,
-                                  RandomSource& random, std::size_t count,
-                                  std::atomic<long long>& frames) {
-    const std::vector<long> played = game::playGenomeOnDrawnCourses(
-        genome, config, random, static_cast<int>(count), game::COURSE_FRAME_CAP);
-    std::vector<bool> survived;
-    survived.reserve(played.size());
-    for (const long f : played) {
-        frames += f;
-        survived.push_back(game::survivedCourse(f, game::COURSE_FRAME_CAP));
-    }
-    return survived;
-}
-
 // Plays each of `genomes` on `count` courses of its own, drawn from `random`
 // for the genomes in list order, all together, each to the cap a champion
 // is judged at; adds the frames played to `frames`.
@@ -73,6 +56,14 @@ std::vector<std::vector<bool>> playNextCoursesTogether(
         }
     }
     return survived;
+}
+
+// The same for one genome: its next `count` courses of `random`, course by
+// course whether it survived.
+std::vector<bool> playNextCourses(const neat::Genome& genome, const neat::Config& config,
+                                  RandomSource& random, std::size_t count,
+                                  std::atomic<long long>& frames) {
+    return playNextCoursesTogether({&genome}, config, random, count, frames).front();
 }
 
 // The courses of a fixed screening set, drawn once, that a simplification
