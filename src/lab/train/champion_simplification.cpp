@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <map>
 #include <set>
 #include <utility>
 #include <vector>
+
+#include "neat/genome/connection_graph.h"
 
 namespace lab {
 
@@ -40,28 +41,8 @@ const char* verdictWord(Simplification::Verdict verdict) {
 }
 
 neat::Genome withoutDeadParts(const neat::Genome& genome) {
-    std::map<neat::NodeKey, std::vector<neat::NodeKey>> sources;
-    for (const auto& [key, gene] : genome.connections) {
-        if (gene.enabled) {
-            sources[key.output].push_back(key.input);
-        }
-    }
-    // The nodes from which an output can be reached over enabled connections.
-    std::set<neat::NodeKey> live;
-    std::vector<neat::NodeKey> pending;
-    for (neat::NodeKey output = 0; output < genome.numOutputs; ++output) {
-        live.insert(output);
-        pending.push_back(output);
-    }
-    while (!pending.empty()) {
-        const neat::NodeKey node = pending.back();
-        pending.pop_back();
-        for (const neat::NodeKey source : sources[node]) {
-            if (source >= 0 && live.insert(source).second) {
-                pending.push_back(source);
-            }
-        }
-    }
+    const std::set<neat::NodeKey> live =
+        neat::nodesFeedingOutputs(genome.connections, genome.numOutputs);
     neat::Genome result = genome;
     for (auto it = result.nodes.begin(); it != result.nodes.end();) {
         it = live.count(it->first) == 0 ? result.nodes.erase(it) : std::next(it);

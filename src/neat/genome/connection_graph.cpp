@@ -20,6 +20,31 @@ std::map<NodeKey, std::vector<NodeKey>> successorLists(const ConnectionGenes& co
 
 }  // namespace
 
+std::set<NodeKey> nodesFeedingOutputs(const ConnectionGenes& connections, int numOutputs) {
+    std::map<NodeKey, std::vector<NodeKey>> predecessors;
+    for (const auto& [key, gene] : connections) {
+        if (gene.enabled) {
+            predecessors[key.output].push_back(key.input);
+        }
+    }
+    std::set<NodeKey> required;
+    std::vector<NodeKey> pending;
+    for (NodeKey output = 0; output < numOutputs; ++output) {
+        required.insert(output);
+        pending.push_back(output);
+    }
+    while (!pending.empty()) {
+        const NodeKey node = pending.back();
+        pending.pop_back();
+        for (const NodeKey source : predecessors[node]) {
+            if (source >= 0 && required.insert(source).second) {
+                pending.push_back(source);
+            }
+        }
+    }
+    return required;
+}
+
 std::set<NodeKey> reachableFrom(const ConnectionGenes& connections, NodeKey start,
                                 bool enabledOnly) {
     std::map<NodeKey, std::vector<NodeKey>> successors = successorLists(connections, enabledOnly);

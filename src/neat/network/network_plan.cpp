@@ -9,38 +9,14 @@
 #include <string>
 #include <tuple>
 
+#include "neat/genome/connection_graph.h"
+
 namespace neat {
 
 namespace {
 
 std::string describe(const ConnectionKey& key) {
     return std::to_string(key.input) + " -> " + std::to_string(key.output);
-}
-
-// The nodes from which an output can be reached over enabled connections.
-std::set<NodeKey> nodesFeedingOutputs(const Genome& genome, int numOutputs) {
-    std::map<NodeKey, std::vector<NodeKey>> predecessors;
-    for (const auto& [key, gene] : genome.connections) {
-        if (gene.enabled) {
-            predecessors[key.output].push_back(key.input);
-        }
-    }
-    std::set<NodeKey> required;
-    std::vector<NodeKey> pending;
-    for (NodeKey output = 0; output < numOutputs; ++output) {
-        required.insert(output);
-        pending.push_back(output);
-    }
-    while (!pending.empty()) {
-        NodeKey node = pending.back();
-        pending.pop_back();
-        for (NodeKey source : predecessors[node]) {
-            if (source >= 0 && required.insert(source).second) {
-                pending.push_back(source);
-            }
-        }
-    }
-    return required;
 }
 
 // A genome node while its network is planned.
@@ -92,7 +68,7 @@ struct Graph {
 // such node from which an output can be reached, found by the slower walk
 // that passes through unknown nodes too.
 [[noreturn, gnu::noinline]] void throwUnknownSource(const Genome& genome, int numOutputs) {
-    for (NodeKey node : nodesFeedingOutputs(genome, numOutputs)) {
+    for (NodeKey node : nodesFeedingOutputs(genome.connections, numOutputs)) {
         if (genome.nodes.count(node) == 0) {
             throw std::invalid_argument("network: genome " + std::to_string(genome.key) +
                                         " has a connection from unknown node " +
